@@ -1,0 +1,19 @@
+// Replaces every occurrence of one text by another in the text that arrives
+// and passes the result on.
+#pragma once
+
+#include "Share.h"
+
+class THIReplace {
+ public:
+  std::string SubStr;   // text to look for (default of the point SubStr)
+  std::string DestStr;  // replacement (default of the point DestStr)
+
+  TPointLink onResult;
+  TPointLink dataText;
+  TPointLink dataSubStr;
+  TPointLink dataDestStr;
+  TPointLink dataSkip;  // asked per occurrence; non-zero keeps it
+
+  void doReplace(TData& d, uint16_t index);
+};
