@@ -1,0 +1,16 @@
+// One-way switch: a value equal to Value goes to onMatch (as MatchData), any
+// other value passes on unchanged to onNext.
+#pragma once
+
+#include "Share.h"
+
+class THICase {
+ public:
+  TData Value;      // compared with
+  TData MatchData;  // sent on a match
+
+  TPointLink onMatch;
+  TPointLink onNext;
+
+  void doCase(TData& d, uint16_t index);
+};

@@ -1,0 +1,23 @@
+// Keeps one value for others to read and reports every change.
+#pragma once
+
+#include "Share.h"
+
+class THIMemory {
+ public:
+  TData Value;  // the stored value (a single value, never a chain)
+
+  TPointLink onData;    // Value after every doValue and doClear (tail)
+  TPointLink dataData;  // the value to store
+
+  // The value doClear restores; also becomes Value.
+  void SetDefault(const TData& v);
+  const TData& Default() const { return default_; }
+
+  void doValue(TData& d, uint16_t index);
+  void doClear(TData& d, uint16_t index);
+  void varValue(TData& d, uint16_t index);
+
+ private:
+  TData default_;
+};
