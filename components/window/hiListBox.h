@@ -1,0 +1,24 @@
+// hiListBox: the scrolling list of text lines, over a QListWidget.
+#pragma once
+
+#include <cstdint>
+
+#include "LWinList.h"
+
+class THIListBox : public THILWinList {
+ public:
+  explicit THIListBox(QWidget* parent);
+
+  // Properties.
+  std::string Strings;     // the initial lines, as one text
+  uint8_t Sort = 0;        // nonzero: the lines are kept sorted
+  uint8_t MultiSelect = 0; // nonzero: each click toggles a line's selection
+  int32_t ItemHeight = 20; // line height for lines drawn by draw hooks (none here)
+
+  // Creates the list control, applies the window settings, puts in Strings.
+  void Init() override;
+
+  int AddLine(const std::string& text) override;
+  // With MultiSelect the line's selection is toggled instead.
+  void SelectLine(int index) override;
+};

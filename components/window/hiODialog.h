@@ -1,0 +1,52 @@
+// hiODialog: the modal open-file dialog, owned by the program's main window.
+//
+// The dialog is made on the first doExecute and kept, so that its title,
+// folder and owner stay those of the first opening; the filter choice is
+// carried over from one confirmed opening to the next.
+#pragma once
+
+#include <string>
+
+#include <QPointer>
+#include <QStringList>
+
+#include "Share.h"
+
+class QFileDialog;
+
+class THIODialog {
+ public:
+  THIODialog();
+  virtual ~THIODialog();
+  THIODialog(const THIODialog&) = delete;
+  THIODialog& operator=(const THIODialog&) = delete;
+
+  // Properties, read on the first doExecute.
+  std::string Filter;    // "description|pattern|description|pattern"; patterns split by ';'
+  std::string Title;     // dialog title
+  std::string StartDir;  // initial folder
+  std::string FileName;  // default of the FileName point
+
+  // Points.
+  TPointLink onExecute;     // String: the chosen file's full path
+  TPointLink onCancel;      // no value
+  TPointLink dataFileName;  // name put in the file-name field
+
+  // Shows the dialog and returns when it is closed. Confirming makes the
+  // chosen file's folder the current directory.
+  void doExecute(TData& d, uint16_t index);
+
+  // The dialog's name filters for a filter text: one "description (patterns)"
+  // entry per pair; a pattern "*.*" also matches names without a dot.
+  static QStringList NameFilters(const std::string& filter);
+
+  // The platform dialog once made; nullptr before the first doExecute.
+  QFileDialog* Dialog() const;
+
+ private:
+  void MakeDialog();
+
+  QPointer<QFileDialog> dialog_;
+  QStringList filters_;
+  int filterIndex_ = 0;  // the entry picked at the last confirmed opening
+};
