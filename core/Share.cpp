@@ -395,7 +395,9 @@ std::string ReadTextPoint(TData& d, const TPointLink& link, const std::string& d
   }
   if (!def.empty()) return def;
   if (d.Tag == data_null) return def;
-  std::string s = d.Tag == data_str ? std::move(d.StrValue) : ValueToString(d);
+  // A copy, not a move: consuming the last value only changes its tag, and
+  // the record keeps its text.
+  std::string s = ValueToString(d);
   ConsumeData(d);
   return s;
 }
@@ -428,15 +430,17 @@ void ReadValuePoint(TData& d, const TPointLink& link, const TData* def, TData& o
     if (out.Tag != data_break) return;
   }
   if (def != nullptr && def->Tag != data_null) {
-    out = *def;
-    out.TailLink = nullptr;
+    if (&out != def) out = *def;
     return;
   }
-  if (&out != &d) {
-    out = d;
-    out.Next = nullptr;
-    out.TailLink = nullptr;
+  if (&out == &d) {
+    // Reading a value into its own source: the record keeps the first value
+    // alone; consuming it afterwards would throw that value away.
+    d.Next = nullptr;
+    return;
   }
+  out = d;
+  out.Next = nullptr;
   if (d.Tag == data_null) d.Next = nullptr;
   ConsumeData(d);
 }
@@ -520,11 +524,13 @@ int g_dpi = 0;
 }
 
 int FontHeight(int size) {
-  if (g_dpi == 0) {
-    g_dpi = WindowHooks.ScreenDpi != nullptr ? WindowHooks.ScreenDpi() : 96;
-    if (g_dpi <= 0) g_dpi = 96;
-  }
-  return (size * g_dpi + 36) / -72;
+  if (g_dpi == 0 && WindowHooks.ScreenDpi != nullptr) g_dpi = WindowHooks.ScreenDpi();
+  // Before the window code has installed its hook (or when the screen gives
+  // no answer) the usual 96 dpi applies, but nothing is kept, so the real
+  // screen is still asked once it can be.
+  const int dpi = g_dpi > 0 ? g_dpi : 96;
+  if (g_dpi < 0) g_dpi = 0;
+  return (size * dpi + 36) / -72;
 }
 
 void ResetFontDpiForTests() { g_dpi = 0; }
@@ -542,7 +548,8 @@ intptr_t CallOptional(const TOptionalMethod& method, intptr_t a, intptr_t b) {
 // ---------------------------------------------------------------- text routines
 
 size_t SearchFrom(std::string_view s, std::string_view t, size_t start) {
-  if (s.empty() || t.empty() || start == 0) return 0;
+  if (s.empty() || t.empty()) return 0;
+  if (start == 0) start = 1;  // every occurrence begins at or after position 0
   if (start > t.size()) return 0;
   const size_t found = t.find(s, start - 1);
   return found == std::string_view::npos ? 0 : found + 1;

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 
 // ---------------------------------------------------------------- memory stream
 
@@ -19,11 +21,18 @@ size_t TMemoryStream::Read(void* buf, size_t n) {
 
 size_t TMemoryStream::Write(const void* buf, size_t n) {
   if (n == 0) return 0;
-  if (pos_ == bytes_.size()) {
-    bytes_.append(static_cast<const char*>(buf), n);
-  } else {
-    if (pos_ + n > bytes_.size()) bytes_.resize(pos_ + n);
-    std::memcpy(bytes_.data() + pos_, buf, n);
+  // A position far beyond the end (after a wild seek) or memory running out
+  // writes nothing instead of throwing out of the stream.
+  if (pos_ > bytes_.max_size() || n > bytes_.max_size() - pos_) return 0;
+  try {
+    if (pos_ == bytes_.size()) {
+      bytes_.append(static_cast<const char*>(buf), n);
+    } else {
+      if (pos_ + n > bytes_.size()) bytes_.resize(pos_ + n);
+      std::memcpy(bytes_.data() + pos_, buf, n);
+    }
+  } catch (const std::exception&) {
+    return 0;
   }
   pos_ += n;
   return n;
@@ -33,14 +42,19 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
   int64_t base = 0;
   if (origin == TSeekOrigin::Current) base = static_cast<int64_t>(pos_);
   if (origin == TSeekOrigin::End) base = static_cast<int64_t>(bytes_.size());
-  const int64_t target = base + offset;
-  if (target < 0) return -1;
+  int64_t target = 0;
+  if (__builtin_add_overflow(base, offset, &target) || target < 0) return -1;
   pos_ = static_cast<uint64_t>(target);
   return target;
 }
 
 bool TMemoryStream::SetSize(uint64_t size) {
-  bytes_.resize(size);
+  if (size > bytes_.max_size()) return false;
+  try {
+    bytes_.resize(size);
+  } catch (const std::exception&) {
+    return false;
+  }
   if (pos_ > size) pos_ = size;
   return true;
 }
