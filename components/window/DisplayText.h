@@ -1,0 +1,17 @@
+// Text at the widget boundary.
+//
+// Strings on links are bytes. Widgets show QString. Bytes that are valid UTF-8
+// are shown as UTF-8; anything else is taken as Windows-1251 (files written by
+// older tools), so every byte sequence shows as something readable. Text that
+// comes back from a widget is UTF-8.
+#pragma once
+
+#include <QString>
+#include <string>
+
+QString BytesToDisplay(const std::string& bytes);
+std::string DisplayToBytes(const QString& text);
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing above U+10FFFF).
+bool IsValidUtf8(const std::string& bytes);
