@@ -1,0 +1,87 @@
+#include "hiDropRow.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::string_view kOpen = "(";
+constexpr std::string_view kClose = "),";
+constexpr std::string_view kSeparator = ", ";
+constexpr size_t kChance = 2;
+
+bool IsDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (const char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+std::string_view WithoutSign(std::string_view s) { return !s.empty() && s[0] == '-' ? s.substr(1) : s; }
+
+// Splits "(a, b, c, d, e)," into its five fields; false when the shape differs.
+bool SplitRow(std::string_view row, std::array<std::string_view, 5>& fields) {
+  if (row.size() < kOpen.size() + kClose.size() || row.substr(0, kOpen.size()) != kOpen ||
+      row.substr(row.size() - kClose.size()) != kClose)
+    return false;
+  std::string_view inner = row.substr(kOpen.size(), row.size() - kOpen.size() - kClose.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const size_t sep = inner.find(kSeparator);
+    if (i + 1 == fields.size()) {
+      if (sep != std::string_view::npos) return false;
+      fields[i] = inner;
+    } else {
+      if (sep == std::string_view::npos) return false;
+      fields[i] = inner.substr(0, sep);
+      inner.remove_prefix(sep + kSeparator.size());
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool THIDropRow::IsPlainInteger(std::string_view s) { return IsDigits(WithoutSign(s)); }
+
+bool THIDropRow::IsPlainDecimal(std::string_view s) {
+  const std::string_view unsigned_part = WithoutSign(s);
+  const size_t point = unsigned_part.find('.');
+  if (point == std::string_view::npos) return IsDigits(unsigned_part);
+  return IsDigits(unsigned_part.substr(0, point)) && IsDigits(unsigned_part.substr(point + 1));
+}
+
+std::string THIDropRow::CommentLine(std::string_view row) {
+  std::string line = "-- ";
+  line.reserve(line.size() + row.size());
+  for (const char c : row) {
+    const auto byte = static_cast<unsigned char>(c);
+    line.push_back(byte < 0x20 || byte == 0x7F ? ' ' : c);
+  }
+  return line;
+}
+
+void THIDropRow::doRow(TData& d, uint16_t) {
+  const std::string row = ReadTextPoint(d, dataRow);
+  std::array<std::string_view, 5> fields;
+  if (!SplitRow(row, fields)) {
+    SetTailString(d, onResult, CommentLine(row));
+    return;
+  }
+  std::string chance(fields[kChance]);
+  if (chance == "-1" && onChance.Assigned()) {
+    TData answer;
+    MakeString(answer, chance);
+    FireEvent(onChance, answer);
+    chance = ValueToString(answer);
+  }
+  std::string out(kOpen);
+  out.reserve(row.size() + chance.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) out += kSeparator;
+    out += i == kChance ? std::string_view(chance) : fields[i];
+  }
+  out += kClose;
+  const bool plain = IsPlainInteger(fields[0]) && IsPlainInteger(fields[1]) && IsPlainDecimal(chance) &&
+                     IsPlainInteger(fields[3]) && IsPlainInteger(fields[4]);
+  if (!plain) out = CommentLine(out);
+  SetTailString(d, onResult, std::move(out));
+}

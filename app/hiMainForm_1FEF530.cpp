@@ -1,0 +1,470 @@
+#include "hiMainForm_1FEF530.h"
+
+#include <QIcon>
+
+#include "DropListMenu.h"
+
+TClassMainForm_1FEF530* ClassMainForm_1FEF530 = nullptr;
+
+namespace {
+
+constexpr uint32_t kButtonFace = 0xFF00000F;
+constexpr uint32_t kWindowColor = 0xFF000005;
+constexpr uint32_t kButtonRed = 0x00000082;
+
+// Settings every window control of the main window shares; only the position,
+// size, colour, 3-D look and (for one label) the font differ.
+void Place(THIWin& w, int left, int top, int width, int height, uint32_t color, uint8_t ctl3d,
+           const char* font = "MS Sans Serif") {
+  w.Left = left;
+  w.Top = top;
+  w.Width = width;
+  w.Height = height;
+  w.Color = color;
+  w.Ctl3D = ctl3d;
+  w.Font = TFontRec{font, 8, 0, 0, 1};
+  w.ParentFont = 0;
+  w.Visible = 1;
+  w.Enabled = 1;
+  w.Align = 0;
+  w.TabOrder = 0;
+  w.MouseCapture = 0;
+  w.WinStyle = 0;
+  w.Transparent = 0;
+}
+
+TData IntegerValue(int32_t n) {
+  TData d;
+  MakeInteger(d, n);
+  return d;
+}
+
+TData StringValue(std::string s) {
+  TData d;
+  MakeString(d, std::move(s));
+  return d;
+}
+
+template <class T, class... Args>
+std::unique_ptr<T> Make(Args&&... args) {
+  return std::make_unique<T>(std::forward<Args>(args)...);
+}
+
+std::unique_ptr<THIReplace> Replace(std::string sub, std::string dest) {
+  auto r = Make<THIReplace>();
+  r->SubStr = std::move(sub);
+  r->DestStr = std::move(dest);
+  return r;
+}
+
+std::unique_ptr<THIHub> Hub(int outputs) {
+  auto h = Make<THIHub>();
+  h->SetOutCount(outputs);
+  return h;
+}
+
+// A block finder that keeps the text and reports blocks with their markers.
+std::unique_ptr<THIBlockFind> Finder(std::string start, std::string end) {
+  auto f = Make<THIBlockFind>();
+  f->StartMarker = std::move(start);
+  f->EndMarker = std::move(end);
+  f->IncludeMarkers = true;
+  f->Cut = false;
+  f->AskCut = false;
+  return f;
+}
+
+// Passes every value except the text '0'.
+std::unique_ptr<THICase> ZeroCase() {
+  auto c = Make<THICase>();
+  c->Value = IntegerValue(0);
+  return c;
+}
+
+std::unique_ptr<THIMath> Divider() {
+  auto m = Make<THIMath>(TMathOp::Divide);
+  m->Op1 = 0.0;
+  m->Op2 = 1024.0;
+  m->ResultType = 0;
+  m->SetDefault(0.0);
+  return m;
+}
+
+std::unique_ptr<THIMessage> Message(std::string text, uint8_t icon) {
+  auto m = Make<THIMessage>();
+  m->Message = std::move(text);
+  m->Caption.clear();
+  m->Buttons = 0;
+  m->Icon = icon;
+  m->DefButton = 0;
+  return m;
+}
+
+}  // namespace
+
+TClassMainForm_1FEF530::TClassMainForm_1FEF530(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {
+  ClassMainForm_1FEF530 = this;
+  CreateComponents();
+  MakeLinks();
+  // Getting the SQL out of the window: a context menu and keys on the list.
+  dropListMenu_ = std::make_unique<TDropListMenu>(*DropList);
+}
+
+TClassMainForm_1FEF530::~TClassMainForm_1FEF530() {
+  dropListMenu_.reset();
+  // Reverse creation order: the information button first, the main form last.
+  InfoButton.reset();
+  LinkHelpMessage.reset();
+  InfoMessage.reset();
+  TitleText.reset();
+  TitleData.reset();
+  TitleCase.reset();
+  TitleMemory.reset();
+  TitleLabel.reset();
+  TitleFinder.reset();
+  PageHub.reset();
+  FactsFinder.reset();
+  CutShare.reset();
+  InfoView.reset();
+  ContentHub.reset();
+  MapBoxFinder.reset();
+  InfoText.reset();
+  InfoData.reset();
+  InfoCase.reset();
+  InfoMemory.reset();
+  TrafficLabel.reset();
+  ReceivedKb.reset();
+  SizeMemory.reset();
+  TrafficFormat.reset();
+  SizeKb.reset();
+  NoteLabel.reset();
+  IntervalLabel.reset();
+  IntervalEdit.reset();
+  ZeroLabel.reset();
+  IdLabel.reset();
+  ZeroEdit.reset();
+  LoadDropButton.reset();
+  DropFileName.reset();
+  LoadDropHub.reset();
+  LootFinder.reset();
+  LineToUrl.reset();
+  ItemFinder.reset();
+  DropRow.reset();
+  RowZeroChance.reset();
+  UrlHub.reset();
+  RowClose.reset();
+  RowMxa.reset();
+  RowMia.reset();
+  RowPct.reset();
+  IdEdit.reset();
+  UrlToId.reset();
+  PageId.reset();
+  RowMobId.reset();
+  DropList.reset();
+  OpenBaseButton.reset();
+  BaseDialog.reset();
+  BaseList.reset();
+  EndMessage.reset();
+  StepCounter.reset();
+  StartHub.reset();
+  CountData.reset();
+  StepTimer.reset();
+  BaseReader.reset();
+  StartButton.reset();
+  LootText.reset();
+  ItemData.reset();
+  ItemCase.reset();
+  ItemMemory.reset();
+  RowColons.reset();
+  RowOpen.reset();
+  FetchHub.reset();
+  PageGetter.reset();
+  UrlEdit.reset();
+  CutPatchInfo.reset();
+  MainForm.reset();
+  if (ClassMainForm_1FEF530 == this) ClassMainForm_1FEF530 = nullptr;
+}
+
+std::string TClassMainForm_1FEF530::StartupText() {
+  return "Программа предназначена в ознакомительных целях.\r\n"
+         "Вставьте адрес страницы NPC в поле адреса или откройте список NPC и запустите перебор.\r\n"
+         "Строки SQL появляются в списке слева; правый щелчок по списку копирует или сохраняет их.\r\n";
+}
+
+std::string TClassMainForm_1FEF530::LinkHelpText() const {
+  return "Парсер поддерживает ссылки стандарта:\r\n" + baseUrl_ + "215644";
+}
+
+void TClassMainForm_1FEF530::CreateComponents() {
+  QWidget* form = nullptr;
+
+  MainForm = Make<THIMainForm>(nullptr);
+  Place(*MainForm, 0, 0, 760, 376, kButtonFace, 1);
+  MainForm->Caption = "Dropminer 2.0";
+  MainForm->BorderStyle = 2;
+  MainForm->WindowState = 0;
+  MainForm->Icon = QIcon(QStringLiteral(":/ASMA"));
+  MainForm->AlphaBlend = 255;
+  MainForm->DragForm = 0;
+  MainForm->NoTaskbarButton = 0;
+  MainForm->PositionKey.clear();
+  MainForm->ClientSize = 0;
+  MainForm->Init();
+  form = MainForm->Control();
+
+  CutPatchInfo = Replace("Patch Info:", "");
+
+  UrlEdit = Make<THIEdit>(form);
+  Place(*UrlEdit, 90, 5, 285, 20, kWindowColor, 0);
+  UrlEdit->Text.clear();
+  UrlEdit->Init();
+
+  PageGetter = Make<THIHTTP_Get>();
+  PageGetter->Synchronous = 0;
+
+  FetchHub = Hub(2);
+  RowOpen = Replace("{\"", "(");
+  RowColons = Replace("\":", ", ");
+  ItemMemory = Make<THIMemory>();
+  ItemCase = ZeroCase();
+  ItemData = Make<THIDoData>();
+  LootText = Make<THIConvertor>();
+
+  StartButton = Make<THIButton>(form);
+  Place(*StartButton, 380, 5, 120, 20, kButtonRed, 1);
+  StartButton->Caption = "Запустить перебор";
+  StartButton->Init();
+
+  BaseReader = Make<THIArrayRW>();
+
+  StepTimer = Make<THITimer>();
+  StepTimer->Interval = 6000;
+  StepTimer->Enable = 0;
+  StepTimer->AutoStop = 0;
+  StepTimer->QueueTicks = 0;
+  StepTimer->Init();
+
+  CountData = Make<THIDoData>();
+  StartHub = Hub(3);
+
+  StepCounter = Make<THIMath>(TMathOp::Add);
+  StepCounter->Op1 = 0.0;
+  StepCounter->Op2 = 1.0;
+  StepCounter->ResultType = 0;
+  StepCounter->SetDefault(-1.0);
+
+  EndMessage = Message("конец перебора", 0);
+
+  BaseList = Make<THIStrList>();
+  BaseList->SetStrings("");
+  BaseList->FileName.clear();
+
+  BaseDialog = Make<THIODialog>();
+  BaseDialog->Filter = "*|*.*";
+  BaseDialog->Title = "Open Dialog";
+  BaseDialog->StartDir = ".";
+  BaseDialog->FileName.clear();
+
+  OpenBaseButton = Make<THIButton>(form);
+  Place(*OpenBaseButton, 505, 5, 90, 20, kButtonRed, 1);
+  OpenBaseButton->Caption = "Открыть базу";
+  OpenBaseButton->Init();
+
+  DropList = Make<THIListBox>(form);
+  Place(*DropList, 15, 100, 370, 225, kWindowColor, 0);
+  DropList->Strings = LoadTextResource("Str1");
+  DropList->FileName.clear();
+  DropList->AddType = 0;
+  DropList->SelectAdd = 0;
+  DropList->DataType = 0;
+  DropList->Sort = 0;
+  DropList->MultiSelect = 0;
+  DropList->ItemHeight = 20;
+  DropList->Init();
+
+  RowMobId = Replace("id", "");
+  PageId = Make<THIPageId>();
+  PageId->Base = baseUrl_;
+  UrlToId = Replace(baseUrl_, "");
+
+  IdEdit = Make<THIEdit>(form);
+  Place(*IdEdit, 310, 30, 50, 20, kWindowColor, 0);
+  IdEdit->Text.clear();
+  IdEdit->Init();
+
+  RowPct = Replace("\"pct,", "");
+  RowMia = Replace("\"mia,", "");
+  RowMxa = Replace("\"mxa,", "");
+  RowClose = Replace(",\"n, \"", "),");
+  UrlHub = Hub(2);
+  RowZeroChance = Replace("-1", "");
+  DropRow = Make<THIDropRow>();
+  ItemFinder = Finder("{\"id\":", ",\"n\":\"");
+  LineToUrl = Replace("/", baseUrl_);
+  LootFinder = Finder("\"id\":\"loot\"", "],\"cols\":[");
+  LoadDropHub = Hub(2);
+  DropFileName = Make<THIMemory>();
+  DropFileName->SetDefault(StringValue("lootatlasdrop.txt"));
+
+  LoadDropButton = Make<THIButton>(form);
+  Place(*LoadDropButton, 605, 5, 120, 20, kButtonRed, 1);
+  LoadDropButton->Caption = "Загрузить дроп";
+  LoadDropButton->Init();
+
+  ZeroEdit = Make<THIEdit>(form);
+  Place(*ZeroEdit, 160, 30, 50, 20, kWindowColor, 0);
+  ZeroEdit->Text = "0.001";
+  ZeroEdit->Init();
+
+  auto label = [form](int left, int top, int width, int height, std::string caption,
+                      const char* font = "MS Sans Serif") {
+    auto l = Make<THILabel>(form);
+    Place(*l, left, top, width, height, kButtonFace, 1, font);
+    l->Caption = std::move(caption);
+    l->AutoSize = 1;
+    l->Alignment = 0;
+    l->HoverColor = 0;
+    l->HoverUnderline = 0;
+    l->Init();
+    return l;
+  };
+
+  IdLabel = label(245, 30, 61, 17, "ID монстра");
+  ZeroLabel = label(5, 30, 153, 17, "% выпадения нулевого дропа");
+
+  IntervalEdit = Make<THIEdit>(form);
+  Place(*IntervalEdit, 310, 60, 50, 20, kWindowColor, 0);
+  IntervalEdit->Text = "6000";
+  IntervalEdit->Init();
+
+  IntervalLabel = label(185, 60, 121, 17, "таймер перебора  в мс");
+  NoteLabel = label(275, 325, 127, 17, "Ctrl+S: сохранить SQL");
+
+  SizeKb = Divider();
+  TrafficFormat = Make<THIFormatStr>();
+  TrafficFormat->SetCount(2);
+  TrafficFormat->Mask = "%2Kb Трафика";
+  SizeMemory = Make<THIMemory>();
+  ReceivedKb = Divider();
+
+  TrafficLabel = label(10, 10, 75, 15, "0Kb Трафика", "Arial");
+
+  InfoMemory = Make<THIMemory>();
+  InfoCase = ZeroCase();
+  InfoData = Make<THIDoData>();
+  InfoText = Make<THIConvertor>();
+  MapBoxFinder = Finder("<div class=\"map-box middle\">", "Patch Info:");
+  ContentHub = Hub(2);
+
+  InfoView = Make<THIWebBrowser>(form);
+  Place(*InfoView, 400, 60, 325, 265, kButtonFace, 1);
+  InfoView->URL.clear();
+  InfoView->Silent = 1;
+  InfoView->Init();
+
+  CutShare = Replace("Share", "");
+  FactsFinder = Finder("Quick Facts", "Patch Info:");
+  PageHub = Hub(2);
+  TitleFinder = Finder("<title>", "</title>");
+  TitleFinder->IncludeMarkers = false;
+  TitleFinder->Cut = true;
+
+  TitleLabel = label(400, 35, 320, 15, "");
+
+  TitleMemory = Make<THIMemory>();
+  TitleCase = ZeroCase();
+  TitleData = Make<THIDoData>();
+  TitleText = Make<THIConvertor>();
+  InfoMessage = Message(StartupText(), 4);
+  LinkHelpMessage = Message(LinkHelpText(), 4);
+
+  InfoButton = Make<THIButton>(form);
+  Place(*InfoButton, 115, 55, 55, 20, kButtonFace, 1);
+  InfoButton->Caption = "INFO";
+  InfoButton->Init();
+}
+
+void TClassMainForm_1FEF530::MakeLinks() {
+  // SQL rows from a page.
+  ContentHub->onEvent[0] = Link<&THIConvertor::doConvert>(LootText.get());
+  LootText->onResult = Link<&THIBlockFind::doSearch>(LootFinder.get());
+  LootFinder->onFound = Link<&THIBlockFind::doSearch>(ItemFinder.get());
+  ItemFinder->onFound = Link<&THIMemory::doValue>(ItemMemory.get());
+  ItemMemory->onData = Link<&THICase::doCase>(ItemCase.get());
+  ItemCase->onNext = Link<&THIDoData::doData>(ItemData.get());
+  ItemData->dataData = Link<&THIMemory::varValue>(ItemMemory.get());
+  ItemData->onData = Link<&THIReplace::doReplace>(RowOpen.get());
+  RowOpen->onResult = Link<&THIReplace::doReplace>(RowMobId.get());
+  // Each page's rows carry the id of the address that page was fetched from.
+  RowMobId->dataDestStr = Link<&THIPageId::varId>(PageId.get());
+  PageId->dataURL = Link<&THIHTTP_Get::varContentURL>(PageGetter.get());
+  RowMobId->onResult = Link<&THIReplace::doReplace>(RowColons.get());
+  RowColons->onResult = Link<&THIReplace::doReplace>(RowPct.get());
+  RowPct->onResult = Link<&THIReplace::doReplace>(RowMia.get());
+  RowMia->onResult = Link<&THIReplace::doReplace>(RowMxa.get());
+  RowMxa->onResult = Link<&THIReplace::doReplace>(RowClose.get());
+  // The zero-drop text goes into the chance field only, and only for an exact -1;
+  // a row that is not five plain numbers becomes a comment line.
+  RowClose->onResult = Link<&THIDropRow::doRow>(DropRow.get());
+  DropRow->onChance = Link<&THIReplace::doReplace>(RowZeroChance.get());
+  RowZeroChance->dataDestStr = Link<&THIEdit::varText>(ZeroEdit.get());
+  DropRow->onResult = Link<&THIListBox::doAdd>(DropList.get());
+  LoadDropButton->onClick = Link<&THIHub::doEvent>(LoadDropHub.get());
+  LoadDropHub->onEvent[0] = Link<&THIMemory::doClear>(DropFileName.get(), 1);
+  LoadDropHub->onEvent[1] = Link<&THIListBox::doLoad>(DropList.get(), 4);
+  DropList->dataFileName = Link<&THIMemory::varValue>(DropFileName.get());
+
+  // Enumeration and page fetching.
+  OpenBaseButton->onClick = Link<&THIODialog::doExecute>(BaseDialog.get());
+  BaseDialog->onExecute = Link<&THIStrList::doLoad>(BaseList.get(), 4);
+  StartButton->onClick = Link<&THIDoData::doData>(CountData.get());
+  CountData->dataData = Link<&THIStrList::varCount>(BaseList.get(), 1);
+  CountData->onData = Link<&THIHub::doEvent>(StartHub.get());
+  StartHub->onEvent[0] = Link<&THIMath::doClear>(StepCounter.get(), 1);
+  StartHub->onEvent[1] = Link<&THITimer::doAutoStop>(StepTimer.get(), 2);
+  StartHub->onEvent[2] = Link<&THITimer::doTimer>(StepTimer.get());
+  StepTimer->onTimer = Link<&THIMath::doOperation>(StepCounter.get());
+  StepTimer->onStop = Link<&THIMessage::doMessage>(EndMessage.get());
+  StepCounter->dataOp1 = Link<&THIMath::varResult>(StepCounter.get());
+  StepCounter->onResult = Link<&THIArrayRW::doRead>(BaseReader.get());
+  BaseReader->dataArray = Link<&THIStrList::varArray>(BaseList.get(), 2);
+  BaseReader->onRead = Link<&THIReplace::doReplace>(LineToUrl.get());
+  LineToUrl->onResult = Link<&THIEdit::doText>(UrlEdit.get());
+  UrlEdit->onChange = Link<&THIHub::doEvent>(UrlHub.get());
+  UrlHub->onEvent[0] = Link<&THIReplace::doReplace>(UrlToId.get());
+  UrlHub->onEvent[1] = Link<&THIHub::doEvent>(FetchHub.get());
+  UrlToId->onResult = Link<&THIEdit::doText>(IdEdit.get());
+  FetchHub->onEvent[0] = Link<&THIHTTP_Get::doGetSize>(PageGetter.get(), 2);
+  FetchHub->onEvent[1] = Link<&THIHTTP_Get::doDownload>(PageGetter.get());
+  PageGetter->dataURL = Link<&THIEdit::varText>(UrlEdit.get());
+  PageGetter->onSize = Link<&THIMath::doOperation>(SizeKb.get());
+  SizeKb->onResult = Link<&THIMemory::doValue>(SizeMemory.get());
+  PageGetter->onProgress = Link<&THIMath::doOperation>(ReceivedKb.get());
+  ReceivedKb->onResult = Link<&THIFormatStr::doString>(TrafficFormat.get());
+  TrafficFormat->dataArg[0] = Link<&THIMemory::varValue>(SizeMemory.get());
+  TrafficFormat->onFormatted = Link<&THILabel::doText>(TrafficLabel.get());
+  IntervalEdit->onChange = Link<&THITimer::doInterval>(StepTimer.get(), 3);
+  PageGetter->onContent = Link<&THIHub::doEvent>(ContentHub.get());
+
+  // Page views and messages.
+  MainForm->onCreate = Link<&THIMessage::doMessage>(InfoMessage.get());
+  InfoButton->onClick = Link<&THIMessage::doMessage>(LinkHelpMessage.get());
+  ContentHub->onEvent[1] = Link<&THIHub::doEvent>(PageHub.get());
+  PageHub->onEvent[0] = Link<&THIConvertor::doConvert>(InfoText.get());
+  PageHub->onEvent[1] = Link<&THIConvertor::doConvert>(TitleText.get());
+  InfoText->onResult = Link<&THIBlockFind::doSearch>(MapBoxFinder.get());
+  MapBoxFinder->onFound = Link<&THIMemory::doValue>(InfoMemory.get());
+  InfoMemory->onData = Link<&THICase::doCase>(InfoCase.get());
+  InfoCase->onNext = Link<&THIDoData::doData>(InfoData.get());
+  InfoData->dataData = Link<&THIMemory::varValue>(InfoMemory.get());
+  InfoData->onData = Link<&THIBlockFind::doSearch>(FactsFinder.get());
+  FactsFinder->onFound = Link<&THIReplace::doReplace>(CutShare.get());
+  CutShare->onResult = Link<&THIReplace::doReplace>(CutPatchInfo.get());
+  CutPatchInfo->onResult = Link<&THIWebBrowser::doLoadText>(InfoView.get(), 4);
+  TitleText->onResult = Link<&THIBlockFind::doSearch>(TitleFinder.get());
+  TitleFinder->onFound = Link<&THIMemory::doValue>(TitleMemory.get());
+  TitleMemory->onData = Link<&THICase::doCase>(TitleCase.get());
+  TitleCase->onNext = Link<&THIDoData::doData>(TitleData.get());
+  TitleData->dataData = Link<&THIMemory::varValue>(TitleMemory.get());
+  TitleData->onData = Link<&THILabel::doText>(TitleLabel.get());
+}

@@ -1,0 +1,129 @@
+// The application schema: creates every component of the program in a fixed
+// order, gives each its settings, builds the window controls, and wires all
+// points together. Everything the program does is these components plus the
+// links made here.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "If_arg.h"
+#include "hiArrayRW.h"
+#include "hiBlockFind.h"
+#include "hiButton.h"
+#include "hiCase.h"
+#include "hiConvertor.h"
+#include "hiDoData.h"
+#include "hiDropRow.h"
+#include "hiEdit.h"
+#include "hiFormatStr.h"
+#include "hiHTTP_Get.h"
+#include "hiHub.h"
+#include "hiLabel.h"
+#include "hiListBox.h"
+#include "hiMainForm.h"
+#include "hiMath.h"
+#include "hiMemory.h"
+#include "hiMessage.h"
+#include "hiODialog.h"
+#include "hiPageId.h"
+#include "hiReplace.h"
+#include "hiStrList.h"
+#include "hiTimer.h"
+#include "hiWebBrowser.h"
+
+class TDropListMenu;
+
+class TClassMainForm_1FEF530 {
+ public:
+  // baseUrl: the NPC page base address, ending in "/npc/".
+  explicit TClassMainForm_1FEF530(std::string baseUrl);
+  ~TClassMainForm_1FEF530();
+  TClassMainForm_1FEF530(const TClassMainForm_1FEF530&) = delete;
+  TClassMainForm_1FEF530& operator=(const TClassMainForm_1FEF530&) = delete;
+
+  const std::string& BaseUrl() const { return baseUrl_; }
+  static std::string StartupText();
+  std::string LinkHelpText() const;
+
+  // The components, in creation order; destroyed in the reverse order.
+  std::unique_ptr<THIMainForm> MainForm;
+  std::unique_ptr<THIReplace> CutPatchInfo;
+  std::unique_ptr<THIEdit> UrlEdit;
+  std::unique_ptr<THIHTTP_Get> PageGetter;
+  std::unique_ptr<THIHub> FetchHub;
+  std::unique_ptr<THIReplace> RowOpen;
+  std::unique_ptr<THIReplace> RowColons;
+  std::unique_ptr<THIMemory> ItemMemory;
+  std::unique_ptr<THICase> ItemCase;
+  std::unique_ptr<THIDoData> ItemData;
+  std::unique_ptr<THIConvertor> LootText;
+  std::unique_ptr<THIButton> StartButton;
+  std::unique_ptr<THIArrayRW> BaseReader;
+  std::unique_ptr<THITimer> StepTimer;
+  std::unique_ptr<THIDoData> CountData;
+  std::unique_ptr<THIHub> StartHub;
+  std::unique_ptr<THIMath> StepCounter;
+  std::unique_ptr<THIMessage> EndMessage;
+  std::unique_ptr<THIStrList> BaseList;
+  std::unique_ptr<THIODialog> BaseDialog;
+  std::unique_ptr<THIButton> OpenBaseButton;
+  std::unique_ptr<THIListBox> DropList;
+  std::unique_ptr<THIReplace> RowMobId;
+  std::unique_ptr<THIPageId> PageId;  // the id of the page being delivered, for its rows
+  std::unique_ptr<THIReplace> UrlToId;
+  std::unique_ptr<THIEdit> IdEdit;
+  std::unique_ptr<THIReplace> RowPct;
+  std::unique_ptr<THIReplace> RowMia;
+  std::unique_ptr<THIReplace> RowMxa;
+  std::unique_ptr<THIReplace> RowClose;
+  std::unique_ptr<THIHub> UrlHub;
+  std::unique_ptr<THIReplace> RowZeroChance;
+  std::unique_ptr<THIDropRow> DropRow;  // zero-drop chance and the plain-number check
+  std::unique_ptr<THIBlockFind> ItemFinder;
+  std::unique_ptr<THIReplace> LineToUrl;
+  std::unique_ptr<THIBlockFind> LootFinder;
+  std::unique_ptr<THIHub> LoadDropHub;
+  std::unique_ptr<THIMemory> DropFileName;
+  std::unique_ptr<THIButton> LoadDropButton;
+  std::unique_ptr<THIEdit> ZeroEdit;
+  std::unique_ptr<THILabel> IdLabel;
+  std::unique_ptr<THILabel> ZeroLabel;
+  std::unique_ptr<THIEdit> IntervalEdit;
+  std::unique_ptr<THILabel> IntervalLabel;
+  std::unique_ptr<THILabel> NoteLabel;
+  std::unique_ptr<THIMath> SizeKb;
+  std::unique_ptr<THIFormatStr> TrafficFormat;
+  std::unique_ptr<THIMemory> SizeMemory;
+  std::unique_ptr<THIMath> ReceivedKb;
+  std::unique_ptr<THILabel> TrafficLabel;
+  std::unique_ptr<THIMemory> InfoMemory;
+  std::unique_ptr<THICase> InfoCase;
+  std::unique_ptr<THIDoData> InfoData;
+  std::unique_ptr<THIConvertor> InfoText;
+  std::unique_ptr<THIBlockFind> MapBoxFinder;
+  std::unique_ptr<THIHub> ContentHub;
+  std::unique_ptr<THIWebBrowser> InfoView;
+  std::unique_ptr<THIReplace> CutShare;
+  std::unique_ptr<THIBlockFind> FactsFinder;
+  std::unique_ptr<THIHub> PageHub;
+  std::unique_ptr<THIBlockFind> TitleFinder;
+  std::unique_ptr<THILabel> TitleLabel;
+  std::unique_ptr<THIMemory> TitleMemory;
+  std::unique_ptr<THICase> TitleCase;
+  std::unique_ptr<THIDoData> TitleData;
+  std::unique_ptr<THIConvertor> TitleText;
+  std::unique_ptr<THIMessage> InfoMessage;
+  std::unique_ptr<THIMessage> LinkHelpMessage;
+  std::unique_ptr<THIButton> InfoButton;
+
+ private:
+  void CreateComponents();
+  void MakeLinks();
+
+  std::string baseUrl_;
+  std::unique_ptr<TDropListMenu> dropListMenu_;
+};
+
+// The one schema object of the program while it exists.
+extern TClassMainForm_1FEF530* ClassMainForm_1FEF530;

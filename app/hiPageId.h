@@ -1,0 +1,15 @@
+// Answers the NPC id of the page being delivered: the address that page was
+// fetched from, with every occurrence of the base address removed. The rows of
+// a page are built with it, so a slow page keeps its own id even when a later
+// address is already in the address field.
+#pragma once
+
+#include "Share.h"
+
+class THIPageId {
+ public:
+  std::string Base;    // the NPC page base address
+  TPointLink dataURL;  // the address the current page was fetched from
+
+  void varId(TData& d, uint16_t index);
+};
