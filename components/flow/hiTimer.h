@@ -1,0 +1,61 @@
+// THITimer: ticks at a fixed interval on the GUI thread's event loop.
+//
+// doTimer loads the countdown from AutoStop and starts the timer (a running
+// timer keeps its rhythm). With AutoStop N > 0 exactly N onTimer events
+// follow, the N-th followed at once by onStop. The period is the Interval
+// in milliseconds, taken as an unsigned number: below 10 gives 10, negative
+// values give 2^31-1. The first tick comes one period after the start.
+//
+// A tick that arrives while onTimer of an earlier tick is still running (its
+// chain shows a modal box, for instance) waits and runs afterwards with
+// QueueTicks on, and is dropped with it off.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Share.h"
+
+class QTimer;
+
+class THITimer {
+ public:
+  THITimer();
+  virtual ~THITimer();
+  THITimer(const THITimer&) = delete;
+  THITimer& operator=(const THITimer&) = delete;
+
+  // ---- properties (apply them with Init after setting)
+  int32_t Interval = 1000;
+  uint8_t Enable = 0;
+  int32_t AutoStop = 0;
+  uint8_t QueueTicks = 0;
+
+  // Applies Interval and AutoStop, and starts the timer when Enable is set.
+  void Init();
+
+  // ---- points
+  void doTimer(TData& d, uint16_t index);
+  void doInterval(TData& d, uint16_t index);
+  void doAutoStop(TData& d, uint16_t index);
+  TPointLink onTimer;
+  TPointLink onStop;
+
+  // The platform timer, for observers (its timeout is one arriving tick).
+  QTimer& PlatformTimer() const { return *timer_; }
+
+  // The period a given Interval gives.
+  static int ClampInterval(int32_t interval);
+
+ private:
+  void Arrived(uint64_t run);
+  void Handle(uint64_t run);
+  void SetPeriod(int32_t interval);
+  void StartTimer();
+  void StopTimer();
+
+  std::unique_ptr<QTimer> timer_;
+  int32_t countdown_ = 0;
+  int busy_ = 0;
+  uint64_t run_ = 0;  // advanced on every stop: ticks of an earlier run are stale
+};

@@ -1,0 +1,25 @@
+// THIButton: a push button; a click fires onClick with a copy of Data.
+#pragma once
+
+#include "Win.h"
+
+class QPushButton;
+
+class THIButton : public THIWin {
+ public:
+  explicit THIButton(QWidget* parent);
+  ~THIButton() override;
+
+  // ---- properties
+  std::string Caption;
+  uint8_t Default = 0;  // nonzero: Enter in the form presses this button
+  TData Data;
+
+  TPointLink onClick;
+
+  void Init() override;
+  QPushButton* Button() const;
+
+ private:
+  void Clicked();
+};

@@ -1,0 +1,51 @@
+// THIEdit: a single-line edit field.
+//
+// The text put in by Init (even an empty one) fires nothing; every later
+// change, and every doText even with the same text, fires onChange once with
+// the new text. With onEnter linked, Enter fires onEnter with the text and
+// then empties the field without an onChange, unless onEnter's chain put a
+// text into the field with doText.
+#pragma once
+
+#include <QString>
+
+#include "Win.h"
+
+class QLineEdit;
+
+class THIEdit : public THIWin {
+ public:
+  explicit THIEdit(QWidget* parent);
+  ~THIEdit() override;
+
+  // ---- properties
+  std::string Text;  // initial text
+  uint8_t Password = 0;
+  uint8_t ReadOnly = 0;
+  uint8_t Alignment = 0;  // 0 left, 1 right, 2 centre
+
+  // ---- points
+  void doText(TData& d, uint16_t index);
+  void varText(TData& d, uint16_t index);
+  TPointLink onChange;
+  TPointLink onEnter;
+  TPointLink dataStr;
+
+  void Init() override;
+  QLineEdit* Edit() const;
+
+ protected:
+  void KeyDown(int& key) override;
+
+ private:
+  void Changed();
+  void PutText(const std::string& bytes);
+  std::string CurrentText() const;
+
+  bool armed_ = false;
+  bool clearAfterEnter_ = false;
+  // The bytes last put in and how they were shown: while the field still
+  // shows them, reading gives back the very bytes (not their UTF-8 form).
+  std::string putBytes_;
+  QString putShown_;
+};
