@@ -43,7 +43,8 @@ class THIWinList : public THIWin {
 
   // Line operations.
   virtual void CopyLines(std::vector<std::string>& list) const;
-  virtual void SetLines(const std::string& text);
+  // Replaces all lines by the lines of one text.
+  virtual void SetLines(const std::string& text) = 0;
   // Drawing off and all lines removed; capacity is a hint for the line count.
   virtual void BeginUpdate(size_t capacity);
   // Drawing on again and the whole control repainted.

@@ -18,7 +18,6 @@ class THIListBox : public THILWinList {
   // Creates the list control, applies the window settings, puts in Strings.
   void Init() override;
 
-  int AddLine(const std::string& text) override;
   // With MultiSelect the line's selection is toggled instead.
   void SelectLine(int index) override;
 };
