@@ -1,0 +1,90 @@
+// THIWebBrowser: an embedded web view (Qt WebEngine) that can open a start
+// page, show an HTML text handed to it, report navigation, status text,
+// progress, title and the page asking to close, and let a linked component
+// veto a navigation or the opening of a new window.
+//
+// The view is locked down: it runs no script and no plugin from what it
+// shows, the shown text cannot reach local files, navigations leave only to
+// http, https and about addresses, and unknown address schemes never start an
+// outside program.
+#pragma once
+
+#include <QPointer>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Share.h"
+#include "Win.h"
+
+class QWebEngineView;
+class QWebEngineLoadingInfo;
+class THIWebPage;
+
+class THIWebBrowser : public THIWin {
+ public:
+  explicit THIWebBrowser(QWidget* parent);
+  ~THIWebBrowser() override;
+
+  // Call once before the QApplication is built: Qt WebEngine refuses to start
+  // as root with its sandbox on, so the sandbox is switched off exactly when
+  // the program runs as root.
+  static void PrepareEnvironment();
+
+  // ---- properties
+  std::string URL;     // start page; empty: none
+  uint8_t Silent = 0;  // nonzero: the view shows no dialog boxes of its own
+
+  // ---- event points
+  TPointLink onLocation;    // String: the address after each completed navigation
+  TPointLink onStatusText;  // String: the new status text (the hovered link)
+  TPointLink onProgress;    // Integer: load progress
+  TPointLink onTitle;       // String: the document's new title
+  TPointLink onQuit;        // NULL: the page asked to close
+
+  // ---- data points, asked with a String; an answer that converts to 1 vetoes
+  TPointLink dataNavigateCheck;   // asked with the target address
+  TPointLink dataNewWindowCheck;  // asked with the last link
+
+  // ---- method points
+  // Makes the value's text the HTML of the current document.
+  void doLoadText(TData& d, uint16_t index);
+
+  void Init() override;
+
+  // ---- the view's events (also called by the page)
+  void StatusTextChange(const std::string& text);
+  void ProgressChange(int progress);
+  void TitleChange(const std::string& text);
+  // True when NavigateCheck vetoes the navigation to url.
+  bool BeforeNavigate(const std::string& url);
+  // True when NewWindowCheck vetoes a new window.
+  bool NewWindow();
+  void NavigateComplete();
+  void Quit();
+
+  // The most recent status text that began with "http"; empty at first.
+  const std::string& LastLink() const { return lastLink_; }
+  QWebEngineView* View() const { return view_; }
+
+ private:
+  friend class THIWebPage;
+  enum class TDocState { None, Opening, Ready };
+
+  void StartPage();
+  void Navigate(const std::string& url);
+  void ShowText(const std::string& text);
+  void LoadingChanged(const QWebEngineLoadingInfo& info);
+  QWebEnginePage* OpenPopup();
+
+  std::string lastLink_;
+  QPointer<QWebEngineView> view_;
+  THIWebPage* page_ = nullptr;  // owned by the view
+  TDocState doc_ = TDocState::None;
+  std::string pendingText_;     // a text waiting for the first document
+  bool hasPendingText_ = false;
+  bool textLoading_ = false;    // the current load shows a text of ours
+  std::vector<QPointer<QWebEngineView>> popups_;
+  std::shared_ptr<bool> alive_;
+};
