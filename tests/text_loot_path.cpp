@@ -68,14 +68,15 @@ TEST(LootPath, ContentHubRunsTheLootPathBeforeItsSecondOutput) {
   EnableDispatch();
   TLootPath path("1", "0");
   struct Views {
-    const TLootPath* path;
+    const TLootPath* path = nullptr;
     size_t rowsSeen = 0;
     TData got;
     void doShow(TData& d, uint16_t) {
       rowsSeen = path->DropList.rows.size();
       got = d;
     }
-  } views{&path};
+  } views;
+  views.path = &path;
   path.ContentHub.onEvent[1] = Link<&Views::doShow>(&views);
   TMemoryStream stream(Section(kItem1 + "," + kItem2));
   path.Page(&stream);
