@@ -20,12 +20,13 @@ std::string ReadTextResource(const std::string& name) {
   return std::string(bytes.constData(), static_cast<size_t>(end < 0 ? bytes.size() : end));
 }
 
-void InitResources() {
+}  // namespace
+
+// Outside any namespace: the resource macro declares a global function.
+static void InitResources() {
   Q_INIT_RESOURCE(dropminer);
   WindowHooks.LoadTextResource = &ReadTextResource;
 }
-
-}  // namespace
 
 std::string StripQuotes(const std::string& arg) {
   if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"') return arg.substr(1, arg.size() - 2);
@@ -69,6 +70,11 @@ int RunDropminer(const std::vector<std::string>& args) {
     return 2;
   }
   DisableDispatch();
+  // Downloads still running hand nothing more to the window once it has closed.
+  THIMainForm::OnMainFormClosed([] {
+    THIHTTP_Get::CloseAllGates();
+    QCoreApplication::quit();
+  });
   auto schema = std::make_unique<TClassMainForm_1FEF530>(base);
   schema->MainForm->Start();
   const int code = QApplication::exec();

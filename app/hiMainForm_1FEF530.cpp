@@ -398,6 +398,7 @@ void TClassMainForm_1FEF530::MakeLinks() {
   // Each page's rows carry the id of the address that page was fetched from.
   RowMobId->dataDestStr = Link<&THIPageId::varId>(PageId.get());
   PageId->dataURL = Link<&THIHTTP_Get::varContentURL>(PageGetter.get());
+  PageId->dataId = Link<&THIEdit::varText>(IdEdit.get());
   RowMobId->onResult = Link<&THIReplace::doReplace>(RowColons.get());
   RowColons->onResult = Link<&THIReplace::doReplace>(RowPct.get());
   RowPct->onResult = Link<&THIReplace::doReplace>(RowMia.get());

@@ -4,6 +4,9 @@
 // links made here.
 #pragma once
 
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
 #include <memory>
 #include <string>
 
@@ -45,6 +48,7 @@ class TClassMainForm_1FEF530 {
   const std::string& BaseUrl() const { return baseUrl_; }
   static std::string StartupText();
   std::string LinkHelpText() const;
+  TDropListMenu* DropListMenu() const { return dropListMenu_.get(); }
 
   // The components, in creation order; destroyed in the reverse order.
   std::unique_ptr<THIMainForm> MainForm;

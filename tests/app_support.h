@@ -1,0 +1,90 @@
+// Helpers shared by the application tests: a QApplication main, modal boxes
+// answered by the test, and reading the window's state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DisplayText.h"
+#include "hiMainForm_1FEF530.h"
+
+#ifndef DM_TEST_DATA
+#define DM_TEST_DATA "tests/data"
+#endif
+
+// Every application test program runs its tests on one QApplication.
+#define DM_QT_TEST_MAIN()                              \
+  int main(int argc, char** argv) {                    \
+    THIWebBrowser::PrepareEnvironment();               \
+    QApplication app(argc, argv);                      \
+    ::testing::InitGoogleTest(&argc, argv);            \
+    return RUN_ALL_TESTS();                            \
+  }
+
+inline std::string ReadFile(const std::string& path) {
+  QFile f(QString::fromStdString(path));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray b = f.readAll();
+  return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+// What a modal box showed before the test answered it.
+struct TSeenBox {
+  QString title;
+  QString text;
+  bool ownerVisible = false;  // was the main window visible while the box was up
+};
+
+// Answers every message box that comes up while it lives, recording it.
+class TBoxAnswerer {
+ public:
+  explicit TBoxAnswerer(std::function<bool()> mainVisible = {}) : mainVisible_(std::move(mainVisible)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start(20);
+  }
+  std::vector<TSeenBox> boxes;
+
+ private:
+  void Poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    boxes.push_back({box->windowTitle(), box->text(), mainVisible_ ? mainVisible_() : false});
+    box->accept();
+    box->done(QMessageBox::Ok);
+  }
+  std::function<bool()> mainVisible_;
+  QTimer timer_;
+};
+
+inline std::vector<std::string> ListLines(const TClassMainForm_1FEF530& s) { return s.DropList->Lines(); }
+
+// The lines after the eleven header lines.
+inline std::vector<std::string> Rows(const TClassMainForm_1FEF530& s) {
+  std::vector<std::string> lines = ListLines(s);
+  if (lines.size() <= 11) return {};
+  return std::vector<std::string>(lines.begin() + 11, lines.end());
+}
+
+inline std::string EditText(const THIEdit& e) { return DisplayToBytes(e.Edit()->text()); }
+inline std::string LabelText(const THILabel& l) { return DisplayToBytes(l.Label()->text()); }
+
+// Fires a page into the content hub the way the getter delivers it.
+inline void DeliverPage(TClassMainForm_1FEF530& s, const std::string& page) {
+  TMemoryStream stream(page);
+  stream.Seek(0, TSeekOrigin::End);  // the converter must read from the first byte anyway
+  FireStream(Link<&THIHub::doEvent>(s.ContentHub.get()), &stream);
+}

@@ -1,0 +1,265 @@
+// The main window as the schema builds it, and the rows a page gives.
+#include "app_support.h"
+
+#include <QClipboard>
+
+#include "Entry.h"
+
+namespace {
+
+const std::string kBase = "http://127.0.0.1:9/npc/";
+
+// A loot section with the given items, each "id,pct,mia,mxa" as they stand in a page.
+std::string LootSection(const std::vector<std::string>& items, const std::string& id = "loot") {
+  std::string s = "new Listview({\"template\":\"item\",\"id\":\"" + id + "\",\"data\":[";
+  for (size_t i = 0; i < items.size(); ++i) {
+    std::string f[4];
+    size_t k = 0;
+    for (char c : items[i]) {
+      if (c == '|') ++k;
+      else f[k] += c;
+    }
+    if (i) s += ",";
+    s += "{\"id\":" + f[0] + ",\"pct\":" + f[1] + ",\"mia\":" + f[2] + ",\"mxa\":" + f[3] +
+         ",\"n\":\"Item " + std::to_string(i) + "\",\"q\":2}";
+  }
+  s += "],\"cols\":[\"name\"]});\n";
+  return s;
+}
+
+class SchemaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DisableDispatch();
+    schema = std::make_unique<TClassMainForm_1FEF530>(kBase);
+    EnableDispatch();  // as the main form's start does, without showing boxes
+  }
+  void TearDown() override {
+    DisableDispatch();
+    schema.reset();
+  }
+  std::unique_ptr<TClassMainForm_1FEF530> schema;
+};
+
+TEST_F(SchemaTest, ControlsStandWhereTheLayoutPutsThem) {
+  const struct {
+    THIWin* w;
+    QRect rect;
+  } places[] = {
+      {schema->UrlEdit.get(), {90, 5, 285, 20}},         {schema->StartButton.get(), {380, 5, 120, 20}},
+      {schema->OpenBaseButton.get(), {505, 5, 90, 20}},  {schema->DropList.get(), {15, 100, 370, 225}},
+      {schema->IdEdit.get(), {310, 30, 50, 20}},         {schema->LoadDropButton.get(), {605, 5, 120, 20}},
+      {schema->ZeroEdit.get(), {160, 30, 50, 20}},       {schema->IntervalEdit.get(), {310, 60, 50, 20}},
+      {schema->InfoView.get(), {400, 60, 325, 265}},     {schema->InfoButton.get(), {115, 55, 55, 20}},
+  };
+  for (const auto& p : places) {
+    EXPECT_EQ(p.w->Control()->geometry(), p.rect) << p.w->Control()->metaObject()->className();
+    EXPECT_EQ(p.w->Control()->parentWidget(), schema->MainForm->Control());
+  }
+  // Labels size themselves to their text; their top-left corner is fixed.
+  const struct {
+    THILabel* l;
+    QPoint at;
+    const char* text;
+  } labels[] = {
+      {schema->IdLabel.get(), {245, 30}, "ID монстра"},
+      {schema->ZeroLabel.get(), {5, 30}, "% выпадения нулевого дропа"},
+      {schema->IntervalLabel.get(), {185, 60}, "таймер перебора  в мс"},
+      {schema->TrafficLabel.get(), {10, 10}, "0Kb Трафика"},
+      {schema->TitleLabel.get(), {400, 35}, ""},
+      {schema->NoteLabel.get(), {275, 325}, nullptr},
+  };
+  for (const auto& l : labels) {
+    EXPECT_EQ(l.l->Control()->pos(), l.at);
+    if (l.text) EXPECT_EQ(LabelText(*l.l), l.text);
+  }
+  EXPECT_FALSE(LabelText(*schema->NoteLabel).empty());
+  EXPECT_EQ(schema->TrafficLabel->Control()->font().family(), QFont("Arial").family());
+
+  QWidget* form = schema->MainForm->Control();
+  EXPECT_EQ(form->size(), QSize(760, 376));
+  EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Dropminer 2.0"));
+  EXPECT_FALSE(form->windowIcon().isNull());
+  EXPECT_EQ(schema->StartButton->Button()->text(), QString::fromUtf8("Запустить перебор"));
+  EXPECT_EQ(schema->OpenBaseButton->Button()->text(), QString::fromUtf8("Открыть базу"));
+  EXPECT_EQ(schema->LoadDropButton->Button()->text(), QString::fromUtf8("Загрузить дроп"));
+  EXPECT_EQ(schema->InfoButton->Button()->text(), QString::fromUtf8("INFO"));
+  EXPECT_EQ(EditText(*schema->ZeroEdit), "0.001");
+  EXPECT_EQ(EditText(*schema->IntervalEdit), "6000");
+  EXPECT_EQ(EditText(*schema->UrlEdit), "");
+  EXPECT_EQ(EditText(*schema->IdEdit), "");
+}
+
+TEST_F(SchemaTest, ListStartsWithTheSqlHeaderAndNoSelection) {
+  const std::vector<std::string> expected = {
+      "CREATE TABLE IF NOT EXISTS `droplist` (",
+      "`Id` int(11) NOT NULL AUTO_INCREMENT,",
+      "`mobId` int(11) NOT NULL DEFAULT 0,",
+      "`itemId` int(11) NOT NULL DEFAULT 0,",
+      "`min` int(11) NOT NULL DEFAULT 0,",
+      "`max` int(11) NOT NULL DEFAULT 0,",
+      "`chance` FLOAT NOT NULL DEFAULT 0,",
+      "PRIMARY KEY (`Id`)",
+      ") ENGINE=InnoDB DEFAULT CHARSET=utf8;",
+      "",
+      "INSERT INTO droplist (mobId, itemId, chance, min, max) VALUES",
+  };
+  EXPECT_EQ(ListLines(*schema), expected);
+  EXPECT_TRUE(schema->DropList->ListWidget()->selectedItems().isEmpty());
+}
+
+TEST_F(SchemaTest, SamplePageGivesItsRows) {
+  schema->IdEdit->Edit()->setText("215644");
+  DeliverPage(*schema, ReadFile(DM_TEST_DATA "/npc-215644.html"));
+  const std::vector<std::string> expected = {
+      "(215644, 110000001, 12.5, 1, 2),",
+      "(215644, 110000002, 0.001, 1, 1),",
+      "(215644, 110000017, 0.35, 1, 1),",
+      "(215644, 110000023, 48.1, 2, 5),",
+  };
+  EXPECT_EQ(Rows(*schema), expected);
+  EXPECT_EQ(LabelText(*schema->TitleLabel), "Grimtusk the Scavenger - NPC - Hollowmere Database");
+}
+
+TEST_F(SchemaTest, RowsOfPagesOfEveryShape) {
+  const struct {
+    const char* what;
+    std::string page;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"two loot sections, in page order",
+       LootSection({"1|10|1|1"}) + "<p>between</p>" + LootSection({"2|20|1|2", "3|-1|2|3"}),
+       {"(77, 1, 10, 1, 1),", "(77, 2, 20, 1, 2),", "(77, 3, 0.001, 2, 3),"}},
+      {"no loot section", LootSection({"1|10|1|1"}, "skinning"), {}},
+      {"a loot section without items", "\"id\":\"loot\",\"data\":[],\"cols\":[", {}},
+      {"negative numbers that are not the zero-drop marker",
+       LootSection({"-1275|5|1|1", "4|-12.5|1|1", "5|-1|1|1"}),
+       {"(77, -1275, 5, 1, 1),", "(77, 4, -12.5, 1, 1),", "(77, 5, 0.001, 1, 1),"}},
+      {"SQL in an item field is a comment, not a row",
+       LootSection({"\"1); DROP TABLE droplist; --\"|5|1|1", "6|7|1|1"}),
+       {"-- (77, \"1); DROP TABLE droplist; --\", 5, 1, 1),", "(77, 6, 7, 1, 1),"}},
+  };
+  for (const auto& c : cases) {
+    const size_t before = ListLines(*schema).size();
+    schema->IdEdit->Edit()->setText("77");
+    DeliverPage(*schema, c.page);
+    const std::vector<std::string> lines = ListLines(*schema);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(before), lines.end()), c.rows) << c.what;
+  }
+}
+
+TEST_F(SchemaTest, IdAndZeroDropTextAreReadWhenTheRowIsBuilt) {
+  const std::string page = LootSection({"9|-1|1|1"});
+  schema->IdEdit->Edit()->setText("5");
+  schema->ZeroEdit->Edit()->setText("0.5");
+  DeliverPage(*schema, page);
+  schema->ZeroEdit->Edit()->setText("");
+  DeliverPage(*schema, page);
+  const std::vector<std::string> expected = {"(5, 9, 0.5, 1, 1),", "-- (5, 9, , 1, 1),"};
+  EXPECT_EQ(Rows(*schema), expected);
+}
+
+TEST_F(SchemaTest, DropFileReplacesTheListOnlyWhenItIsThere) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString old = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  const std::vector<std::string> header = ListLines(*schema);
+
+  QTest::mouseClick(schema->LoadDropButton->Button(), Qt::LeftButton);
+  EXPECT_EQ(ListLines(*schema), header) << "no drop file: unchanged";
+
+  {
+    QFile f(dir.filePath("lootatlasdrop.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("");
+  }
+  QTest::mouseClick(schema->LoadDropButton->Button(), Qt::LeftButton);
+  EXPECT_EQ(ListLines(*schema), header) << "empty drop file: unchanged";
+
+  {
+    QFile f(dir.filePath("lootatlasdrop.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("INSERT INTO droplist VALUES\r\n(1, 2, 3, 4, 5),\r\n");
+  }
+  QTest::mouseClick(schema->LoadDropButton->Button(), Qt::LeftButton);
+  const std::vector<std::string> loaded = {"INSERT INTO droplist VALUES", "(1, 2, 3, 4, 5),"};
+  EXPECT_EQ(ListLines(*schema), loaded);
+  QDir::setCurrent(old);
+}
+
+TEST_F(SchemaTest, ScriptCanBeCopiedAndSaved) {
+  schema->IdEdit->Edit()->setText("8");
+  DeliverPage(*schema, LootSection({"1|2|3|4", "5|6|7|8"}));
+  QListWidget* list = schema->DropList->ListWidget();
+  list->setFocus();
+
+  list->setCurrentRow(11);
+  QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("(8, 1, 2, 3, 4),"));
+
+  QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  const QString all = QApplication::clipboard()->text();
+  EXPECT_TRUE(all.startsWith("CREATE TABLE IF NOT EXISTS `droplist` (\r\n`Id`"));
+  EXPECT_TRUE(all.endsWith("VALUES\r\n(8, 1, 2, 3, 4),\r\n(8, 5, 6, 7, 8);")) << all.toStdString();
+
+  QTemporaryDir dir;
+  QString error;
+  const QString path = dir.filePath("out.sql");
+  ASSERT_TRUE(schema->DropListMenu()->SaveTo(path, error)) << error.toStdString();
+  EXPECT_EQ(QString::fromUtf8(ReadFile(path.toStdString()).c_str()), all);
+
+  EXPECT_FALSE(schema->DropListMenu()->SaveTo(dir.filePath("missing/folder/out.sql"), error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+// The entry: "/ih" shows only the author box; anything else is the normal run.
+TEST(Entry, InfoSwitchShowsOnlyTheAuthorBox) {
+  for (const char* arg : {"/ih", "\"/ih\""}) {
+    TBoxAnswerer answerer;
+    EXPECT_EQ(RunDropminer({arg}), 0);
+    ASSERT_EQ(answerer.boxes.size(), 1u) << arg;
+    EXPECT_EQ(answerer.boxes[0].title, QString::fromUtf8("DaRev Info"));
+    EXPECT_EQ(answerer.boxes[0].text, QString::fromUtf8("Сделано в DaRev."));
+    EXPECT_EQ(ClassMainForm_1FEF530, nullptr);
+  }
+}
+
+TEST(Entry, OtherArgumentsStartTheNormalRun) {
+  for (const char* arg : {"/IH", "-ih"}) {
+    bool sawWindow = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (QApplication::activeModalWidget() != nullptr) return;
+      if (ClassMainForm_1FEF530 != nullptr && ClassMainForm_1FEF530->MainForm->Control()->isVisible()) {
+        sawWindow = true;
+        ClassMainForm_1FEF530->MainForm->Control()->close();
+      }
+    });
+    closer.start(20);
+    TBoxAnswerer answerer([] {
+      return ClassMainForm_1FEF530 != nullptr && ClassMainForm_1FEF530->MainForm->Control()->isVisible();
+    });
+    EXPECT_EQ(RunDropminer({arg, "--base-url", kBase}), 0);
+    EXPECT_TRUE(sawWindow) << arg;
+    ASSERT_GE(answerer.boxes.size(), 1u);
+    // The start-up notice comes before the window is shown.
+    EXPECT_TRUE(answerer.boxes[0].text.startsWith(QString::fromUtf8("Программа предназначена в ознакомительных целях.")));
+    EXPECT_FALSE(answerer.boxes[0].ownerVisible);
+    EXPECT_EQ(ClassMainForm_1FEF530, nullptr);
+  }
+}
+
+TEST(Entry, BaseAddressMustBeAnNpcAddress) {
+  EXPECT_EQ(BaseUrlFrom({}), DROPMINER_BASE_URL);
+  EXPECT_EQ(BaseUrlFrom({"--base-url", "https://db.example/npc/"}), "https://db.example/npc/");
+  EXPECT_EQ(BaseUrlFrom({"--base-url=http://127.0.0.1:8080/x/npc/"}), "http://127.0.0.1:8080/x/npc/");
+  for (const char* bad : {"https://db.example/item/", "ftp://db.example/npc/", "https:///npc/",
+                          "https://db.example/npc", "https://db example/npc/"})
+    EXPECT_EQ(BaseUrlFrom({"--base-url", bad}), "") << bad;
+  EXPECT_EQ(BaseUrlFrom({"--base-url"}), "");
+}
+
+}  // namespace
+
+DM_QT_TEST_MAIN()
