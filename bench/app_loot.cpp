@@ -1,0 +1,119 @@
+// A big NPC page fired into the content hub of the real window (offscreen)
+// until its last row is in the SQL list, beside the same loot path wired from
+// the components alone. Peak memory is the process's maximum resident size.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+
+#include "hiMainForm_1FEF530.h"
+
+namespace {
+
+std::string BigPage(size_t items, size_t targetBytes) {
+  std::string loot = "new Listview({\"template\":\"item\",\"id\":\"loot\",\"data\":[";
+  for (size_t i = 0; i < items; ++i) {
+    if (i) loot += ',';
+    loot += "{\"id\":" + std::to_string(110000000 + i) + ",\"pct\":" + (i % 7 == 0 ? "-1" : "12.5") +
+            ",\"mia\":1,\"mxa\":" + std::to_string(1 + i % 5) +
+            ",\"n\":\"Item with a fairly long name number " + std::to_string(i) +
+            "\",\"q\":2,\"lvl\":14,\"classs\":4,\"subclass\":2,\"slot\":7}";
+  }
+  loot += "],\"cols\":[\"level\",\"name\"]});\n";
+  std::string page = "<html><head><title>Big NPC</title></head><body>\n";
+  page += "<div class=\"map-box middle\"><table><tr><th>Quick Facts</th></tr><tr><td>Level 1</td></tr>"
+          "<tr><td>Patch Info: 1.0</td></tr></table></div>\n";
+  const size_t filler = targetBytes > loot.size() + page.size() ? targetBytes - loot.size() - page.size() : 0;
+  page += "<div>" + std::string(filler / 2, 'x') + "</div>\n<script>" + loot + "</script>\n";
+  page += std::string(filler - filler / 2, ' ') + "</body></html>";
+  return page;
+}
+
+long PeakRssKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+void BM_WindowLootPath(benchmark::State& state) {
+  const std::string page = BigPage(static_cast<size_t>(state.range(0)), static_cast<size_t>(state.range(1)));
+  DisableDispatch();
+  TClassMainForm_1FEF530 schema("http://127.0.0.1:9/npc/");
+  EnableDispatch();
+  schema.IdEdit->Edit()->setText("215644");
+  const TPointLink hub = Link<&THIHub::doEvent>(schema.ContentHub.get());
+  for (auto _ : state) {
+    state.PauseTiming();
+    TData none;
+    schema.DropList->doClear(none, 0);
+    state.ResumeTiming();
+    TMemoryStream stream(page);
+    FireStream(hub, &stream);
+    benchmark::DoNotOptimize(schema.DropList->LineCount());
+  }
+  if (schema.DropList->LineCount() != state.range(0)) state.SkipWithError("rows missing");
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(page.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
+  DisableDispatch();
+}
+BENCHMARK(BM_WindowLootPath)->Args({20000, 5 << 20})->Args({300, 300 << 10})->Unit(benchmark::kMillisecond);
+
+// The rows alone: the same components and links, ending in a plain vector.
+struct TRowSink {
+  size_t rows = 0;
+  void doAdd(TData&, uint16_t) { ++rows; }
+};
+
+void BM_ComponentLootPath(benchmark::State& state) {
+  const std::string page = BigPage(static_cast<size_t>(state.range(0)), static_cast<size_t>(state.range(1)));
+  THIConvertor text;
+  THIBlockFind loot, item;
+  loot.StartMarker = "\"id\":\"loot\"";
+  loot.EndMarker = "],\"cols\":[";
+  loot.IncludeMarkers = true;
+  item.StartMarker = "{\"id\":";
+  item.EndMarker = ",\"n\":\"";
+  item.IncludeMarkers = true;
+  THIMemory memory;
+  THICase zero;
+  MakeInteger(zero.Value, 0);
+  THIDoData again;
+  THIReplace steps[8];
+  const char* subs[8][2] = {{"{\"", "("},       {"id", "215644"}, {"\":", ", "},      {"\"pct,", ""},
+                            {"\"mia,", ""},     {"\"mxa,", ""},   {",\"n, \"", "),"}, {"-1", "0.001"}};
+  TRowSink sink;
+  text.onResult = Link<&THIBlockFind::doSearch>(&loot);
+  loot.onFound = Link<&THIBlockFind::doSearch>(&item);
+  item.onFound = Link<&THIMemory::doValue>(&memory);
+  memory.onData = Link<&THICase::doCase>(&zero);
+  zero.onNext = Link<&THIDoData::doData>(&again);
+  again.dataData = Link<&THIMemory::varValue>(&memory);
+  again.onData = Link<&THIReplace::doReplace>(&steps[0]);
+  for (int i = 0; i < 8; ++i) {
+    steps[i].SubStr = subs[i][0];
+    steps[i].DestStr = subs[i][1];
+    steps[i].onResult = i < 7 ? Link<&THIReplace::doReplace>(&steps[i + 1]) : Link<&TRowSink::doAdd>(&sink);
+  }
+  EnableDispatch();
+  for (auto _ : state) {
+    TMemoryStream stream(page);
+    FireStream(Link<&THIConvertor::doConvert>(&text), &stream);
+  }
+  DisableDispatch();
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(page.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ComponentLootPath)->Args({20000, 5 << 20})->Args({300, 300 << 10})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  THIWebBrowser::PrepareEnvironment();
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
