@@ -1,5 +1,586 @@
 #include "Win.h"
 
-THIWin::THIWin(QWidget* parent) : parent_(parent) {}
-THIWin::~THIWin() = default;
-void THIWin::Init() {}
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QScreen>
+#include <QWheelEvent>
+#include <algorithm>
+#include <vector>
+
+#include "DisplayText.h"
+
+// ---------------------------------------------------------------- colours
+
+namespace {
+
+QColor SystemColor(unsigned index) {
+  const QPalette pal = QGuiApplication::palette();
+  switch (index) {
+    case 0: return pal.color(QPalette::Button);            // scroll bar
+    case 1: return pal.color(QPalette::Dark);              // desktop
+    case 2: return pal.color(QPalette::Highlight);         // active caption
+    case 3: return pal.color(QPalette::Mid);               // inactive caption
+    case 4: return pal.color(QPalette::Window);            // menu
+    case 5: return pal.color(QPalette::Base);              // window
+    case 6: return pal.color(QPalette::Shadow);            // window frame
+    case 7: return pal.color(QPalette::WindowText);        // menu text
+    case 8: return pal.color(QPalette::Text);              // window text
+    case 9: return pal.color(QPalette::HighlightedText);   // caption text
+    case 10:
+    case 11: return pal.color(QPalette::Button);           // borders
+    case 12: return pal.color(QPalette::Mid);              // application work space
+    case 13: return pal.color(QPalette::Highlight);
+    case 14: return pal.color(QPalette::HighlightedText);
+    case 15: return pal.color(QPalette::Button);           // button face
+    case 16: return pal.color(QPalette::Mid);              // button shadow
+    case 17: return pal.color(QPalette::Disabled, QPalette::Text);  // grey text
+    case 18: return pal.color(QPalette::ButtonText);
+    case 19: return pal.color(QPalette::Text);             // inactive caption text
+    case 20: return pal.color(QPalette::Light);            // button highlight
+    case 21: return pal.color(QPalette::Shadow);           // 3-D dark shadow
+    case 22: return pal.color(QPalette::Midlight);         // 3-D light
+    case 23: return pal.color(QPalette::ToolTipText);
+    case 24: return pal.color(QPalette::ToolTipBase);
+    case 26: return pal.color(QPalette::Link);             // hot-track
+    case 27:
+    case 28:
+    case 29: return pal.color(QPalette::Highlight);        // caption gradients, menu highlight
+    case 30: return pal.color(QPalette::Window);           // menu bar
+    default: return pal.color(QPalette::Button);
+  }
+}
+
+}  // namespace
+
+QColor ColorToQColor(uint32_t color) {
+  if (color & 0x80000000u) return SystemColor(color & 0xFFu);
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+uint32_t QColorToColor(const QColor& color) {
+  return static_cast<uint32_t>(color.red()) | (static_cast<uint32_t>(color.green()) << 8) |
+         (static_cast<uint32_t>(color.blue()) << 16);
+}
+
+// ---------------------------------------------------------------- keys
+
+namespace {
+
+// Cyrillic letters sit on the keys of the Latin letters and marks of the
+// usual Russian layout; the virtual-key code is the key's, as on Windows.
+int CyrillicKey(int qtKey) {
+  struct Pair {
+    char16_t letter;
+    int vk;
+  };
+  static constexpr Pair kKeys[] = {
+      {u'Й', 'Q'}, {u'Ц', 'W'}, {u'У', 'E'}, {u'К', 'R'}, {u'Е', 'T'}, {u'Н', 'Y'}, {u'Г', 'U'},
+      {u'Ш', 'I'}, {u'Щ', 'O'}, {u'З', 'P'}, {u'Х', 0xDB}, {u'Ъ', 0xDD}, {u'Ф', 'A'}, {u'Ы', 'S'},
+      {u'В', 'D'}, {u'А', 'F'}, {u'П', 'G'}, {u'Р', 'H'}, {u'О', 'J'}, {u'Л', 'K'}, {u'Д', 'L'},
+      {u'Ж', 0xBA}, {u'Э', 0xDE}, {u'Я', 'Z'}, {u'Ч', 'X'}, {u'С', 'C'}, {u'М', 'V'}, {u'И', 'B'},
+      {u'Т', 'N'}, {u'Ь', 'M'}, {u'Б', 0xBC}, {u'Ю', 0xBE}, {u'Ё', 0xC0},
+  };
+  for (const Pair& p : kKeys)
+    if (p.letter == qtKey) return p.vk;
+  return 0;
+}
+
+}  // namespace
+
+int QtKeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
+  const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
+  if (keypad && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 0x60 + (qtKey - Qt::Key_0);
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return qtKey;  // same codes
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return qtKey;
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 0x70 + (qtKey - Qt::Key_F1);
+  if (keypad) {
+    switch (qtKey) {
+      case Qt::Key_Asterisk: return 0x6A;
+      case Qt::Key_Plus: return 0x6B;
+      case Qt::Key_Minus: return 0x6D;
+      case Qt::Key_Period:
+      case Qt::Key_Comma: return 0x6E;
+      case Qt::Key_Slash: return 0x6F;
+      default: break;
+    }
+  }
+  switch (qtKey) {
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 0x09;
+    case Qt::Key_Clear: return 0x0C;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Shift: return 0x10;
+    case Qt::Key_Control: return 0x11;
+    case Qt::Key_Alt: return 0x12;
+    case Qt::Key_Pause: return 0x13;
+    case Qt::Key_CapsLock: return 0x14;
+    case Qt::Key_Escape: return 0x1B;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_PageUp: return 0x21;
+    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_End: return 0x23;
+    case Qt::Key_Home: return 0x24;
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Up: return 0x26;
+    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Down: return 0x28;
+    case Qt::Key_Print: return 0x2C;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Delete: return 0x2E;
+    case Qt::Key_Meta: return 0x5B;
+    case Qt::Key_Menu: return 0x5D;
+    case Qt::Key_NumLock: return 0x90;
+    case Qt::Key_ScrollLock: return 0x91;
+    // shifted digits sit on the digit keys
+    case Qt::Key_ParenRight: return '0';
+    case Qt::Key_Exclam: return '1';
+    case Qt::Key_At: return '2';
+    case Qt::Key_NumberSign: return '3';
+    case Qt::Key_Dollar: return '4';
+    case Qt::Key_Percent: return '5';
+    case Qt::Key_AsciiCircum: return '6';
+    case Qt::Key_Ampersand: return '7';
+    case Qt::Key_Asterisk: return '8';
+    case Qt::Key_ParenLeft: return '9';
+    // punctuation keys of the US layout
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return 0xBA;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus: return 0xBB;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return 0xBC;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return 0xBD;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: return 0xBE;
+    case Qt::Key_Slash:
+    case Qt::Key_Question: return 0xBF;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return 0xC0;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return 0xDB;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar: return 0xDC;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return 0xDD;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl: return 0xDE;
+    default: return CyrillicKey(qtKey);
+  }
+}
+
+// ---------------------------------------------------------------- event filter
+
+class TWinFilter : public QObject {
+ public:
+  explicit TWinFilter(THIWin* win) : win_(win) {}
+  bool eventFilter(QObject* watched, QEvent* event) override { return win_->Filter(watched, event); }
+
+ private:
+  THIWin* win_;
+};
+
+namespace {
+
+const char* const kOwnerProperty = "dropminerWin";
+
+int ScreenDpi() {
+  if (QGuiApplication::instance() == nullptr) return 0;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 0;
+}
+
+// Mouse buttons and modifier keys as the Windows key-state word.
+uint32_t KeyStateWord(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+  uint32_t w = 0;
+  if (buttons & Qt::LeftButton) w |= 0x01;
+  if (buttons & Qt::RightButton) w |= 0x02;
+  if (modifiers & Qt::ShiftModifier) w |= 0x04;
+  if (modifiers & Qt::ControlModifier) w |= 0x08;
+  if (buttons & Qt::MiddleButton) w |= 0x10;
+  if (buttons & Qt::XButton1) w |= 0x20;
+  if (buttons & Qt::XButton2) w |= 0x40;
+  return w;
+}
+
+// The value onMouseMove reports for a key-state word.
+int MoveState(uint32_t word) {
+  switch (word) {
+    case 0x01: return 0;
+    case 0x02: return 1;
+    case 0x10: return 2;
+    default: return -1;
+  }
+}
+
+// 0 left, 1 right, 2 middle; -1 for other buttons, which fire nothing.
+int ButtonCode(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton: return 0;
+    case Qt::RightButton: return 1;
+    case Qt::MiddleButton: return 2;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- THIWin
+
+THIWin::THIWin(QWidget* parent) : parent_(parent), filter_(std::make_unique<TWinFilter>(this)) {
+  if (WindowHooks.ScreenDpi == nullptr) WindowHooks.ScreenDpi = &ScreenDpi;
+  if (parent == nullptr) {
+    Color = 0xFF00000F;  // button face, the colour of forms
+  } else if (const THIWin* owner = FromWidget(parent)) {
+    Color = owner->Color;
+  } else {
+    Color = QColorToColor(parent->palette().color(QPalette::Window));
+  }
+}
+
+THIWin::~THIWin() {
+  filter_.reset();  // no event of the dying control reaches a handler
+  if (control_ != nullptr && !destroyed_) {
+    QObject::disconnect(control_, &QObject::destroyed, nullptr, nullptr);
+    control_->hide();
+    delete control_.data();
+  }
+}
+
+THIWin* THIWin::FromWidget(const QWidget* widget) {
+  if (widget == nullptr) return nullptr;
+  const QVariant v = widget->property(kOwnerProperty);
+  return v.isValid() ? static_cast<THIWin*>(v.value<void*>()) : nullptr;
+}
+
+void THIWin::SetControl(QWidget* control) {
+  control_ = control;
+  destroyed_ = false;
+  control->setProperty(kOwnerProperty, QVariant::fromValue<void*>(this));
+  QObject::connect(control, &QObject::destroyed, filter_.get(), [this] {
+    destroyed_ = true;
+    ControlDestroyed();
+  });
+}
+
+void THIWin::WatchWidget(QWidget* widget) {
+  if (widget != nullptr) widget->installEventFilter(filter_.get());
+}
+
+THIWin* THIWin::Form() const {
+  if (control_ == nullptr) return nullptr;
+  for (QWidget* w = control_->parentWidget(); w != nullptr; w = w->parentWidget()) {
+    THIWin* owner = FromWidget(w);
+    if (owner != nullptr && owner->IsForm()) return owner;
+  }
+  return nullptr;
+}
+
+void THIWin::Init() {
+  QWidget* c = control_;
+  if (c == nullptr) return;
+
+  // Colour, position, size.
+  QPalette pal = c->palette();
+  const QColor bg = ColorToQColor(Color);
+  pal.setColor(QPalette::Window, bg);
+  pal.setColor(c->backgroundRole(), bg);
+  c->setPalette(pal);
+  if (!c->isWindow() && !qobject_cast<QAbstractButton*>(c)) c->setAutoFillBackground(Transparent == 0);
+  c->move(Left, Top);
+  SetSize(Width, Height);
+
+  // 3-D look, transparency, enabled, cursor.
+  if (Ctl3D < 2) ApplyFrame();
+  if (Transparent != 0) {
+    c->setAutoFillBackground(false);
+    c->setAttribute(Qt::WA_NoSystemBackground, true);
+  }
+  c->setEnabled(Enabled != 0);
+  if (Cursor) c->setCursor(*Cursor);
+
+  // Font.
+  c->setFont(MakeFont());
+  if (ParentFont != 0 && parent_ != nullptr) {
+    QPalette p = c->palette();
+    p.setColor(QPalette::WindowText, parent_->palette().color(QPalette::WindowText));
+    c->setPalette(p);
+  } else {
+    ApplyFontColor(Font.Color);
+  }
+
+  ApplyTabOrder();
+
+  // From here on the control's input reaches the handlers.
+  c->setMouseTracking(true);
+  c->installEventFilter(filter_.get());
+  if (parent_ != nullptr && Align != 0) parent_->installEventFilter(filter_.get());
+
+  ApplyAlign();
+  c->hide();
+  c->setVisible(Visible != 0);
+
+  if (Ctl3D == 0) {
+    // Extended frame styles, only with the 3-D look.
+    auto* frame = qobject_cast<QFrame*>(c);
+    auto* edit = qobject_cast<QLineEdit*>(c);
+    switch (WinStyle) {
+      case 1:
+        if (frame) frame->setFrameStyle(QFrame::NoFrame);
+        if (edit) edit->setFrame(false);
+        break;
+      case 2:
+        if (frame) {
+          frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+          frame->setLineWidth(1);
+        }
+        if (edit) edit->setFrame(true);
+        break;
+      case 3:
+        if (frame) {
+          frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+          frame->setLineWidth(2);
+        }
+        if (edit) edit->setFrame(true);
+        break;
+      case 4:
+        if (frame) frame->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+        if (edit) edit->setFrame(true);
+        break;
+      default: break;
+    }
+  }
+
+  if (!Hint.empty()) c->setToolTip(BytesToDisplay(Hint));
+}
+
+void THIWin::ApplyFrame() {
+  const bool look3d = Ctl3D == 0;
+  if (auto* frame = qobject_cast<QFrame*>(control_.data())) {
+    if (look3d)
+      frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    else if (frame->frameShape() != QFrame::NoFrame)
+      frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(control_.data())) {
+    edit->setFrame(true);  // the flat border of a plain edit is still a frame
+  }
+}
+
+QFont THIWin::MakeFont() const {
+  if (ParentFont != 0 && parent_ != nullptr) return parent_->font();
+  QFont f = control_ != nullptr ? control_->font() : QFont();
+  f.setBold(Font.Style & 1);
+  f.setItalic(Font.Style & 2);
+  f.setUnderline(Font.Style & 4);
+  f.setStrikeOut(Font.Style & 8);
+  if (!Font.Name.empty()) f.setFamily(BytesToDisplay(Font.Name));
+  const int height = FontHeight(Font.Size);
+  // A negative height is the character height in pixels; a positive one the
+  // cell height, which Qt has no separate notion of.
+  if (height != 0) f.setPixelSize(height < 0 ? -height : height);
+  return f;
+}
+
+void THIWin::ApplyFontColor(uint32_t color) {
+  if (control_ == nullptr) return;
+  QPalette p = control_->palette();
+  const QColor c = ColorToQColor(color);
+  p.setColor(QPalette::WindowText, c);
+  p.setColor(QPalette::Text, c);
+  p.setColor(QPalette::ButtonText, c);
+  control_->setPalette(p);
+}
+
+void THIWin::ApplyTabOrder() {
+  QWidget* c = control_;
+  if (TabOrder < 0) {
+    c->setFocusPolicy(static_cast<Qt::FocusPolicy>(c->focusPolicy() & ~Qt::TabFocus));
+    return;
+  }
+  if (TabOrder == 0) {
+    // A control that takes the focus at all is reached by Tab.
+    if (c->focusPolicy() != Qt::NoFocus)
+      c->setFocusPolicy(static_cast<Qt::FocusPolicy>(c->focusPolicy() | Qt::TabFocus));
+    return;
+  }
+  c->setFocusPolicy(static_cast<Qt::FocusPolicy>(c->focusPolicy() | Qt::TabFocus));
+  QWidget* parent = c->parentWidget();
+  if (parent == nullptr) return;
+  // The parent's tab stops in their present order, this control moved to
+  // place TabOrder (counted from 1).
+  std::vector<QWidget*> stops;
+  for (QWidget* w = parent->nextInFocusChain(); w != parent && w != nullptr; w = w->nextInFocusChain()) {
+    if (w != c && w->parentWidget() == parent && (w->focusPolicy() & Qt::TabFocus)) stops.push_back(w);
+    if (stops.size() > 10000) break;  // a broken chain must not hang us
+  }
+  const size_t place = std::min(static_cast<size_t>(TabOrder - 1), stops.size());
+  stops.insert(stops.begin() + static_cast<std::ptrdiff_t>(place), c);
+  for (size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
+void THIWin::ApplyAlign() {
+  if (Align == 0 || parent_ == nullptr || control_ == nullptr) return;
+  // The parent's aligned controls share its client area in creation order,
+  // each taking its edge of what the earlier ones left.
+  QRect free = parent_->contentsRect();
+  for (QObject* o : parent_->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    THIWin* win = FromWidget(w);
+    if (win == nullptr || win->Align == 0 || w->isWindow()) continue;
+    QRect r = free;
+    switch (win->Align) {
+      case 1: r.setWidth(w->width()); free.setLeft(r.right() + 1); break;
+      case 2: r.setHeight(w->height()); free.setTop(r.bottom() + 1); break;
+      case 3: r.setLeft(free.right() + 1 - w->width()); free.setRight(r.left() - 1); break;
+      case 4: r.setTop(free.bottom() + 1 - w->height()); free.setBottom(r.top() - 1); break;
+      default: break;  // 5 and above: the whole remaining area
+    }
+    w->setGeometry(r);
+  }
+}
+
+void THIWin::SetBounds(int left, int top, int width, int height) {
+  if (control_ == nullptr) return;
+  control_->move(left, top);
+  SetSize(width, height);
+}
+
+void THIWin::SetSize(int width, int height) {
+  QWidget* c = control_;
+  if (c == nullptr) return;
+  const QSize current = c->isWindow() && c->isVisible() ? c->frameGeometry().size() : c->size();
+  if (height != current.height()) {
+    TData d;
+    MakeInteger(d, height - current.height());
+    AskPoint(d, dataHeightChange);
+    if (TagOf(d) == data_int) height = current.height() + static_cast<int32_t>(d.IntValue);
+  }
+  if (width != current.width()) {
+    TData d;
+    MakeInteger(d, width - current.width());
+    AskPoint(d, dataWidthChange);
+    if (TagOf(d) == data_int) width = current.width() + static_cast<int32_t>(d.IntValue);
+  }
+  ApplySize(std::max(width, 0), std::max(height, 0));
+}
+
+void THIWin::ApplySize(int width, int height) {
+  if (control_ != nullptr) control_->resize(width, height);
+}
+
+// ---------------------------------------------------------------- input
+
+bool THIWin::Filter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr) return false;
+  if (widget == parent_ && widget != control_) {
+    if (event->type() == QEvent::Resize) ApplyAlign();
+    return false;
+  }
+  if (Message(widget, event)) return true;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      // A form sees keys that its controls did not take only through
+      // KeyPreview; keys that bubble up from a focused child are not its own.
+      if (IsForm()) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr && focus != widget && widget->isAncestorOf(focus)) return false;
+      }
+      return HandleKey(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      MouseEnter();
+      const int code = ButtonCode(me->button());
+      if (event->type() == QEvent::MouseButtonPress) {
+        if (MouseCapture != 0) widget->grabMouse();
+        if (code >= 0) MouseDown(code);
+      } else if (event->type() == QEvent::MouseButtonRelease) {
+        if (code >= 0) MouseUp(code);
+        if (MouseCapture != 0 && me->buttons() == Qt::NoButton) widget->releaseMouse();
+      } else if (code >= 0) {
+        DblClick(code);
+      }
+      lastMouseState_ = MoveState(KeyStateWord(me->buttons(), me->modifiers()));
+      return false;
+    }
+    case QEvent::MouseMove: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      MouseEnter();
+      MouseMove(lastMouseState_);
+      lastMouseState_ = MoveState(KeyStateWord(me->buttons(), me->modifiers()));
+      return false;
+    }
+    case QEvent::Wheel: {
+      auto* we = static_cast<QWheelEvent*>(event);
+      MouseEnter();
+      const int delta = std::clamp(we->angleDelta().y(), -32768, 32767);
+      // The key-state word carries the delta in its high word; the value is
+      // that word divided by 65536.
+      const auto word = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(delta)) << 16) |
+                                             KeyStateWord(we->buttons(), we->modifiers()));
+      MouseWheel(word / 65536);
+      return false;
+    }
+    case QEvent::Enter: MouseEnter(); return false;
+    case QEvent::Leave: MouseLeave(); return false;
+    case QEvent::FocusIn: FireNull(onSetFocus); return false;
+    case QEvent::FocusOut: FireNull(onKillFocus); return false;
+    case QEvent::Resize: Resize(); return false;
+    case QEvent::Show: Show(); return false;
+    case QEvent::Move: FireNull(onMove); return false;
+    default: return false;
+  }
+}
+
+bool THIWin::HandleKey(QKeyEvent* event, bool down) {
+  int key = QtKeyToVirtualKey(event->key(), event->modifiers());
+  THIWin* form = KeyPreview != 0 ? Form() : nullptr;
+  if (key != 0) {
+    if (form != nullptr) down ? form->KeyDown(key) : form->KeyUp(key);
+    if (key != 0) down ? KeyDown(key) : KeyUp(key);
+    if (key == 0) return true;  // consumed: the control and onChar see nothing
+  }
+  if (!down) return false;
+  if (key == 0x0D) {
+    THIWin* owner = IsForm() ? this : Form();
+    if (owner != nullptr && owner->PressDefaultButton()) return true;
+  }
+  const QString text = event->text();
+  if (text.isEmpty()) return false;
+  std::string ch = DisplayToBytes(text);
+  if (form != nullptr) form->Char(ch);
+  if (ch.empty()) return true;
+  Char(ch);
+  return ch.empty();
+}
+
+bool THIWin::Message(QWidget*, QEvent*) { return false; }
+
+// A derived component consumes a key by setting it to 0 (or a character by
+// clearing it); the events themselves only report.
+void THIWin::KeyDown(int& key) { FireInteger(onKeyDown, key); }
+void THIWin::KeyUp(int& key) { FireInteger(onKeyUp, key); }
+void THIWin::Char(std::string& ch) { FireString(onChar, ch); }
+
+void THIWin::MouseDown(int button) { FireInteger(onMouseDown, button); }
+void THIWin::MouseUp(int button) { FireInteger(onMouseUp, button); }
+void THIWin::DblClick(int button) { FireInteger(onDblClick, button); }
+void THIWin::MouseMove(int state) { FireInteger(onMouseMove, state); }
+void THIWin::MouseWheel(int value) { FireInteger(onMouseWheel, value); }
+void THIWin::MouseEnter() { FireNull(onMouseEnter); }
+void THIWin::MouseLeave() { FireNull(onMouseLeave); }
+void THIWin::Resize() { FireNull(onResize); }
+void THIWin::Show() { FireNull(onShow); }

@@ -93,6 +93,9 @@ class THIWin {
   void SetBounds(int left, int top, int width, int height);
   void SetSize(int width, int height);
 
+  // True for forms: they see their controls' keys first (KeyPreview).
+  virtual bool IsForm() const { return false; }
+
   // The component that owns a widget, or nullptr.
   static THIWin* FromWidget(const QWidget* widget);
 

@@ -47,6 +47,7 @@ class THIMainForm : public THIWin {
   void Close();
 
   bool IsMainForm() const { return isMain_; }
+  bool IsForm() const override { return true; }
   void SetDefaultButton(QWidget* button) { defaultButton_ = button; }
 
   // True once the main form has closed (dispatching is off from then on).
@@ -72,7 +73,6 @@ class THIMainForm : public THIWin {
   void ApplySize(int width, int height) override;
 
  private:
-  friend class TFormWidget;
   void StartupHandler();
   bool CloseRequest(bool fromUser);
   void PaintPicture();
