@@ -25,6 +25,7 @@
 
 struct THTTPRequest;
 struct TGetterState;
+struct TGetterEvent;
 
 class THIHTTP_Get {
  public:
@@ -70,13 +71,14 @@ class THIHTTP_Get {
   static void CloseAllGates();
 
  private:
+  friend struct TGetterState;
   THTTPRequest ReadRequest(TData& d);
-  void RunSynchronous(const THTTPRequest& request);
-  void Enqueue(THTTPRequest request);
-  void WorkerLoop();
+  // Fires one event of a download on this (the GUI) thread.
+  void Deliver(TGetterEvent& event, const std::string& url);
 
-  std::shared_ptr<TGetterState> state_;
-  std::thread worker_;
-  std::string lastURL_;        // URL of the most recent doDownload
-  const std::string* deliveringURL_ = nullptr;  // set while an event is delivered
+  std::shared_ptr<TGetterState> state_;  // shared with the worker and pending hand-overs
+  std::thread worker_;                   // started by the first threaded download
+  std::string lastURL_;                  // URL of the most recent doDownload
+  std::string deliveringURL_;            // URL of the download being delivered
+  bool delivering_ = false;
 };

@@ -1,0 +1,558 @@
+#include "hiHTTP_Get.h"
+
+#include <curl/curl.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "Base64.h"
+#include "Stream.h"
+
+// The values of one download, read on the GUI thread when doDownload is called.
+struct THTTPRequest {
+  std::string Proxy;
+  std::string URL;
+  int32_t Position = 0;
+  int32_t Length = 0;
+  std::string ProxyUsername;
+  std::string ProxyPassword;
+  std::string FileName;
+};
+
+// One event of a download, as it is handed to the GUI thread.
+struct TGetterEvent {
+  enum class Kind { Progress, Content, End };
+  Kind What = Kind::End;
+  int32_t Total = 0;
+  std::shared_ptr<TMemoryStream> Stream;  // the content of a memory destination
+};
+
+// What a getter shares with its worker thread and with hand-overs still
+// waiting in the GUI thread's event queue; it outlives the getter when needed.
+struct TGetterState {
+  explicit TGetterState(THIHTTP_Get* owner) : Owner(owner) {}
+
+  THIHTTP_Get* Owner;  // valid while Alive
+  bool Alive = true;   // GUI thread only: false once the getter is being destroyed
+  std::atomic<bool> Cancelled{false};  // the gate: set when closed, never cleared
+
+  std::mutex Lock;  // guards everything below
+  std::condition_variable Wake;
+  std::deque<std::shared_ptr<const THTTPRequest>> Queue;
+  CURLM* Multi = nullptr;  // the worker's transfer handle, to wake it from a wait
+
+  // Closes the gate: a waiting worker stops waiting, a transfer is aborted.
+  void Close() {
+    std::lock_guard<std::mutex> hold(Lock);
+    Cancelled = true;
+    if (Multi != nullptr) curl_multi_wakeup(Multi);
+    Wake.notify_all();
+  }
+
+  // GUI thread: delivers an event unless the gate has closed. False when the
+  // download must not go on (gate closed, or the getter destroyed meanwhile).
+  bool DeliverNow(TGetterEvent& event, const std::string& url) {
+    if (!Alive || Cancelled) return false;
+    Owner->Deliver(event, url);
+    return Alive && !Cancelled;
+  }
+
+  // Worker thread: runs the event on the GUI thread and waits until it ran.
+  bool HandOver(TGetterEvent event, const std::shared_ptr<const THTTPRequest>& request,
+                const std::shared_ptr<TGetterState>& self);
+};
+
+namespace {
+
+constexpr const char* kAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+constexpr size_t kPiece = 1025;                  // the most one read hands on
+constexpr int32_t kMaxBody = 64 * 1024 * 1024;   // a longer body ends as a failed read
+constexpr long kTimeoutSeconds = 60;             // connect, and without any data
+constexpr long kMaxRedirects = 10;
+constexpr size_t kMaxLengthText = 19;            // longer Content-Length texts give 0
+
+std::mutex g_registryLock;
+std::vector<TGetterState*> g_registry;  // every living getter
+std::atomic<bool> g_gatesClosed{false};
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// Only http and https addresses, with the scheme written out, are fetched.
+bool IsWebAddress(const std::string& url) {
+  return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+}
+
+int OnTransferTick(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
+}
+
+// Options every request of the getter carries.
+void SetCommonOptions(CURL* easy, const std::string& url, const std::string& proxy,
+                      const std::atomic<bool>* cancelled) {
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, kAgent);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+  // No automatic authentication, not even with credentials inside the address.
+  curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_NONE));
+  curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_NONE));
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kTimeoutSeconds);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // An empty proxy text also keeps proxies named in the environment out.
+  curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
+  if (cancelled != nullptr) {
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnTransferTick);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, cancelled);
+  }
+}
+
+struct TCurlEasy {
+  CURL* Handle = curl_easy_init();
+  ~TCurlEasy() {
+    if (Handle != nullptr) curl_easy_cleanup(Handle);
+  }
+};
+
+struct TCurlList {
+  curl_slist* Head = nullptr;
+  ~TCurlList() { curl_slist_free_all(Head); }
+  void Add(const std::string& line) {
+    if (curl_slist* grown = curl_slist_append(Head, line.c_str())) Head = grown;
+  }
+};
+
+// Runs one transfer on the multi handle until it ends or is cancelled.
+CURLcode Perform(CURLM* multi, CURL* easy, const std::atomic<bool>& cancelled) {
+  if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  while (!cancelled) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) result = msg->data.result;
+      }
+      break;
+    }
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+  curl_multi_remove_handle(multi, easy);
+  return result;
+}
+
+using TDeliver = std::function<bool(TGetterEvent)>;
+
+// One download: request, optional proxy authentication, body, events.
+class TDownload {
+ public:
+  TDownload(const THTTPRequest& request, CURLM* multi, const std::atomic<bool>& cancelled,
+            TDeliver deliver)
+      : request_(request), multi_(multi), cancelled_(cancelled), deliver_(std::move(deliver)) {}
+
+  void Run() {
+    if (Transfer()) Fire({TGetterEvent::Kind::End, 0, nullptr});
+  }
+
+ private:
+  enum class Mode { Undecided, Discard, Content };
+
+  // Everything up to the content step; false when no event may follow.
+  bool Transfer() {
+    TCurlEasy easy;
+    if (easy.Handle == nullptr || !IsWebAddress(request_.URL)) return true;
+    easy_ = easy.Handle;
+    SetCommonOptions(easy_, request_.URL, request_.Proxy, &cancelled_);
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    TCurlList headers;
+    TCurlList proxyHeaders;
+    if (request_.Position != 0) {
+      const int32_t last = static_cast<int32_t>(static_cast<uint32_t>(request_.Position) +
+                                                static_cast<uint32_t>(request_.Length));
+      headers.Add("Range: bytes=" + IntToText(request_.Position) + "-" + IntToText(last));
+    }
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers.Head);
+
+    const CURLcode result = Perform(multi_, easy_, cancelled_);
+    if (stopped_ || cancelled_) return false;
+    if (mode_ == Mode::Undecided) {
+      if (!GotResponse(result)) return true;  // no response at all: only onEnd
+      Decide();
+    }
+    if (mode_ == Mode::Discard) {
+      // The 407 body has been read; ask again with the credentials. A proxy
+      // gets them in its own header list, so they never travel through a
+      // tunnel to the server.
+      resent_ = true;
+      mode_ = Mode::Undecided;
+      const std::string auth = "Proxy-Authorization: Basic " +
+                               Base64Encode(request_.ProxyUsername + ":" + request_.ProxyPassword);
+      if (request_.Proxy.empty()) {
+        headers.Add(auth);
+        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers.Head);
+      } else {
+        proxyHeaders.Add(auth);
+        curl_easy_setopt(easy_, CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE));
+        curl_easy_setopt(easy_, CURLOPT_PROXYHEADER, proxyHeaders.Head);
+      }
+      Perform(multi_, easy_, cancelled_);  // its outcome is not looked at
+      if (stopped_ || cancelled_) return false;
+      if (mode_ == Mode::Undecided) Decide();
+    }
+    return Finish();
+  }
+
+  // Final progress, closing the destination, the content step.
+  bool Finish() {
+    if (!Fire({TGetterEvent::Kind::Progress, total_, nullptr})) return false;
+    if (file_) file_.reset();
+    if (memory_) memory_->SetPosition(0);
+    return Fire({TGetterEvent::Kind::Content, 0, std::move(memory_)});
+  }
+
+  bool GotResponse(CURLcode result) const {
+    if (result == CURLE_TOO_MANY_REDIRECTS || result == CURLE_UNSUPPORTED_PROTOCOL) return false;
+    return Status() != 0;
+  }
+
+  long Status() const {
+    long status = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+    if (status == 0) curl_easy_getinfo(easy_, CURLINFO_HTTP_CONNECTCODE, &status);
+    return status;
+  }
+
+  // Called once the response's head is known: skip a 407 body that will be
+  // asked for again with credentials, or take the body as content.
+  void Decide() {
+    if (!resent_ && Status() == 407 && !request_.ProxyUsername.empty() &&
+        !request_.ProxyPassword.empty()) {
+      mode_ = Mode::Discard;
+      return;
+    }
+    mode_ = Mode::Content;
+    if (request_.FileName.empty()) {
+      memory_ = std::make_shared<TMemoryStream>();
+    } else {
+      // A file that cannot be opened loses the bytes; they are still counted.
+      file_ = std::make_unique<TFileStream>(request_.FileName, TFileStream::Mode::WriteKeep);
+    }
+  }
+
+  static size_t OnBody(char* data, size_t size, size_t count, void* self) {
+    return static_cast<TDownload*>(self)->Take(data, size * count);
+  }
+
+  size_t Take(const char* data, size_t bytes) {
+    if (stopped_ || cancelled_) return CURL_WRITEFUNC_ERROR;
+    if (mode_ == Mode::Undecided) Decide();
+    if (mode_ == Mode::Discard) {
+      discarded_ += bytes;
+      return discarded_ > static_cast<size_t>(kMaxBody) ? CURL_WRITEFUNC_ERROR : bytes;
+    }
+    for (size_t done = 0; done < bytes; done += kPiece) {
+      const size_t piece = std::min(kPiece, bytes - done);
+      if (static_cast<size_t>(total_) + piece > static_cast<size_t>(kMaxBody)) {
+        return CURL_WRITEFUNC_ERROR;  // the body ends here, as at a failed read
+      }
+      if (memory_) memory_->Write(data + done, piece);
+      if (file_) file_->Write(data + done, piece);
+      total_ += static_cast<int32_t>(piece);
+      if (!Fire({TGetterEvent::Kind::Progress, total_, nullptr})) return CURL_WRITEFUNC_ERROR;
+    }
+    return bytes;
+  }
+
+  bool Fire(TGetterEvent event) {
+    if (stopped_) return false;
+    if (!deliver_(std::move(event))) stopped_ = true;
+    return !stopped_;
+  }
+
+  const THTTPRequest& request_;
+  CURLM* multi_;
+  const std::atomic<bool>& cancelled_;
+  TDeliver deliver_;
+  CURL* easy_ = nullptr;
+  Mode mode_ = Mode::Undecided;
+  bool resent_ = false;
+  bool stopped_ = false;  // an event could not be delivered: nothing more is
+  int32_t total_ = 0;
+  size_t discarded_ = 0;
+  std::shared_ptr<TMemoryStream> memory_;
+  std::unique_ptr<TFileStream> file_;
+};
+
+// The size query's view of the response heads it receives.
+struct TSizeQuery {
+  std::string LengthText;
+  bool HasLength = false;
+  bool HasLocation = false;
+  bool Complete = false;  // the head of the final response has been read
+  CURL* Easy = nullptr;
+
+  static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
+    return static_cast<TSizeQuery*>(self)->Line(std::string_view(data, size * count));
+  }
+
+  size_t Line(std::string_view line) {
+    const size_t bytes = line.size();
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    if (line.substr(0, 5) == "HTTP/") {
+      *this = TSizeQuery{{}, false, false, false, Easy};
+      return bytes;
+    }
+    if (line.empty()) return EndOfHead() ? 0 : bytes;  // stop once the length is known
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return bytes;
+    const std::string name = Lower(line.substr(0, colon));
+    std::string_view value = Trim(line.substr(colon + 1));
+    if (name == "content-length" && !HasLength) {
+      LengthText = std::string(value);
+      HasLength = true;
+    }
+    if (name == "location") HasLocation = true;
+    return bytes;
+  }
+
+  // True at the end of the final head (not an interim 1xx, not a redirect).
+  bool EndOfHead() {
+    long status = 0;
+    curl_easy_getinfo(Easy, CURLINFO_RESPONSE_CODE, &status);
+    const bool redirect = HasLocation && (status == 301 || status == 302 || status == 303 ||
+                                          status == 307 || status == 308);
+    Complete = status >= 200 && !redirect;
+    return Complete;
+  }
+
+  int32_t Size() const {
+    if (!Complete || !HasLength || LengthText.size() > kMaxLengthText) return 0;
+    return TextToInt(LengthText);
+  }
+
+  static std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+  }
+  static std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+  }
+};
+
+size_t RefuseBody(char*, size_t, size_t, void*) { return CURL_WRITEFUNC_ERROR; }
+
+// The Content-Length of the address, or 0 on any failure.
+int32_t QuerySize(const std::string& url) {
+  TCurlEasy easy;
+  if (easy.Handle == nullptr || !IsWebAddress(url)) return 0;
+  TSizeQuery query;
+  query.Easy = easy.Handle;
+  SetCommonOptions(easy.Handle, url, std::string(), nullptr);
+  curl_easy_setopt(easy.Handle, CURLOPT_HEADERFUNCTION, &TSizeQuery::OnHeader);
+  curl_easy_setopt(easy.Handle, CURLOPT_HEADERDATA, &query);
+  curl_easy_setopt(easy.Handle, CURLOPT_WRITEFUNCTION, &RefuseBody);
+  curl_easy_perform(easy.Handle);
+  return query.Size();
+}
+
+// The worker of one getter: runs its queued downloads one after the other.
+void WorkerMain(std::shared_ptr<TGetterState> state) {
+  CURLM* multi = curl_multi_init();
+  {
+    std::lock_guard<std::mutex> hold(state->Lock);
+    state->Multi = multi;
+  }
+  for (;;) {
+    std::shared_ptr<const THTTPRequest> request;
+    {
+      std::unique_lock<std::mutex> hold(state->Lock);
+      state->Wake.wait(hold, [&] { return state->Cancelled || !state->Queue.empty(); });
+      if (state->Cancelled) break;
+      request = std::move(state->Queue.front());
+      state->Queue.pop_front();
+    }
+    if (multi == nullptr) continue;  // cannot transfer: the download is lost
+    TDownload(*request, multi, state->Cancelled, [&](TGetterEvent event) {
+      return state->HandOver(std::move(event), request, state);
+    }).Run();
+  }
+  {
+    std::lock_guard<std::mutex> hold(state->Lock);
+    state->Multi = nullptr;
+  }
+  if (multi != nullptr) curl_multi_cleanup(multi);
+}
+
+}  // namespace
+
+bool TGetterState::HandOver(TGetterEvent event, const std::shared_ptr<const THTTPRequest>& request,
+                            const std::shared_ptr<TGetterState>& self) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return !Cancelled;  // nobody to deliver to: the event is lost
+  struct TTask {
+    TGetterEvent Event;
+    std::shared_ptr<const THTTPRequest> Request;
+    bool Done = false;  // guarded by Lock
+  };
+  auto task = std::make_shared<TTask>(TTask{std::move(event), request, false});
+  if (Cancelled) return false;
+  QMetaObject::invokeMethod(
+      app,
+      [self, task] {
+        const bool delivered = self->DeliverNow(task->Event, task->Request->URL);
+        (void)delivered;
+        task->Event.Stream.reset();
+        {
+          std::lock_guard<std::mutex> hold(self->Lock);
+          task->Done = true;
+        }
+        self->Wake.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock<std::mutex> hold(Lock);
+  Wake.wait(hold, [&] { return task->Done || Cancelled; });
+  return !Cancelled;
+}
+
+// ---------------------------------------------------------------- THIHTTP_Get
+
+THIHTTP_Get::THIHTTP_Get() : state_(std::make_shared<TGetterState>(this)) {
+  InitCurlOnce();
+  std::lock_guard<std::mutex> hold(g_registryLock);
+  g_registry.push_back(state_.get());
+}
+
+THIHTTP_Get::~THIHTTP_Get() {
+  {
+    std::lock_guard<std::mutex> hold(g_registryLock);
+    g_registry.erase(std::remove(g_registry.begin(), g_registry.end(), state_.get()),
+                     g_registry.end());
+  }
+  state_->Alive = false;
+  state_->Close();
+  if (worker_.joinable()) worker_.join();
+}
+
+void THIHTTP_Get::CloseAllGates() {
+  g_gatesClosed = true;
+  std::lock_guard<std::mutex> hold(g_registryLock);
+  for (TGetterState* state : g_registry) state->Close();
+}
+
+THTTPRequest THIHTTP_Get::ReadRequest(TData& d) {
+  // The value copy: the reads below take at most four values of the chain.
+  std::vector<TData> copy;
+  copy.reserve(4);
+  for (const TData* v = &d; v != nullptr && copy.size() < 4; v = v->Next) copy.push_back(*v);
+  for (size_t i = 0; i < copy.size(); ++i) {
+    copy[i].Next = i + 1 < copy.size() ? &copy[i + 1] : nullptr;
+  }
+  TData& value = copy.front();
+  TData none;  // proxy settings never come from the incoming value
+  THTTPRequest r;
+  r.Proxy = ReadTextPoint(none, dataProxy, Proxy);
+  r.URL = ReadTextPoint(value, dataURL, URL);
+  r.Position = ReadIntPoint(value, dataPosition, 0);
+  r.Length = ReadIntPoint(value, dataLength, Length);
+  r.ProxyUsername = ReadTextPoint(none, dataProxyUsername, ProxyUsername);
+  r.ProxyPassword = ReadTextPoint(none, dataProxyPassword, ProxyPassword);
+  r.FileName = ReadTextPoint(value, dataFileName, FileName);
+  return r;
+}
+
+void THIHTTP_Get::doDownload(TData& d, uint16_t) {
+  if (g_gatesClosed) return;
+  auto request = std::make_shared<const THTTPRequest>(ReadRequest(d));
+  lastURL_ = request->URL;
+  if (Synchronous != 0) {
+    std::shared_ptr<TGetterState> state = state_;  // this getter may die inside an event
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr) return;
+    TDownload(*request, multi, state->Cancelled, [&](TGetterEvent event) {
+      return state->DeliverNow(event, request->URL);
+    }).Run();
+    curl_multi_cleanup(multi);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> hold(state_->Lock);
+    state_->Queue.push_back(std::move(request));
+  }
+  state_->Wake.notify_all();
+  if (!worker_.joinable()) worker_ = std::thread(&WorkerMain, state_);
+}
+
+void THIHTTP_Get::doGetSize(TData& d, uint16_t) {
+  const std::string url = ReadTextPoint(d, dataURL, URL);
+  FireInteger(onSize, QuerySize(url));
+}
+
+void THIHTTP_Get::varContentURL(TData& d, uint16_t) {
+  MakeString(d, delivering_ ? deliveringURL_ : lastURL_);
+}
+
+void THIHTTP_Get::Deliver(TGetterEvent& event, const std::string& url) {
+  const std::shared_ptr<TGetterState> state = state_;  // a handler may destroy this getter
+  std::string savedURL = std::exchange(deliveringURL_, url);
+  const bool savedDelivering = std::exchange(delivering_, true);
+  TPointLink link;  // a copy: the getter may be gone when the dispatcher looks again
+  switch (event.What) {
+    case TGetterEvent::Kind::Progress:
+      link = onProgress;
+      FireInteger(link, event.Total);
+      break;
+    case TGetterEvent::Kind::Content:
+      link = onContent;
+      if (event.Stream) {
+        FireStream(link, event.Stream.get());
+        event.Stream.reset();  // released as soon as the event returns
+      } else {
+        FireNull(link);
+      }
+      break;
+    case TGetterEvent::Kind::End:
+      link = onEnd;
+      FireNull(link);
+      break;
+  }
+  if (!state->Alive) return;
+  deliveringURL_ = std::move(savedURL);
+  delivering_ = savedDelivering;
+}

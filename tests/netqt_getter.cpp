@@ -1,0 +1,608 @@
+// The HTTP getter against real servers on 127.0.0.1: what reaches the server,
+// the events a response gives, the size query, and the threaded mode's
+// hand-over, queueing and teardown.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "Base64.h"
+#include "netqt_server.h"
+#include "netqt_support.h"
+
+namespace {
+
+const std::thread::id kMainThread = std::this_thread::get_id();
+
+std::string Pattern(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + (i * 7 + i / 13) % 26);
+  return s;
+}
+
+TTestServer::THandler Always(std::string bytes, bool close = false) {
+  return [bytes, close](const TTestServer::TRequest&) {
+    TTestServer::TAnswer a;
+    a.Bytes = bytes;
+    a.Close = close;
+    return a;
+  };
+}
+
+// Totals as a body of `final` bytes must give them: rising in steps of at
+// most 1025 bytes, the last total repeated once after the end.
+void ExpectTotals(const std::vector<int32_t>& totals, int32_t final) {
+  ASSERT_GE(totals.size(), 2u);
+  EXPECT_EQ(totals[totals.size() - 1], final);
+  EXPECT_EQ(totals[totals.size() - 2], final);
+  int32_t previous = 0;
+  for (size_t i = 0; i + 1 < totals.size(); ++i) {
+    EXPECT_GT(totals[i], previous) << "at " << i;
+    EXPECT_LE(totals[i] - previous, 1025) << "at " << i;
+    previous = totals[i];
+  }
+}
+
+// Every event of a download: progress first, then one content, then one end.
+void ExpectOrder(const TRecorder& r) {
+  const std::vector<std::string> names = r.Names();
+  ASSERT_GE(names.size(), 3u);
+  EXPECT_EQ(names.back(), "end");
+  EXPECT_EQ(names[names.size() - 2], "content");
+  for (size_t i = 0; i + 2 < names.size(); ++i) EXPECT_EQ(names[i], "progress") << "at " << i;
+}
+
+std::vector<std::string> OnlyEnd() { return {"end"}; }
+
+// True when some descriptor of this process is open on path.
+bool FileIsOpen(const std::string& path) {
+  char real[PATH_MAX];
+  if (::realpath(path.c_str(), real) == nullptr) return false;
+  DIR* dir = ::opendir("/proc/self/fd");
+  bool open = false;
+  while (dirent* entry = ::readdir(dir)) {
+    char target[PATH_MAX] = {};
+    const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (n > 0 && std::string(target, static_cast<size_t>(n)) == real) open = true;
+  }
+  ::closedir(dir);
+  return open;
+}
+
+// ---------------------------------------------------------------- requests on the wire
+
+class GetterRequest : public ::testing::Test {
+ protected:
+  // Fetches with the given incoming value, synchronously, and returns what the server saw.
+  std::vector<TTestServer::TRequest> Fetch(TTestServer& server, TData value) {
+    getter.Synchronous = 1;
+    getter.doDownload(value, 0);
+    return server.Requests();
+  }
+  THIHTTP_Get getter;
+  TRecorder recorder{&getter};
+};
+
+TEST_F(GetterRequest, SendsTheAgentAndNeitherCacheNorAuthenticationHeaders) {
+  TTestServer server(Always(
+      HttpAnswer("401 Unauthorized", "denied", "WWW-Authenticate: Basic realm=\"x\"\r\n")));
+  // Credentials in the address must not be used on their own.
+  getter.URL = "http://user:secret@127.0.0.1:" + std::to_string(server.Port()) + "/page?x=1";
+  const auto requests = Fetch(server, TData{});
+  ASSERT_EQ(requests.size(), 1u);
+  const std::string& head = requests[0].Head;
+  EXPECT_EQ(head.substr(0, head.find("\r\n")), "GET /page?x=1 HTTP/1.1");
+  EXPECT_EQ(HeadersNamed(head, "User-Agent:"),
+            std::vector<std::string>{"User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"});
+  for (const char* name : {"Authorization", "Proxy-Authorization", "If-", "Cache-Control",
+                           "Pragma", "Range", "Cookie"}) {
+    EXPECT_TRUE(HeadersNamed(head, name).empty()) << name << " in\n" << head;
+  }
+  ASSERT_NE(recorder.Content(), nullptr);
+  EXPECT_EQ(recorder.Content()->Bytes, "denied");  // an error page is content too
+}
+
+struct TRangeCase {
+  int32_t Position;
+  int32_t Length;
+  const char* Header;  // nullptr: no Range header
+};
+
+class GetterRange : public GetterRequest, public ::testing::WithParamInterface<TRangeCase> {};
+
+TEST_P(GetterRange, BuildsTheRangeHeaderFromPositionAndLength) {
+  TTestServer server(Always(HttpAnswer("200 OK", "x")));
+  getter.URL = server.Url("/r");
+  TData position, length;
+  MakeInteger(position, GetParam().Position);
+  MakeInteger(length, GetParam().Length);
+  position.Next = &length;
+  const auto requests = Fetch(server, position);
+  ASSERT_EQ(requests.size(), 1u);
+  const auto ranges = HeadersNamed(requests[0].Head, "Range:");
+  if (GetParam().Header == nullptr) {
+    EXPECT_TRUE(ranges.empty()) << requests[0].Head;
+  } else {
+    EXPECT_EQ(ranges, std::vector<std::string>{GetParam().Header});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GetterRange,
+    ::testing::Values(TRangeCase{0, 0, nullptr}, TRangeCase{0, 50, nullptr},
+                      TRangeCase{100, 0, "Range: bytes=100-100"},
+                      TRangeCase{100, 50, "Range: bytes=100-150"},
+                      TRangeCase{-5, 3, "Range: bytes=-5--2"},
+                      TRangeCase{2147483647, 1, "Range: bytes=2147483647--2147483648"}));
+
+TEST_F(GetterRequest, TakesAllValuesFromTheIncomingChainWhenNothingIsSet) {
+  TTestServer server(Always(HttpAnswer("200 OK", "body")));
+  const std::string file = TempFolder() + "/out.bin";
+  TData url, position, length, name, extra;
+  MakeString(url, server.Url("/chain"));
+  MakeInteger(position, 100);
+  MakeInteger(length, 50);
+  MakeString(name, file);
+  MakeString(extra, "127.0.0.1:1");  // never a proxy
+  url.Next = &position;
+  position.Next = &length;
+  length.Next = &name;
+  name.Next = &extra;
+  const auto requests = Fetch(server, url);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Head.substr(0, 15), "GET /chain HTTP");
+  EXPECT_EQ(HeadersNamed(requests[0].Head, "Range:"),
+            std::vector<std::string>{"Range: bytes=100-150"});
+  EXPECT_EQ(ReadFile(file), "body");
+  EXPECT_EQ(url.StrValue, server.Url("/chain")) << "the caller's value is left alone";
+}
+
+TEST_F(GetterRequest, AnAddressInTheIncomingValueGivesNoRangeWhenUrlIsLinked) {
+  // The application's case: URL comes from a link and the incoming value is
+  // the address text itself, which goes to Position and converts to 0.
+  TTestServer server(Always(HttpAnswer("200 OK", "page")));
+  struct TSource {
+    std::string Text;
+    void varText(TData& d, uint16_t) { MakeString(d, Text); }
+  } source{server.Url("/linked")};
+  getter.dataURL = Link<&TSource::varText>(&source);
+  TData value;
+  MakeString(value, source.Text);
+  const auto requests = Fetch(server, value);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_TRUE(HeadersNamed(requests[0].Head, "Range:").empty());
+  ASSERT_NE(recorder.Content(), nullptr);
+  EXPECT_EQ(recorder.Content()->Bytes, "page");
+}
+
+// ---------------------------------------------------------------- 407 and the resent request
+
+struct TProxyCase {
+  const char* Name;
+  const char* User;
+  const char* Password;
+  bool ThroughProxy;  // false: the server itself answers 407
+  bool Resend;
+};
+
+class GetterProxyAuth : public GetterRequest, public ::testing::WithParamInterface<TProxyCase> {};
+
+TEST_P(GetterProxyAuth, ResendsOnTheSameConnectionOnlyWithBothCredentials) {
+  const TProxyCase& c = GetParam();
+  TTestServer server([](const TTestServer::TRequest& r) {
+    TTestServer::TAnswer a;
+    const bool authorised = !HeadersNamed(r.Head, "Proxy-Authorization:").empty();
+    a.Bytes = authorised ? HttpAnswer("200 OK", "welcome")
+                         : HttpAnswer("407 Proxy Authentication Required", "proxy says no",
+                                      "Proxy-Authenticate: Basic realm=\"p\"\r\n");
+    return a;
+  });
+  if (c.ThroughProxy) {
+    getter.Proxy = "127.0.0.1:" + std::to_string(server.Port());
+    getter.URL = "http://origin.invalid/page";
+  } else {
+    getter.URL = server.Url("/page");
+  }
+  getter.ProxyUsername = c.User;
+  getter.ProxyPassword = c.Password;
+  const auto requests = Fetch(server, TData{});
+  ASSERT_NE(recorder.Content(), nullptr);
+  if (c.ThroughProxy) {
+    EXPECT_EQ(requests[0].Head.substr(0, 35), "GET http://origin.invalid/page HTTP");
+  }
+  EXPECT_TRUE(HeadersNamed(requests[0].Head, "Proxy-Authorization:").empty());
+  if (!c.Resend) {
+    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(recorder.Content()->Bytes, "proxy says no");
+    ExpectTotals(recorder.Totals(), 13);
+    return;
+  }
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].ClientPort, requests[0].ClientPort) << "not the same connection";
+  EXPECT_EQ(HeadersNamed(requests[1].Head, "Proxy-Authorization:"),
+            std::vector<std::string>{"Proxy-Authorization: Basic " +
+                                     Base64Encode(std::string(c.User) + ":" + c.Password)});
+  // The resent request is the same request plus the credentials.
+  EXPECT_EQ(requests[1].Head.substr(0, requests[1].Head.find("\r\n")),
+            requests[0].Head.substr(0, requests[0].Head.find("\r\n")));
+  EXPECT_EQ(recorder.Content()->Bytes, "welcome");
+  ExpectTotals(recorder.Totals(), 7);  // the discarded 407 body is not counted
+  ExpectOrder(recorder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GetterProxyAuth,
+    ::testing::Values(TProxyCase{"Proxy", "user", "pa:ss", true, true},
+                      TProxyCase{"Server", "user", "pa:ss", false, true},
+                      TProxyCase{"NoPassword", "user", "", true, false},
+                      TProxyCase{"NoUser", "", "secret", true, false}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+// ---------------------------------------------------------------- events of a download
+
+// Each case runs synchronously and threaded.
+class GetterEvents : public ::testing::TestWithParam<bool> {
+ protected:
+  bool Threaded() const { return GetParam(); }
+  void Fetch(const std::string& url) {
+    getter->URL = url;
+    getter->Synchronous = Threaded() ? 0 : 1;
+    TData none;
+    getter->doDownload(none, 0);
+    if (Threaded()) WaitForEnds(recorder, 1);
+  }
+  std::unique_ptr<THIHTTP_Get> getter = std::make_unique<THIHTTP_Get>();
+  TRecorder recorder{getter.get()};
+};
+
+TEST_P(GetterEvents, DeliversTheBodyInPiecesOnTheMainThread) {
+  const std::string body = Pattern(40000);
+  TTestServer server(Always(HttpAnswer("200 OK", body)));
+  const std::string url = server.Url("/big");
+  Fetch(url);
+  ExpectOrder(recorder);
+  ExpectTotals(recorder.Totals(), 40000);
+  ASSERT_NE(recorder.Content(), nullptr);
+  EXPECT_EQ(recorder.Content()->Tag, data_stream);
+  EXPECT_EQ(recorder.Content()->Position, 0u);
+  EXPECT_TRUE(recorder.Content()->Bytes == body);
+  for (const TRecorded& e : recorder.Events) {
+    EXPECT_EQ(e.Thread, kMainThread) << e.Name;
+    EXPECT_EQ(e.URL, url) << e.Name;
+  }
+}
+
+TEST_P(GetterEvents, EmptyBodyGivesOneZeroProgressAndAnEmptyStream) {
+  TTestServer server(Always(HttpAnswer("200 OK", "")));
+  Fetch(server.Url("/empty"));
+  EXPECT_EQ(recorder.Names(), (std::vector<std::string>{"progress", "content", "end"}));
+  EXPECT_EQ(recorder.Totals(), std::vector<int32_t>{0});
+  ASSERT_EQ(recorder.Content()->Tag, data_stream);
+  EXPECT_EQ(recorder.Content()->Bytes, "");
+}
+
+TEST_P(GetterEvents, ErrorPageIsDeliveredAsContent) {
+  TTestServer server(Always(HttpAnswer("404 Not Found", "no such npc")));
+  Fetch(server.Url("/missing"));
+  ExpectOrder(recorder);
+  EXPECT_EQ(recorder.Content()->Bytes, "no such npc");
+}
+
+TEST_P(GetterEvents, BodyCutOffMidwayEndsAsReceived) {
+  const std::string body = Pattern(3000);
+  TTestServer server(Always(
+      "HTTP/1.1 200 OK\r\nContent-Length: 3000\r\n\r\n" + body.substr(0, 1500), true));
+  Fetch(server.Url("/cut"));
+  ExpectOrder(recorder);
+  ExpectTotals(recorder.Totals(), 1500);
+  EXPECT_EQ(recorder.Content()->Bytes, body.substr(0, 1500));
+}
+
+TEST_P(GetterEvents, RefusedConnectionGivesOnlyEnd) {
+  Fetch("http://127.0.0.1:" + std::to_string(TTestServer::RefusingPort()) + "/");
+  EXPECT_EQ(recorder.Names(), OnlyEnd());
+}
+
+TEST_P(GetterEvents, AddressesOtherThanHttpGiveOnlyEndAndNoRequest) {
+  TTestServer server(Always(HttpAnswer("200 OK", "should not be fetched")));
+  const std::string hostPort = "127.0.0.1:" + std::to_string(server.Port());
+  const std::vector<std::string> urls = {"ftp://" + hostPort + "/", "file:///etc/hostname",
+                                         hostPort + "/no-scheme", "", "not a url"};
+  for (const std::string& url : urls) {
+    recorder.Events.clear();
+    Fetch(url);
+    EXPECT_EQ(recorder.Names(), OnlyEnd()) << url;
+  }
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_P(GetterEvents, FollowsRedirectsOnlyToHttp) {
+  TTestServer target(Always(HttpAnswer("200 OK", "moved here")));
+  const std::string to = target.Url("/new");
+  TTestServer server([to](const TTestServer::TRequest& r) {
+    TTestServer::TAnswer a;
+    const bool toFile = r.Head.rfind("GET /file", 0) == 0;
+    a.Bytes = HttpAnswer("302 Found", "see elsewhere",
+                         "Location: " + (toFile ? std::string("file:///etc/hostname") : to) + "\r\n");
+    return a;
+  });
+  Fetch(server.Url("/old"));
+  ExpectOrder(recorder);
+  EXPECT_EQ(recorder.Content()->Bytes, "moved here");
+  ExpectTotals(recorder.Totals(), 10);  // the redirect's own body is not delivered
+
+  recorder.Events.clear();
+  Fetch(server.Url("/file"));
+  EXPECT_EQ(recorder.Names(), OnlyEnd());
+}
+
+TEST_P(GetterEvents, FileDestinationKeepsTheTailAndIsClosedBeforeContent) {
+  TTestServer server(Always(HttpAnswer("200 OK", "NEW")));
+  const std::string file = TempFolder() + "/page.html";
+  WriteFile(file, "old content that is longer");
+  getter->FileName = file;
+  bool openAtContent = true;
+  std::string fileAtContent;
+  recorder.After = [&](const TRecorded& e) {
+    if (e.Name != "content") return;
+    openAtContent = FileIsOpen(file);
+    fileAtContent = ReadFile(file);
+  };
+  Fetch(server.Url("/to-file"));
+  ExpectOrder(recorder);
+  EXPECT_EQ(recorder.Content()->Tag, data_null);
+  EXPECT_FALSE(openAtContent);
+  EXPECT_EQ(fileAtContent, "NEW content that is longer");
+  ExpectTotals(recorder.Totals(), 3);
+}
+
+TEST_P(GetterEvents, UnwritableFileStillCountsTheBytes) {
+  TTestServer server(Always(HttpAnswer("200 OK", "lost bytes")));
+  getter->FileName = TempFolder() + "/no/such/folder/page.html";
+  Fetch(server.Url("/lost"));
+  ExpectOrder(recorder);
+  ExpectTotals(recorder.Totals(), 10);
+  EXPECT_EQ(recorder.Content()->Tag, data_null);
+}
+
+TEST_P(GetterEvents, DestroyingTheGetterInsideAnEventStopsTheDownload) {
+  TTestServer server(Always(HttpAnswer("200 OK", Pattern(20000))));
+  getter->URL = server.Url("/self-destruct");
+  getter->Synchronous = Threaded() ? 0 : 1;
+  recorder.After = [&](const TRecorded& e) {
+    if (e.Name == "progress") getter.reset();
+  };
+  TData none;
+  getter->doDownload(none, 0);
+  if (Threaded()) WaitForEvent(recorder, "progress");
+  DrainEvents();
+  EXPECT_EQ(recorder.Names(), std::vector<std::string>{"progress"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GetterEvents, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "Threaded" : "Synchronous"; });
+
+TEST(GetterLimits, BodyOver64MiBEndsAsAFailedRead) {
+  constexpr size_t kLimit = 64u * 1024 * 1024;
+  TTestServer server(Always(HttpAnswer("200 OK", std::string(kLimit + 5000, 'z'))));
+  THIHTTP_Get getter;
+  TRecorder recorder(&getter);
+  getter.URL = server.Url("/huge");
+  getter.Synchronous = 1;
+  TData none;
+  getter.doDownload(none, 0);
+  ExpectOrder(recorder);
+  const std::vector<int32_t> totals = recorder.Totals();
+  ASSERT_GE(totals.size(), 2u);
+  EXPECT_LE(static_cast<size_t>(totals.back()), kLimit);
+  EXPECT_GT(static_cast<size_t>(totals.back()), kLimit - 1025);
+  EXPECT_EQ(totals[totals.size() - 2], totals.back());
+  EXPECT_EQ(recorder.Content()->Bytes.size(), static_cast<size_t>(totals.back()));
+}
+
+// ---------------------------------------------------------------- size query
+
+struct TSizeCase {
+  const char* Name;
+  std::string Answer;
+  bool Hold;  // the body never comes: the size must not wait for it
+  int32_t Size;
+};
+
+class GetterSize : public ::testing::TestWithParam<TSizeCase> {};
+
+TEST_P(GetterSize, ReportsContentLengthOrZero) {
+  const TSizeCase& c = GetParam();
+  TTestServer server([c](const TTestServer::TRequest&) {
+    TTestServer::TAnswer a;
+    a.Bytes = c.Answer;
+    a.Hold = c.Hold;
+    a.Close = !c.Hold;
+    return a;
+  });
+  THIHTTP_Get getter;
+  TRecorder recorder(&getter);
+  TData url;
+  MakeString(url, server.Url("/size"));  // URL unset: taken from the incoming value
+  getter.doGetSize(url, 2);
+  ASSERT_EQ(recorder.Names(), std::vector<std::string>{"size"});
+  EXPECT_EQ(recorder.Events[0].Value, c.Size);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Head.substr(0, 14), "GET /size HTTP");
+  EXPECT_EQ(HeadersNamed(requests[0].Head, "User-Agent:"),
+            std::vector<std::string>{"User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GetterSize,
+    ::testing::Values(
+        TSizeCase{"Length", "HTTP/1.1 200 OK\r\nContent-Length: 123456\r\n\r\n", true, 123456},
+        TSizeCase{"NoLength", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nsome body", false, 0},
+        TSizeCase{"Chunked",
+                  "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbody\r\n0\r\n\r\n",
+                  false, 0},
+        TSizeCase{"ErrorPage", HttpAnswer("500 Oops", "broken"), false, 6},
+        TSizeCase{"TooLongText", "HTTP/1.1 200 OK\r\nContent-Length: 00000000000000000007\r\n\r\n",
+                  true, 0}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+TEST(GetterSizeFailures, RefusedOrNonHttpGiveZero) {
+  THIHTTP_Get getter;
+  TRecorder recorder(&getter);
+  const std::vector<std::string> urls = {
+      "http://127.0.0.1:" + std::to_string(TTestServer::RefusingPort()) + "/",
+      "file:///etc/hostname", ""};
+  for (const std::string& url : urls) {
+    recorder.Events.clear();
+    getter.URL = url;
+    TData none;
+    getter.doGetSize(none, 2);
+    ASSERT_EQ(recorder.Names(), std::vector<std::string>{"size"}) << url;
+    EXPECT_EQ(recorder.Events[0].Value, 0) << url;
+  }
+}
+
+// ---------------------------------------------------------------- threaded mode
+
+TEST(GetterThreaded, ReadsEveryPointOnTheCallingThreadInOrderBeforeReturning) {
+  TTestServer server(Always(HttpAnswer("200 OK", "read early")));
+  TTestServer notAProxy(Always(HttpAnswer("200 OK", "wrong")));
+  THIHTTP_Get getter;
+  TRecorder recorder(&getter);
+  struct TPoints {
+    std::vector<std::pair<std::string, std::thread::id>> Reads;
+    void varBreak(TData& d, uint16_t index) {
+      static const char* const kNames[] = {"Proxy", "URL", "Position", "Length",
+                                           "ProxyUsername", "ProxyPassword", "FileName"};
+      Reads.emplace_back(kNames[index], std::this_thread::get_id());
+      d.Tag = data_break;  // fall back to the property, then the incoming value
+    }
+  } points;
+  getter.dataProxy = Link<&TPoints::varBreak>(&points, 0);
+  getter.dataURL = Link<&TPoints::varBreak>(&points, 1);
+  getter.dataPosition = Link<&TPoints::varBreak>(&points, 2);
+  getter.dataLength = Link<&TPoints::varBreak>(&points, 3);
+  getter.dataProxyUsername = Link<&TPoints::varBreak>(&points, 4);
+  getter.dataProxyPassword = Link<&TPoints::varBreak>(&points, 5);
+  getter.dataFileName = Link<&TPoints::varBreak>(&points, 6);
+  const std::string file = TempFolder() + "/early.txt";
+  TData url, position, length, name, extra;
+  MakeString(url, server.Url("/early"));
+  MakeInteger(position, 100);
+  MakeInteger(length, 50);
+  MakeString(name, file);
+  MakeString(extra, "127.0.0.1:" + std::to_string(notAProxy.Port()));
+  url.Next = &position;
+  position.Next = &length;
+  length.Next = &name;
+  name.Next = &extra;
+
+  getter.doDownload(url, 0);
+  const std::vector<std::string> order = {"Proxy", "URL", "Position", "Length",
+                                          "ProxyUsername", "ProxyPassword", "FileName"};
+  ASSERT_EQ(points.Reads.size(), order.size()) << "not all read before doDownload returned";
+  for (size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(points.Reads[i].first, order[i]);
+    EXPECT_EQ(points.Reads[i].second, kMainThread) << order[i];
+  }
+  WaitForEnds(recorder, 1);
+  EXPECT_EQ(points.Reads.size(), order.size()) << "read again during the download";
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(HeadersNamed(server.Requests()[0].Head, "Range:"),
+            std::vector<std::string>{"Range: bytes=100-150"});
+  EXPECT_TRUE(notAProxy.Requests().empty());
+  EXPECT_EQ(ReadFile(file), "read early");
+}
+
+TEST(GetterThreaded, SecondDownloadWaitsItsTurnAndKeepsItsOwnUrl) {
+  const std::string first = Pattern(5000);
+  TTestServer server([&](const TTestServer::TRequest& r) {
+    TTestServer::TAnswer a;
+    if (r.Head.rfind("GET /first", 0) == 0) {
+      // Part of the body, then nothing until the second download is queued.
+      a.Bytes = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + first.substr(0, 2000);
+      a.Hold = true;
+      a.Rest = first.substr(2000);
+    } else {
+      a.Bytes = HttpAnswer("200 OK", "second body");
+    }
+    return a;
+  });
+  THIHTTP_Get getter;
+  TRecorder recorder(&getter);
+  TData none;
+  getter.URL = server.Url("/first");
+  getter.doDownload(none, 0);
+  getter.URL = server.Url("/second");  // read when doDownload is called, not later
+  getter.doDownload(none, 0);
+  TData url;
+  getter.varContentURL(url, 0);
+  EXPECT_EQ(url.StrValue, server.Url("/second"));
+  WaitForEvent(recorder, "progress");
+  server.Release();
+  WaitForEnds(recorder, 2);
+
+  std::vector<std::string> names = recorder.Names();
+  const auto firstEnd = std::find(names.begin(), names.end(), "end");
+  ASSERT_NE(firstEnd, names.end());
+  const size_t split = static_cast<size_t>(firstEnd - names.begin()) + 1;
+  for (size_t i = 0; i < recorder.Events.size(); ++i) {
+    const TRecorded& e = recorder.Events[i];
+    EXPECT_EQ(e.URL, server.Url(i < split ? "/first" : "/second")) << i << " " << e.Name;
+  }
+  EXPECT_EQ(names[split - 2], "content");
+  EXPECT_TRUE(recorder.Events[split - 2].Bytes == first);
+  EXPECT_EQ(recorder.Events.back().Name, "end");
+  EXPECT_EQ(recorder.Events[recorder.Events.size() - 2].Bytes, "second body");
+  std::vector<int32_t> secondTotals;  // the second download counts from 0
+  for (size_t i = split; i < recorder.Events.size(); ++i) {
+    if (recorder.Events[i].Name == "progress") secondTotals.push_back(recorder.Events[i].Value);
+  }
+  ExpectTotals(secondTotals, 11);
+  ASSERT_EQ(server.Requests().size(), 2u);
+}
+
+TEST(GetterThreaded, DestroyingDuringASlowDownloadCancelsIt) {
+  TTestServer server([](const TTestServer::TRequest&) {
+    TTestServer::TAnswer a;
+    a.Bytes = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + Pattern(3000);
+    a.Hold = true;  // the rest never comes
+    return a;
+  });
+  auto getter = std::make_unique<THIHTTP_Get>();
+  TRecorder recorder(getter.get());
+  getter->URL = server.Url("/slow");
+  TData none;
+  getter->doDownload(none, 0);
+  WaitForEvent(recorder, "progress");
+  getter.reset();
+  server.WaitForClientCloseWhileHeld();  // the transfer was dropped, not waited out
+  const size_t seen = recorder.Events.size();
+  DrainEvents();
+  EXPECT_EQ(recorder.Events.size(), seen) << "an event after the getter was destroyed";
+  EXPECT_EQ(recorder.Count("end"), 0u);
+}
+
+TEST(GetterThreaded, DestroyingWhileTheWorkerWaitsForTheMainThread) {
+  // The main thread handles no event before the getter goes: the worker is
+  // left waiting in a hand-over, which the destructor must end.
+  TTestServer server(Always(HttpAnswer("200 OK", Pattern(50000))));
+  auto getter = std::make_unique<THIHTTP_Get>();
+  TRecorder recorder(getter.get());
+  getter->URL = server.Url("/waiting");
+  TData none;
+  getter->doDownload(none, 0);
+  server.WaitForAnswersSent(1);
+  getter.reset();
+  DrainEvents();
+  EXPECT_TRUE(recorder.Events.empty());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunQtTests(argc, argv); }
