@@ -1,0 +1,507 @@
+// The list box over a real QListWidget: line splitting, file loading, adding,
+// the whole text, selection events and byte-exact lines.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "Share.h"
+#include "hiListBox.h"
+
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const std::string Header =
+    "CREATE TABLE IF NOT EXISTS `droplist` (\r\n"
+    "`Id` int(11) NOT NULL AUTO_INCREMENT,\r\n"
+    "`mobId` int(11) NOT NULL DEFAULT 0,\r\n"
+    "`itemId` int(11) NOT NULL DEFAULT 0,\r\n"
+    "`min` int(11) NOT NULL DEFAULT 0,\r\n"
+    "`max` int(11) NOT NULL DEFAULT 0,\r\n"
+    "`chance` FLOAT NOT NULL DEFAULT 0,\r\n"
+    "PRIMARY KEY (`Id`)\r\n"
+    ") ENGINE=InnoDB DEFAULT CHARSET=utf8;\r\n"
+    "\r\n"
+    "INSERT INTO droplist (mobId, itemId, chance, min, max) VALUES";
+
+// Records every event it receives with the value chain it carried, and
+// what the list held at that moment.
+struct TRecorder {
+  const THIWinList* list = nullptr;
+  std::vector<std::string> log;
+  std::vector<Lines> linesAtEvent;
+
+  void doEvent(TData& d, uint16_t) {
+    std::string entry;
+    for (const TData* v = &d; v; v = v->Next) {
+      if (!entry.empty()) entry += " ";
+      entry += std::string(TagNames[v->Tag]) + ":" + ValueToString(*v);
+    }
+    log.push_back(entry);
+    if (list) linesAtEvent.push_back(list->Lines());
+  }
+  TPointLink Point() { return Link<&TRecorder::doEvent>(this); }
+};
+
+// Remembers whether drawing was off for every line that a bulk change added.
+class TWatchedListBox : public THIListBox {
+ public:
+  using THIListBox::THIListBox;
+  std::vector<bool> drawingOn;
+  int AddLine(const std::string& text) override {
+    drawingOn.push_back(ListWidget()->updatesEnabled());
+    return THIListBox::AddLine(text);
+  }
+};
+
+// Reads a fixed text in pieces of a given size.
+struct TPieces {
+  std::string text;
+  size_t piece;
+  size_t pos = 0;
+  bool failAtEnd = false;
+  ptrdiff_t operator()(char* buf, size_t n) {
+    if (pos == text.size()) return failAtEnd ? -1 : 0;
+    const size_t k = std::min({n, piece, text.size() - pos});
+    text.copy(buf, k, pos);
+    pos += k;
+    return static_cast<ptrdiff_t>(k);
+  }
+};
+
+class ListBox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnableDispatch();
+    ASSERT_TRUE(dir_.isValid());
+    oldDir_ = QDir::currentPath();
+    form_.resize(400, 300);
+  }
+  void TearDown() override {
+    QDir::setCurrent(oldDir_);
+    DisableDispatch();
+  }
+
+  // Creates the list box as the schema does; the form is shown so that
+  // clicks land on laid-out lines.
+  void Make(THIListBox& lb, const std::string& strings = Header) {
+    lb.Left = 15;
+    lb.Top = 10;
+    lb.Width = 370;
+    lb.Height = 225;
+    lb.Color = 0xFF000005;
+    lb.Ctl3D = 0;
+    lb.Font.Name = "MS Sans Serif";
+    lb.Strings = strings;
+    lb.Init();
+    rec_.list = &lb;
+    lb.onChange = rec_.Point();
+    form_.show();
+  }
+
+  std::string WriteFile(const char* name, const std::string& bytes) {
+    QFile f(dir_.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return dir_.filePath(name).toStdString();
+  }
+
+  static void Load(THIListBox& lb, const std::string& name) {
+    FireString(Link<&THIListBox::doLoad>(&lb), name);
+  }
+  static void Add(THIListBox& lb, const std::string& text) {
+    FireString(Link<&THIListBox::doAdd>(&lb), text);
+  }
+  static std::string Text(THIListBox& lb) {
+    TData d;
+    lb.varText(d, 0);
+    EXPECT_EQ(d.Tag, data_str);
+    return d.StrValue;
+  }
+  static void Click(THIListBox& lb, int row) {
+    QListWidget* list = lb.ListWidget();
+    const QPointF at = list->visualItemRect(list->item(row)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    QApplication::sendEvent(list->viewport(), &release);
+  }
+
+  QWidget form_;
+  QTemporaryDir dir_;
+  QString oldDir_;
+  TRecorder rec_;
+};
+
+// ---------------------------------------------------------------- splitting and reading
+
+struct TSplitCase {
+  std::string text;
+  Lines lines;
+};
+
+const TSplitCase SplitCases[] = {
+    {"A\r\nB", {"A", "B"}},
+    {"A\r\n", {"A"}},
+    {"\r\n", {""}},
+    {"A\r\n\r\n", {"A", ""}},
+    {"", {}},
+    {"A\nB", {"A\nB"}},               // a lone LF belongs to the line
+    {"A\r\rB", {"A", "", "B"}},
+    {"A\r\n\nB", {"A", "\nB"}},       // only one LF after a CR is part of the break
+    {"\n", {"\n"}},
+    {"A\rB\r", {"A", "B"}},
+};
+
+TEST(LineSplitting, SplitsAtCarriageReturns) {
+  for (const TSplitCase& c : SplitCases)
+    EXPECT_EQ(THILWinList::SplitLines(c.text), c.lines) << testing::PrintToString(c.text);
+  // Ctrl-Z is an ordinary byte in a text.
+  EXPECT_EQ(THILWinList::SplitLines("A\x1a" "B"), (Lines{"A\x1a" "B"}));
+}
+
+// Reading cuts the same lines whatever the pieces the bytes arrive in, and
+// stops at Ctrl-Z.
+TEST(LineSplitting, ReadingCutsTheSameLinesInAnyPieces) {
+  std::vector<TSplitCase> cases(std::begin(SplitCases), std::end(SplitCases));
+  cases.push_back({"A\r\nB\x1a" "C\r\nD", {"A", "B"}});
+  cases.push_back({"\x1a" "A", {}});
+  cases.push_back({"A\r\x1a\r\n", {"A"}});
+  cases.push_back({"A\r\n\x1a", {"A"}});
+  for (const TSplitCase& c : cases) {
+    for (const size_t piece : {size_t{1}, size_t{2}, THILWinList::ReadBufferSize}) {
+      Lines got;
+      TPieces read{c.text, piece};
+      EXPECT_TRUE(THILWinList::ReadLines(read, [&](std::string&& l) { got.push_back(l); }));
+      EXPECT_EQ(got, c.lines) << testing::PrintToString(c.text) << " in pieces of " << piece;
+    }
+  }
+}
+
+TEST(LineSplitting, AReadErrorStopsAfterTheWholeLinesReadSoFar) {
+  Lines got;
+  TPieces read{"A\r\nB\r\nC", 3, 0, true};
+  EXPECT_FALSE(THILWinList::ReadLines(read, [&](std::string&& l) { got.push_back(l); }));
+  EXPECT_EQ(got, (Lines{"A", "B"}));
+}
+
+// ---------------------------------------------------------------- the control
+
+TEST_F(ListBox, StartsWithTheHeaderLinesAndNoSelection) {
+  THIListBox lb(&form_);
+  Make(lb);
+  const Lines lines = lb.Lines();
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[0], "CREATE TABLE IF NOT EXISTS `droplist` (");
+  EXPECT_EQ(lines[9], "");
+  EXPECT_EQ(lines[10], "INSERT INTO droplist (mobId, itemId, chance, min, max) VALUES");
+  EXPECT_EQ(lb.ListWidget()->currentRow(), -1);
+  EXPECT_TRUE(lb.ListWidget()->selectedItems().isEmpty());
+  EXPECT_EQ(Text(lb), Header);
+  EXPECT_EQ(lb.Control(), lb.ListWidget());
+  EXPECT_EQ(lb.ListWidget()->parentWidget(), &form_);
+  EXPECT_TRUE(rec_.log.empty());
+}
+
+TEST_F(ListBox, EmptyStringsGiveAnEmptyList) {
+  THIListBox lb(&form_);
+  Make(lb, "");
+  EXPECT_EQ(lb.LineCount(), 0);
+  EXPECT_EQ(Text(lb), "");
+}
+
+TEST_F(ListBox, TextJoinsLinesWithCrLf) {
+  struct Case {
+    Lines lines;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{"a", "b"}, "a\r\nb"},
+      {{"a", ""}, "a\r\n\r\n"},  // an empty last line keeps its CR LF
+      {{""}, "\r\n"},
+      {{}, ""},
+  };
+  THIListBox lb(&form_);
+  Make(lb, "");
+  for (const Case& c : cases) {
+    FireNull(Link<&THIListBox::doClear>(&lb));
+    for (const std::string& l : c.lines) Add(lb, l);
+    EXPECT_EQ(lb.Lines(), c.lines);
+    EXPECT_EQ(Text(lb), c.text);
+  }
+}
+
+TEST_F(ListBox, AddAppendsInOrderAndFiresOnChangeOnceTheLineIsIn) {
+  THIListBox lb(&form_);
+  Make(lb);
+  for (const char* s : {"a", "b", "c"}) Add(lb, s);
+  Lines expected = THILWinList::SplitLines(Header);
+  ASSERT_EQ(rec_.linesAtEvent.size(), 3u);
+  for (const char* s : {"a", "b", "c"}) {
+    expected.push_back(s);
+    EXPECT_EQ(rec_.linesAtEvent[expected.size() - 12], expected);
+  }
+  EXPECT_EQ(rec_.log, (std::vector<std::string>{"NULL:", "NULL:", "NULL:"}));
+  EXPECT_EQ(lb.ListWidget()->currentRow(), -1);  // adding selects nothing
+}
+
+TEST_F(ListBox, AddWithoutAValueAddsAnEmptyLine) {
+  THIListBox lb(&form_);
+  Make(lb, "x");
+  FireNull(Link<&THIListBox::doAdd>(&lb));
+  EXPECT_EQ(lb.Lines(), (Lines{"x", ""}));
+  EXPECT_EQ(rec_.log.size(), 1u);
+}
+
+TEST_F(ListBox, AddAtTheTopSelectsAndKeepsTheChainedItemValue) {
+  THIListBox lb(&form_);
+  lb.AddType = 1;
+  lb.SelectAdd = 1;
+  Make(lb, "x\r\ny");
+  TRecorder clicks;
+  lb.onClick = clicks.Point();
+
+  TData value;
+  MakeInteger(value, 42);
+  TData d;
+  MakeString(d, "row");
+  d.Next = &value;
+  FireEvent(Link<&THIListBox::doAdd>(&lb), d);
+
+  EXPECT_EQ(lb.Lines(), (Lines{"row", "x", "y"}));
+  EXPECT_EQ(lb.ItemValue(0), 42);
+  EXPECT_EQ(lb.ItemValue(1), 0);
+  EXPECT_EQ(lb.ListWidget()->currentRow(), 0);
+  EXPECT_TRUE(clicks.log.empty());  // a selection made by doAdd is not a click
+  EXPECT_EQ(rec_.log.size(), 1u);
+
+  Click(lb, 1);
+  Click(lb, 0);
+  EXPECT_EQ(clicks.log, (std::vector<std::string>{"Integer:1 Integer:0", "Integer:0 Integer:42"}));
+}
+
+TEST_F(ListBox, AStringItemValueIsNotStored) {
+  THIListBox lb(&form_);
+  Make(lb, "");
+  TData value;
+  MakeString(value, "42");
+  TData d;
+  MakeString(d, "row");
+  d.Next = &value;
+  FireEvent(Link<&THIListBox::doAdd>(&lb), d);
+  EXPECT_EQ(lb.ItemValue(0), 0);
+}
+
+TEST_F(ListBox, UserSelectionFiresOnClickWithIndexOrText) {
+  struct Case {
+    uint8_t dataType;
+    std::string third;
+  };
+  for (const Case& c : {Case{0, "Integer:2 Integer:0"}, Case{1, "String:c Integer:0"},
+                        Case{7, "Integer:2 Integer:0"}}) {
+    THIListBox lb(&form_);
+    lb.DataType = c.dataType;
+    Make(lb, "a\r\nb\r\nc\r\nd");
+    TRecorder clicks;
+    lb.onClick = clicks.Point();
+    Click(lb, 2);
+    // The keyboard moves the selection too.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(lb.ListWidget(), &down);
+    ASSERT_EQ(clicks.log.size(), 2u) << int(c.dataType);
+    EXPECT_EQ(clicks.log[0], c.third);
+    EXPECT_EQ(clicks.log[1], c.dataType == 1 ? "String:d Integer:0" : "Integer:3 Integer:0");
+  }
+}
+
+TEST_F(ListBox, MultiSelectTogglesEachClickedLine) {
+  THIListBox lb(&form_);
+  lb.MultiSelect = 1;
+  Make(lb, "a\r\nb\r\nc");
+  TRecorder clicks;
+  lb.onClick = clicks.Point();
+  Click(lb, 0);
+  Click(lb, 2);
+  EXPECT_EQ(lb.ListWidget()->selectedItems().size(), 2);
+  Click(lb, 0);
+  EXPECT_EQ(lb.ListWidget()->selectedItems().size(), 1);
+  EXPECT_TRUE(lb.ListWidget()->item(2)->isSelected());
+  EXPECT_EQ(clicks.log, (std::vector<std::string>{"Integer:0 Integer:0", "Integer:2 Integer:0",
+                                                  "Integer:0 Integer:0"}));
+  // The program's own selection toggles too, without a click event.
+  lb.SelectLine(1);
+  lb.SelectLine(2);
+  EXPECT_TRUE(lb.ListWidget()->item(1)->isSelected());
+  EXPECT_FALSE(lb.ListWidget()->item(2)->isSelected());
+  EXPECT_EQ(clicks.log.size(), 3u);
+}
+
+TEST_F(ListBox, SortKeepsLinesSortedAndSelectsTheAddedLine) {
+  THIListBox lb(&form_);
+  lb.Sort = 1;
+  lb.SelectAdd = 1;
+  Make(lb, "m\r\nb");
+  EXPECT_EQ(lb.Lines(), (Lines{"b", "m"}));
+  Add(lb, "a");
+  Add(lb, "z");
+  Add(lb, "c");
+  EXPECT_EQ(lb.Lines(), (Lines{"a", "b", "c", "m", "z"}));
+  EXPECT_EQ(lb.ListWidget()->currentRow(), 2);
+}
+
+TEST_F(ListBox, SelectLineAndSetLine) {
+  THIListBox lb(&form_);
+  Make(lb, "a\r\nb\r\nc");
+  lb.SelectLine(1);
+  EXPECT_EQ(lb.ListWidget()->currentRow(), 1);
+  lb.SelectLine(3);  // outside the lines: nothing selected
+  EXPECT_TRUE(lb.ListWidget()->selectedItems().isEmpty());
+
+  TData index, text;
+  MakeInteger(index, 2);
+  MakeString(text, "C");
+  lb.SetLine(index, text);
+  MakeInteger(index, 3);
+  lb.SetLine(index, text);
+  EXPECT_EQ(lb.Lines(), (Lines{"a", "b", "C"}));
+}
+
+TEST_F(ListBox, ClearRemovesEverythingAndFiresOnChange) {
+  THIListBox lb(&form_);
+  Make(lb);
+  FireNull(Link<&THIListBox::doClear>(&lb));
+  EXPECT_EQ(lb.LineCount(), 0);
+  EXPECT_EQ(rec_.linesAtEvent, (std::vector<Lines>{Lines{}}));
+}
+
+// Lines keep their bytes: text that is not UTF-8 reads back unchanged and
+// shows as Windows-1251.
+TEST_F(ListBox, BytesThatAreNotUtf8SurviveARoundTrip) {
+  const std::string cp1251 = "\xcf\xf0\xe8\xe2\xe5\xf2";  // "Привет" in Windows-1251
+  const std::string utf8 = "\xd0\x9f\xd1\x80\xd0\xb8";     // "При" in UTF-8
+  const std::string broken = "a\xff\xfe\x80z";
+  THIListBox lb(&form_);
+  Make(lb, cp1251 + "\r\n" + utf8);
+  Add(lb, broken);
+  EXPECT_EQ(lb.Lines(), (Lines{cp1251, utf8, broken}));
+  EXPECT_EQ(Text(lb), cp1251 + "\r\n" + utf8 + "\r\n" + broken);
+  EXPECT_EQ(lb.ListWidget()->item(0)->text(), QString::fromUtf8("Привет"));
+  EXPECT_EQ(lb.ListWidget()->item(1)->text(), QString::fromUtf8("При"));
+
+  Load(lb, WriteFile("cp1251.txt", cp1251 + "\r\n" + broken));
+  EXPECT_EQ(lb.Lines(), (Lines{cp1251, broken}));
+
+  lb.DataType = 1;
+  TRecorder clicks;
+  lb.onClick = clicks.Point();
+  Click(lb, 1);
+  EXPECT_EQ(clicks.log, (std::vector<std::string>{"String:" + broken + " Integer:0"}));
+}
+
+struct TLoadCase {
+  const char* what;
+  std::string bytes;
+  Lines lines;
+  std::string text;
+};
+
+TEST_F(ListBox, LoadReplacesAllLinesByTheFileLines) {
+  const TLoadCase cases[] = {
+      {"CR LF", "x\r\ny", {"x", "y"}, "x\r\ny"},
+      {"LF only", "x\ny", {"x\ny"}, "x\ny"},
+      {"CR CR", "x\r\ry", {"x", "", "y"}, "x\r\n\r\ny"},
+      {"trailing CR LF", "x\r\ny\r\n", {"x", "y"}, "x\r\ny"},
+      {"CR LF CR LF", "x\r\n\r\n", {"x", ""}, "x\r\n\r\n"},
+      {"Ctrl-Z", "x\r\ny\x1a" "z\r\n", {"x", "y"}, "x\r\ny"},
+      {"only Ctrl-Z", "\x1a", {}, ""},
+      {"CR LF across the read buffer",
+       std::string(THILWinList::ReadBufferSize - 1, 'a') + "\r\nb",
+       {std::string(THILWinList::ReadBufferSize - 1, 'a'), "b"},
+       std::string(THILWinList::ReadBufferSize - 1, 'a') + "\r\nb"},
+  };
+  for (const TLoadCase& c : cases) {
+    TWatchedListBox lb(&form_);
+    Make(lb);
+    lb.drawingOn.clear();
+    rec_ = TRecorder();
+    rec_.list = &lb;
+    lb.onChange = rec_.Point();
+    Load(lb, WriteFile("drop.txt", c.bytes));
+    EXPECT_EQ(lb.Lines(), c.lines) << c.what;
+    EXPECT_EQ(Text(lb), c.text) << c.what;
+    EXPECT_EQ(rec_.linesAtEvent, (std::vector<Lines>{c.lines})) << c.what;
+    EXPECT_EQ(lb.drawingOn, std::vector<bool>(c.lines.size(), false)) << c.what;
+    EXPECT_TRUE(lb.ListWidget()->updatesEnabled()) << c.what;
+  }
+}
+
+TEST_F(ListBox, LoadOfNothingToReadLeavesTheLines) {
+  struct Case {
+    const char* what;
+    std::string name;
+    bool fires;
+  };
+  const Case cases[] = {
+      {"zero-byte file", WriteFile("empty.txt", ""), true},
+      {"missing file", dir_.filePath("missing.txt").toStdString(), false},
+      {"folder", dir_.path().toStdString(), false},
+      {"empty name", "", false},
+  };
+  for (const Case& c : cases) {
+    THIListBox lb(&form_);
+    Make(lb);
+    Load(lb, c.name);
+    EXPECT_EQ(Text(lb), Header) << c.what;
+    EXPECT_EQ(rec_.log.size(), c.fires ? 1u : 0u) << c.what;
+    rec_.log.clear();
+  }
+}
+
+// A relative name is taken in the current folder, and the FileName property
+// is used when the incoming value gives none.
+TEST_F(ListBox, LoadResolvesARelativeNameInTheCurrentFolder) {
+  WriteFile("lootatlasdrop.txt", "(1, 2, 3, 4, 5),\r\n");
+  ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+  THIListBox lb(&form_);
+  lb.FileName = "lootatlasdrop.txt";
+  Make(lb);
+  FireNull(Link<&THIListBox::doLoad>(&lb));
+  EXPECT_EQ(lb.Lines(), (Lines{"(1, 2, 3, 4, 5),"}));
+}
+
+// A read error part-way keeps the lines read so far and switches drawing on.
+TEST_F(ListBox, AFailedReadKeepsTheLinesReadSoFar) {
+  TWatchedListBox lb(&form_);
+  Make(lb);
+  TPieces read{"x\r\ny\r\npartial", 4, 0, true};
+  EXPECT_FALSE(lb.LoadLines(read, 14));
+  EXPECT_EQ(lb.Lines(), (Lines{"x", "y"}));
+  EXPECT_TRUE(lb.ListWidget()->updatesEnabled());
+}
+
+TEST_F(ListBox, SetLinesDrawsOnceAtTheEnd) {
+  TWatchedListBox lb(&form_);
+  Make(lb);
+  EXPECT_EQ(lb.drawingOn, std::vector<bool>(11, false));
+  EXPECT_TRUE(lb.ListWidget()->updatesEnabled());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
