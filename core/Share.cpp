@@ -555,32 +555,75 @@ size_t SearchFrom(std::string_view s, std::string_view t, size_t start) {
   return found == std::string_view::npos ? 0 : found + 1;
 }
 
-void ReplaceAll(std::string& t, std::string_view s, std::string_view r, const TReplaceFilter* filter) {
-  if (s.empty() || t.empty()) return;
-  size_t found = t.find(s);
-  if (found == std::string::npos) return;
-  // Build the result in one pass. Everything before the cursor is final, so
-  // the position of an occurrence in the text "as it stands" is the length of
-  // the output so far plus its distance from the cursor.
-  std::string out;
-  out.reserve(r.size() > s.size() ? t.size() + (r.size() - s.size()) * 4 : t.size());
+namespace {
+
+// Replacement no longer than the search text: the result is compacted inside
+// t itself. The write index never passes the read cursor, so the text still
+// to be searched (and what the filter sees after an occurrence) is intact.
+void ReplaceInPlace(std::string& t, std::string_view s, std::string_view r, const TReplaceFilter* filter,
+                    size_t found) {
+  char* const data = t.data();
+  size_t write = 0;
+  size_t cursor = 0;
+  while (found != std::string::npos) {
+    // Position in the text as it stands: the finished part plus the untouched part before found.
+    const size_t pos = write + (found - cursor) + 1;
+    const bool replace =
+        filter == nullptr || (*filter)(pos, std::string_view(t).substr(found + s.size()));
+    const size_t keepUpTo = replace ? found : found + 1;
+    std::memmove(data + write, data + cursor, keepUpTo - cursor);
+    write += keepUpTo - cursor;
+    if (replace) {
+      std::memcpy(data + write, r.data(), r.size());
+      write += r.size();
+      cursor = found + s.size();
+    } else {
+      cursor = found + 1;
+    }
+    found = std::string_view(t).find(s, cursor);
+  }
+  std::memmove(data + write, data + cursor, t.size() - cursor);
+  t.resize(write + (t.size() - cursor));
+}
+
+// Longer replacement: the result is built in a new string of the final size
+// (the occurrences are counted first, so it never has to grow).
+void ReplaceGrowing(std::string& t, std::string_view s, std::string_view r, const TReplaceFilter* filter,
+                    size_t found) {
   const std::string_view src(t);
+  size_t count = 0;
+  for (size_t p = found; p != std::string_view::npos; p = src.find(s, p + s.size())) ++count;
+  std::string out;
+  out.reserve(t.size() + count * (r.size() - s.size()) + (filter != nullptr ? s.size() : 0));
   size_t cursor = 0;
   while (found != std::string::npos) {
     out.append(src.substr(cursor, found - cursor));
-    cursor = found;
-    const bool replace =
-        filter == nullptr || (*filter)(out.size() + 1, src.substr(found + s.size()));
+    const bool replace = filter == nullptr || (*filter)(out.size() + 1, src.substr(found + s.size()));
     if (replace) {
       out.append(r);
       cursor = found + s.size();
-      found = src.find(s, cursor);
     } else {
       out.push_back(src[found]);
       cursor = found + 1;
-      found = src.find(s, cursor);
     }
+    found = src.find(s, cursor);
   }
   out.append(src.substr(cursor));
   t = std::move(out);
+}
+
+}  // namespace
+
+// Replaced text is never searched again: the search goes on right after the
+// inserted replacement. After a kept occurrence it goes on one byte further,
+// so an overlapping occurrence that starts inside the kept one is found.
+void ReplaceAll(std::string& t, std::string_view s, std::string_view r, const TReplaceFilter* filter) {
+  if (s.empty() || t.empty()) return;
+  const size_t found = t.find(s);
+  if (found == std::string::npos) return;
+  if (r.size() <= s.size()) {
+    ReplaceInPlace(t, s, r, filter, found);
+  } else {
+    ReplaceGrowing(t, s, r, filter, found);
+  }
 }

@@ -71,16 +71,24 @@ TEST(ReplaceAll, FilterPositionsAreInTheCurrentText) {
   }
 }
 
+// Both a growing and a shrinking replacement: the filter is shown the rest of
+// the text after each occurrence, untouched by the replacements before it.
 TEST(ReplaceAll, FilterSeesTheTextAfterTheOccurrence) {
-  std::vector<std::string> rests;
-  const TReplaceFilter filter = [&](size_t, std::string_view rest) {
-    rests.emplace_back(rest);
-    return true;
-  };
-  std::string t = "%1-%2.";
-  ReplaceAll(t, "%", "##", &filter);
-  EXPECT_EQ(rests, (std::vector<std::string>{"1-%2.", "2."}));
-  EXPECT_EQ(t, "##1-##2.");
+  const struct {
+    const char* r;
+    const char* result;
+  } cases[] = {{"##", "##1-##2."}, {"", "1-2."}, {"#", "#1-#2."}};
+  for (const auto& c : cases) {
+    std::vector<std::string> rests;
+    const TReplaceFilter filter = [&](size_t, std::string_view rest) {
+      rests.emplace_back(rest);
+      return true;
+    };
+    std::string t = "%1-%2.";
+    ReplaceAll(t, "%", c.r, &filter);
+    EXPECT_EQ(rests, (std::vector<std::string>{"1-%2.", "2."})) << c.r;
+    EXPECT_EQ(t, c.result);
+  }
 }
 
 TEST(SearchFrom, Table) {
