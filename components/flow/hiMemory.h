@@ -20,4 +20,5 @@ class THIMemory {
 
  private:
   TData default_;
+  TData spare_;  // the previous value's record, reused by the next doValue
 };

@@ -20,7 +20,8 @@ void THIFormatStr::doString(TData& d, uint16_t) {
     return rest.empty() || !IsDigit(rest.front());
   };
   for (size_t i = 0; i < dataArg.size(); ++i) {
-    const std::string placeholder = "%" + IntToText(static_cast<int32_t>(i + 1));
+    std::string placeholder(1, '%');
+    placeholder += IntToText(static_cast<int32_t>(i + 1));
     std::string value(kArgMark);
     value += ReadTextPoint(d, dataArg[i]);
     ReplaceAll(w, placeholder, value, &notBeforeDigit);
