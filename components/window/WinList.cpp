@@ -14,11 +14,13 @@ constexpr int ValueRole = Qt::UserRole + 1;
 
 THIWinList::THIWinList(QWidget* parent) : THIWin(parent) {}
 
-THIWinList::~THIWinList() = default;
+// The control outlives this part of the component (the window base frees
+// it), so its selection signal must not reach it any more.
+THIWinList::~THIWinList() { QObject::disconnect(selectionChanged_); }
 
 void THIWinList::AttachList(QListWidget* list) {
   list_ = list;
-  QObject::connect(list_, &QListWidget::itemSelectionChanged, list_,
+  selectionChanged_ = QObject::connect(list_, &QListWidget::itemSelectionChanged, list_,
                    [this] { SelectionChanged(); });
 }
 

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <QMetaObject>
+#include <QPointer>
+#include <QListWidget>
+
 #include "Share.h"
 #include "Win.h"
 
-class QListWidget;
-class QListWidgetItem;
 
 class THIWinList : public THIWin {
  public:
@@ -81,6 +83,7 @@ class THIWinList : public THIWin {
  private:
   void SelectionChanged();
 
-  QListWidget* list_ = nullptr;
+  QPointer<QListWidget> list_;
+  QMetaObject::Connection selectionChanged_;
   int quiet_ = 0;
 };
