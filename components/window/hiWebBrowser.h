@@ -18,6 +18,7 @@
 #include "Share.h"
 #include "Win.h"
 
+class QWebEnginePage;
 class QWebEngineView;
 class QWebEngineLoadingInfo;
 class THIWebPage;
@@ -73,13 +74,16 @@ class THIWebBrowser : public THIWin {
   enum class TDocState { None, Opening, Ready };
 
   void StartPage();
-  void Navigate(const std::string& url);
+  // Checks and starts a navigation; false when it was refused.
+  bool Navigate(const std::string& url);
   void ShowText(const std::string& text);
   void LoadingChanged(const QWebEngineLoadingInfo& info);
   QWebEnginePage* OpenPopup();
+  void WatchRenderWidget();
 
   std::string lastLink_;
   QPointer<QWebEngineView> view_;
+  QPointer<QWidget> watched_;
   THIWebPage* page_ = nullptr;  // owned by the view
   TDocState doc_ = TDocState::None;
   std::string pendingText_;     // a text waiting for the first document

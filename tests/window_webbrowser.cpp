@@ -1,0 +1,376 @@
+// The web view over Qt WebEngine: loading texts, the events it reports, the
+// vetoes of NavigateCheck and NewWindowCheck, and the locked-down view.
+// Events come from the engine asynchronously; the waits below are generous
+// and only wait, they never judge how long something took.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHostAddress>
+#include <QMouseEvent>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtCore/qtestsupport_core.h>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <algorithm>
+#include <map>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Share.h"
+#include "hiWebBrowser.h"
+
+namespace {
+
+constexpr int Patience = 30000;  // ms to wait for the engine before giving up
+constexpr int Settle = 1500;     // ms to let something that must not happen show up
+
+// Records every value fired at it, as text.
+struct TRecorder {
+  std::vector<std::string> values;
+  void doRecord(TData& d, uint16_t) { values.push_back(ValueToString(d)); }
+  bool Has(const std::string& v) const {
+    return std::find(values.begin(), values.end(), v) != values.end();
+  }
+};
+
+// A variable point that records what it is asked with and gives a fixed answer.
+struct TAnswer {
+  TData value;
+  std::vector<std::string> asked;
+  void varAnswer(TData& d, uint16_t) {
+    asked.push_back(ValueToString(d));
+    CopyValue(d, value);
+  }
+};
+
+// A small web server on 127.0.0.1, served by the test's own event loop, that
+// counts the requests for each path and answers each with a page titled by
+// the path.
+class TTestServer {
+ public:
+  TTestServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+  }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + "/" + path;
+  }
+  int Hits(const std::string& path) { return hits_[path]; }
+
+ private:
+  void Answer(QTcpSocket* socket) {
+    QByteArray& head = heads_[socket];
+    head += socket->readAll();
+    if (!head.contains("\r\n\r\n")) return;
+    const QList<QByteArray> words = head.left(head.indexOf("\r\n")).split(' ');
+    heads_.erase(socket);
+    const std::string path = words.size() > 1 ? words[1].mid(1).toStdString() : std::string();
+    ++hits_[path];
+    const std::string body =
+        "<html><head><title>" + path + "</title></head><body>page</body></html>";
+    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    socket->write(reply.data(), static_cast<qint64>(reply.size()));
+    socket->disconnectFromHost();
+  }
+
+  QTcpServer server_;
+  std::map<QTcpSocket*, QByteArray> heads_;
+  std::map<std::string, int> hits_;
+};
+
+// A page whose whole area is one link.
+std::string LinkPage(const std::string& title, const std::string& href, const std::string& target = {}) {
+  return "<html><head><title>" + title + "</title></head><body style='margin:0'><a href='" + href + "'" +
+         (target.empty() ? "" : " target='" + target + "'") +
+         " style='display:block;width:100%;height:400px'>link</a></body></html>";
+}
+
+std::string ToHtml(QWebEnginePage* page) {
+  std::optional<QString> html;
+  page->toHtml([&](const QString& h) { html = h; });
+  if (!QTest::qWaitFor([&] { return html.has_value(); }, Patience)) return "<no answer>";
+  return html->toStdString();
+}
+
+class WebBrowser : public testing::Test {
+ protected:
+  void SetUp() override {
+    EnableDispatch();
+    form_.resize(400, 400);
+    form_.show();
+    web_ = std::make_unique<THIWebBrowser>(&form_);
+    web_->Left = 0;
+    web_->Top = 0;
+    web_->Width = 400;
+    web_->Height = 400;
+    web_->Silent = 1;
+    web_->onTitle = Link<&TRecorder::doRecord>(&titles_);
+    web_->onLocation = Link<&TRecorder::doRecord>(&locations_);
+    web_->onStatusText = Link<&TRecorder::doRecord>(&status_);
+    web_->onProgress = Link<&TRecorder::doRecord>(&progress_);
+    web_->Init();
+  }
+  void TearDown() override {
+    web_.reset();
+    DisableDispatch();
+  }
+
+  void Load(const std::string& text) {
+    TData d;
+    MakeString(d, text);
+    web_->doLoadText(d, 4);
+  }
+  bool WaitTitle(const std::string& title) {
+    return QTest::qWaitFor([&] { return titles_.Has(title); }, Patience);
+  }
+  QWidget* RenderWidget() { return web_->View()->focusProxy(); }
+  void Mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    const QPointF pos(40, 40);
+    QMouseEvent event(type, pos, RenderWidget()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(RenderWidget(), &event);
+  }
+  void Hover() { Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton); }
+  void Click() {
+    Hover();
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+  }
+
+  QWidget form_;
+  std::unique_ptr<THIWebBrowser> web_;
+  TRecorder titles_, locations_, status_, progress_;
+  TTestServer server_;
+};
+
+TEST_F(WebBrowser, FirstLoadOpensBlankDocumentThenShowsText) {
+  TAnswer check;
+  MakeInteger(check.value, 0);
+  web_->dataNavigateCheck = Link<&TAnswer::varAnswer>(&check);
+
+  Load("<html><head><title>first</title></head><body>one</body></html>");
+  ASSERT_TRUE(WaitTitle("first"));
+  EXPECT_EQ(check.asked, std::vector<std::string>{"about:blank"});
+  EXPECT_TRUE(locations_.Has("about:blank"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return progress_.Has("100"); }, Patience));
+
+  // A second text replaces the first; loading a text is no navigation.
+  Load("<html><head><title>second</title></head><body>two</body></html>");
+  ASSERT_TRUE(WaitTitle("second"));
+  const std::string html = ToHtml(web_->View()->page());
+  EXPECT_NE(html.find("two"), std::string::npos) << html;
+  EXPECT_EQ(html.find("one"), std::string::npos) << html;
+  EXPECT_EQ(check.asked.size(), 1u);
+  EXPECT_EQ(locations_.values, std::vector<std::string>{"about:blank"});
+}
+
+TEST_F(WebBrowser, EmptyTextGivesEmptyDocument) {
+  Load("<html><head><title>full</title></head><body>something</body></html>");
+  ASSERT_TRUE(WaitTitle("full"));
+  titles_.values.clear();
+  Load("");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !titles_.values.empty(); }, Patience));
+  QTest::qWait(Settle);
+  std::optional<QString> text;
+  web_->View()->page()->toPlainText([&](const QString& t) { text = t; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return text.has_value(); }, Patience));
+  EXPECT_EQ(text->toStdString(), "");
+}
+
+TEST_F(WebBrowser, TextInWindows1251IsDecodedAsSuch) {
+  // "Тест" in Windows-1251
+  Load("<html><head><title>\xD2\xE5\xF1\xF2</title></head></html>");
+  EXPECT_TRUE(WaitTitle("\xD0\xA2\xD0\xB5\xD1\x81\xD1\x82"));
+}
+
+TEST_F(WebBrowser, RefusedBlankDocumentLoadsNothing) {
+  TAnswer check;
+  MakeInteger(check.value, 1);
+  web_->dataNavigateCheck = Link<&TAnswer::varAnswer>(&check);
+  Load("<html><head><title>refused</title></head></html>");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !check.asked.empty(); }, Patience));
+  EXPECT_EQ(check.asked.front(), "about:blank");
+  QTest::qWait(Settle);
+  EXPECT_FALSE(titles_.Has("refused"));
+
+  // Once the empty document is allowed, texts show again.
+  MakeInteger(check.value, 0);
+  Load("<html><head><title>allowed</title></head></html>");
+  EXPECT_TRUE(WaitTitle("allowed"));
+  EXPECT_FALSE(titles_.Has("refused"));
+}
+
+// ---------------------------------------------------------------- NavigateCheck
+
+struct VetoCase {
+  const char* name;
+  std::function<void(TData&)> answer;  // empty: NavigateCheck unlinked
+  bool cancels;
+};
+
+class WebBrowserVeto : public WebBrowser, public testing::WithParamInterface<VetoCase> {};
+
+TEST_P(WebBrowserVeto, LinkNavigation) {
+  const VetoCase& c = GetParam();
+  TAnswer check;
+  Load(LinkPage("links", server_.Url("next")));
+  ASSERT_TRUE(WaitTitle("links"));
+  if (c.answer) {
+    c.answer(check.value);
+    web_->dataNavigateCheck = Link<&TAnswer::varAnswer>(&check);
+  }
+  Click();
+  const std::string target = server_.Url("next");
+  if (c.answer) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !check.asked.empty(); }, Patience));
+    EXPECT_EQ(check.asked.front(), target);
+  }
+  if (c.cancels) {
+    QTest::qWait(Settle);
+    EXPECT_EQ(server_.Hits("next"), 0);
+    EXPECT_FALSE(locations_.Has(target));
+  } else {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return locations_.Has(target); }, Patience));
+    EXPECT_GE(server_.Hits("next"), 1);
+    EXPECT_TRUE(WaitTitle("next"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, WebBrowserVeto,
+    testing::Values(VetoCase{"Integer1", [](TData& d) { MakeInteger(d, 1); }, true},
+                    VetoCase{"String1", [](TData& d) { MakeString(d, "1"); }, true},
+                    VetoCase{"Real1", [](TData& d) { MakeReal(d, 1.0); }, true},
+                    VetoCase{"Integer2", [](TData& d) { MakeInteger(d, 2); }, false},
+                    VetoCase{"Null", [](TData& d) { MakeNull(d); }, false},
+                    VetoCase{"Unlinked", nullptr, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------- safe form
+
+TEST_F(WebBrowser, ScriptInTextDoesNotRun) {
+  Load("<html><head><title>static</title>"
+       "<script>document.title='ran'; location.href='" + server_.Url("script") + "';</script>"
+       "</head><body><img src='x' onerror=\"document.title='ran'\"></body></html>");
+  ASSERT_TRUE(WaitTitle("static"));
+  QTest::qWait(Settle);
+  EXPECT_FALSE(titles_.Has("ran"));
+  EXPECT_EQ(server_.Hits("script"), 0);
+}
+
+TEST_F(WebBrowser, LinkToLocalFileIsNotFollowed) {
+  const std::string path = testing::TempDir() + "webbrowser_local.html";
+  if (FILE* f = std::fopen(path.c_str(), "w")) {
+    std::fputs("<html><head><title>local</title></head></html>", f);
+    std::fclose(f);
+  }
+  Load(LinkPage("links", "file://" + path));
+  ASSERT_TRUE(WaitTitle("links"));
+  Click();
+  QTest::qWait(Settle);
+  EXPECT_FALSE(titles_.Has("local"));
+  EXPECT_NE(web_->View()->page()->url().scheme().toStdString(), "file");
+  std::remove(path.c_str());
+}
+
+// ---------------------------------------------------------------- status text and new windows
+
+TEST_F(WebBrowser, HoveredLinkIsStatusTextAndLastLink) {
+  const std::string target = server_.Url("popup");
+  Load(LinkPage("links", target, "_blank"));
+  ASSERT_TRUE(WaitTitle("links"));
+  Hover();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return status_.Has(target); }, Patience));
+  EXPECT_EQ(web_->LastLink(), target);
+}
+
+TEST_F(WebBrowser, NewWindowVetoedOrOpened) {
+  const std::string target = server_.Url("popup");
+  Load(LinkPage("links", target, "_blank"));
+  ASSERT_TRUE(WaitTitle("links"));
+  const auto windows = QApplication::topLevelWidgets().size();
+
+  TAnswer check;
+  MakeString(check.value, "1");
+  web_->dataNewWindowCheck = Link<&TAnswer::varAnswer>(&check);
+  Click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !check.asked.empty(); }, Patience));
+  EXPECT_EQ(check.asked.front(), target);  // the last link, hovered before the click
+  QTest::qWait(Settle);
+  EXPECT_EQ(server_.Hits("popup"), 0);
+  EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+
+  web_->dataNewWindowCheck = {};
+  Click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.Hits("popup") > 0; }, Patience));
+  EXPECT_EQ(QApplication::topLevelWidgets().size(), windows + 1);
+}
+
+TEST_F(WebBrowser, OnlyStatusTextsBeginningWithHttpBecomeLastLink) {
+  TAnswer check;
+  MakeInteger(check.value, 0);
+  web_->dataNewWindowCheck = Link<&TAnswer::varAnswer>(&check);
+  EXPECT_FALSE(web_->NewWindow());  // before any link the check is asked with an empty text
+
+  struct Step {
+    const char* text;
+    const char* lastLink;
+  };
+  const Step steps[] = {{"https://a.example/", "https://a.example/"},
+                        {"HTTP://B.EXAMPLE/", "https://a.example/"},
+                        {"", "https://a.example/"},
+                        {"ftp://c.example/", "https://a.example/"},
+                        {"http", "http"},
+                        {"htt", "http"}};
+  for (const Step& s : steps) {
+    web_->StatusTextChange(s.text);
+    EXPECT_EQ(web_->LastLink(), s.lastLink) << s.text;
+    EXPECT_EQ(status_.values.back(), s.text);
+  }
+  EXPECT_FALSE(web_->NewWindow());
+  EXPECT_EQ(check.asked, (std::vector<std::string>{"", "http"}));
+}
+
+// ---------------------------------------------------------------- start page
+
+TEST_F(WebBrowser, StartPageOpensAtStartUp) {
+  web_->URL = server_.Url("start");
+  RunStartup();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return locations_.Has(server_.Url("start")); }, Patience));
+  EXPECT_TRUE(WaitTitle("start"));
+}
+
+TEST_F(WebBrowser, NoStartPageWithoutUrl) {
+  RunStartup();
+  QTest::qWait(Settle);
+  EXPECT_TRUE(locations_.values.empty());
+  EXPECT_TRUE(web_->View()->page()->url().isEmpty());
+}
+
+TEST_F(WebBrowser, StartUpAfterTheComponentIsGoneDoesNothing) {
+  web_->URL = server_.Url("gone");
+  web_.reset();
+  RunStartup();
+  QTest::qWait(Settle);
+  EXPECT_EQ(server_.Hits("gone"), 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  THIWebBrowser::PrepareEnvironment();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
