@@ -1,0 +1,293 @@
+// Edit field, label and button: change events, Enter, caret, auto-size,
+// hover, clicks and the form's default button.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "DisplayText.h"
+#include "flow_probe.h"
+#include "hiButton.h"
+#include "hiEdit.h"
+#include "hiLabel.h"
+#include "hiMainForm.h"
+
+namespace {
+
+class WindowControls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnableDispatch();
+    parent = std::make_unique<QWidget>();
+    parent->resize(400, 200);
+  }
+  void TearDown() override { DisableDispatch(); }
+
+  std::unique_ptr<THIEdit> MakeEdit(const std::string& text) {
+    auto edit = std::make_unique<THIEdit>(parent.get());
+    edit->Left = 5;
+    edit->Top = 5;
+    edit->Width = 200;
+    edit->Height = 20;
+    edit->Text = text;
+    edit->onChange = changes.link();
+    edit->Init();
+    return edit;
+  }
+
+  std::unique_ptr<QWidget> parent;
+  TEventLog log;
+  TProbe changes{&log, "change"};
+};
+
+TEST_F(WindowControls, InitialTextFiresNothingAndTheFirstTypedCharacterFiresOnce) {
+  struct Case {
+    std::string initial;
+    std::string afterTyping;
+  };
+  for (const Case& c : {Case{"6000", "60001"}, Case{"", "1"}}) {
+    log.lines.clear();
+    auto edit = MakeEdit(c.initial);
+    EXPECT_TRUE(log.lines.empty()) << "initial '" << c.initial << "'";
+    edit->Edit()->setCursorPosition(static_cast<int>(c.initial.size()));
+    QTest::keyClick(edit->Edit(), Qt::Key_1);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"change:String:" + c.afterTyping}));
+  }
+}
+
+TEST_F(WindowControls, EveryDoTextFiresOnceEvenWithTheSameText) {
+  auto edit = MakeEdit("x");
+  TData d = StringValue("abc");
+  edit->doText(d, 0);
+  TData again = StringValue("abc");
+  edit->doText(again, 0);
+  TData none;  // NULL and Str unlinked: the empty text
+  edit->doText(none, 0);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"change:String:abc", "change:String:abc", "change:String:"}));
+  EXPECT_EQ(edit->Edit()->text(), QString());
+}
+
+TEST_F(WindowControls, DoTextTakesStrBeforeTheIncomingValue) {
+  auto edit = MakeEdit("");
+  TSource source(StringValue("from Str"));
+  edit->dataStr = source.link();
+  TData d = StringValue("incoming");
+  edit->doText(d, 0);
+  EXPECT_EQ(edit->Edit()->text(), QString("from Str"));
+  EXPECT_EQ(ValueToString(d), "incoming");
+}
+
+TEST_F(WindowControls, DoTextKeepsTheCaretClippedToTheNewText) {
+  auto edit = MakeEdit("hello world");
+  struct Case {
+    std::string text;
+    int caret;
+  };
+  for (const Case& c : {Case{"HELLO WORLD", 5}, Case{"hi", 2}, Case{"", 0}}) {
+    edit->Edit()->setText("hello world");
+    edit->Edit()->setCursorPosition(5);
+    TData d = StringValue(c.text);
+    edit->doText(d, 0);
+    EXPECT_EQ(edit->Edit()->cursorPosition(), c.caret) << c.text;
+  }
+}
+
+TEST_F(WindowControls, TextGivesBackTheBytesPutInUntilTheUserChangesThem) {
+  auto edit = MakeEdit("");
+  const std::string cp1251 = "\xCF\xF0\xE8\xE2\xE5\xF2";  // "Привет" in Windows-1251
+  TData d = StringValue(cp1251);
+  edit->doText(d, 0);
+  EXPECT_EQ(edit->Edit()->text(), QString::fromUtf8("Привет"));
+  TData out;
+  edit->varText(out, 0);
+  EXPECT_EQ(out.StrValue, cp1251);
+  EXPECT_EQ(TagOf(out), data_str);
+  edit->Edit()->end(false);
+  QTest::keyClick(edit->Edit(), Qt::Key_Exclam, Qt::ShiftModifier);
+  edit->varText(out, 0);
+  EXPECT_EQ(out.StrValue, "Привет!");
+}
+
+// A receiver of onEnter that may put a text into the same field.
+struct TEnterReceiver {
+  THIEdit* edit = nullptr;
+  std::string seen;
+  std::string replacement;
+  bool replace = false;
+  void doEnter(TData& d, uint16_t) {
+    seen = ValueToString(d);
+    if (replace) {
+      TData r = StringValue(replacement);
+      edit->doText(r, 0);
+    }
+  }
+};
+
+TEST_F(WindowControls, EnterFiresOnEnterAndEmptiesTheFieldUnlessOnEnterSetAText) {
+  for (bool replace : {false, true}) {
+    log.lines.clear();
+    auto edit = MakeEdit("");
+    TEnterReceiver receiver{edit.get(), "", "kept", replace};
+    edit->onEnter = Link<&TEnterReceiver::doEnter>(&receiver);
+    TProbe keys(&log, "key");
+    edit->onKeyDown = keys.link();
+    TData d = StringValue("typed");
+    edit->doText(d, 0);
+    log.lines.clear();
+    QTest::keyClick(edit->Edit(), Qt::Key_Return);
+    EXPECT_EQ(receiver.seen, "typed");
+    if (replace) {
+      EXPECT_EQ(edit->Edit()->text(), QString("kept"));
+      EXPECT_EQ(log.lines, (std::vector<std::string>{"change:String:kept"}));
+    } else {
+      EXPECT_EQ(edit->Edit()->text(), QString());
+      EXPECT_TRUE(log.lines.empty()) << "the emptying fires no onChange and Enter reaches no onKeyDown";
+    }
+    // The change event is armed again afterwards (doText kept the caret at 0).
+    log.lines.clear();
+    edit->onKeyDown = TPointLink{};
+    QTest::keyClick(edit->Edit(), Qt::Key_Z);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{replace ? "change:String:zkept" : "change:String:z"}));
+  }
+}
+
+TEST_F(WindowControls, EnterWithoutOnEnterIsAnOrdinaryKey) {
+  auto edit = MakeEdit("stay");
+  TProbe keys(&log, "key");
+  edit->onKeyDown = keys.link();
+  QTest::keyClick(edit->Edit(), Qt::Key_Return);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"key:Integer:13"}));
+  EXPECT_EQ(edit->Edit()->text(), QString("stay"));
+}
+
+TEST_F(WindowControls, PasswordAndReadOnly) {
+  auto edit = std::make_unique<THIEdit>(parent.get());
+  edit->Password = 1;
+  edit->ReadOnly = 1;
+  edit->Text = "secret";
+  edit->Init();
+  EXPECT_EQ(edit->Edit()->echoMode(), QLineEdit::Password);
+  QTest::keyClick(edit->Edit(), Qt::Key_A);
+  EXPECT_EQ(edit->Edit()->text(), QString("secret"));
+}
+
+TEST_F(WindowControls, AutoSizedLabelFollowsItsCaption) {
+  THILabel label(parent.get());
+  label.Width = 61;
+  label.Height = 17;
+  label.AutoSize = 1;
+  label.Caption = "ID монстра";
+  label.Init();
+  EXPECT_EQ(label.Label()->text(), QString::fromUtf8("ID монстра"));
+  const int start = label.Label()->width();
+  TData longer = StringValue("a much longer caption than before");
+  label.doText(longer, 0);
+  const int grown = label.Label()->width();
+  TData shorter = StringValue("x");
+  label.doText(shorter, 0);
+  EXPECT_GT(grown, start);
+  EXPECT_LT(label.Label()->width(), start);
+  EXPECT_GT(label.Label()->height(), 0);
+
+  THILabel fixed(parent.get());
+  fixed.Width = 61;
+  fixed.Height = 17;
+  fixed.Init();
+  fixed.doText(longer, 0);
+  EXPECT_EQ(fixed.Label()->size(), QSize(61, 17));
+}
+
+TEST_F(WindowControls, LabelShowsAnAmpersandAndClicksFireOnClick) {
+  THILabel label(parent.get());
+  label.Width = 100;
+  label.Height = 17;
+  label.Caption = "A&B";
+  TProbe clicks(&log, "click");
+  label.onClick = clicks.link();
+  label.Init();
+  EXPECT_EQ(label.Label()->textFormat(), Qt::PlainText);
+  QTest::mouseClick(label.Label(), Qt::LeftButton);
+  QTest::mouseClick(label.Label(), Qt::RightButton);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"click:NULL:"}));
+}
+
+TEST_F(WindowControls, LabelHoverColourAndUnderlineLastWhileThePointerIsOver) {
+  THILabel label(parent.get());
+  label.Width = 100;
+  label.Height = 17;
+  label.Caption = "hover";
+  label.HoverColor = 0x000000FF;  // red
+  label.HoverUnderline = 1;
+  label.Font.Color = 0x00FF0000;  // blue
+  label.Init();
+  QWidget* w = label.Label();
+  EXPECT_EQ(w->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QApplication::sendEvent(w, &enter);
+  EXPECT_EQ(w->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  EXPECT_TRUE(w->font().underline());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(w, &leave);
+  EXPECT_EQ(w->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+  EXPECT_FALSE(w->font().underline());
+}
+
+TEST_F(WindowControls, ButtonClickSendsACopyOfData) {
+  struct Case {
+    TData data;
+    std::string expected;
+  };
+  for (const Case& c : {Case{TData{}, "click:NULL:"}, Case{IntValue(7), "click:Integer:7"}}) {
+    log.lines.clear();
+    THIButton button(parent.get());
+    button.Caption = "Запустить перебор";
+    button.Width = 120;
+    button.Height = 20;
+    button.Data = c.data;
+    TProbe clicks(&log, "click");
+    button.onClick = clicks.link();
+    button.Init();
+    EXPECT_EQ(button.Button()->text(), QString::fromUtf8("Запустить перебор"));
+    QTest::mouseClick(button.Button(), Qt::LeftButton);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{c.expected}));
+  }
+}
+
+TEST_F(WindowControls, EnterInTheFormPressesItsDefaultButtonUnlessTheEditTakesIt) {
+  for (bool editTakesEnter : {false, true}) {
+    log.lines.clear();
+    EnableDispatch();  // closing the previous main form switched it off
+    THIMainForm form;
+    form.Width = 300;
+    form.Height = 100;
+    form.Init();
+    THIEdit edit(form.Control());
+    edit.Width = 100;
+    edit.Height = 20;
+    TProbe enter(&log, "enter");
+    if (editTakesEnter) edit.onEnter = enter.link();
+    edit.Init();
+    THIButton button(form.Control());
+    button.Default = 1;
+    TProbe clicks(&log, "click");
+    button.onClick = clicks.link();
+    button.Left = 150;
+    button.Init();
+    form.Control()->show();
+    QTest::keyClick(edit.Edit(), Qt::Key_Return);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{editTakesEnter ? "enter:String:" : "click:NULL:"}));
+    form.Close();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
