@@ -574,7 +574,7 @@ void ReplaceInPlace(std::string& t, std::string_view s, std::string_view r, cons
     std::memmove(data + write, data + cursor, keepUpTo - cursor);
     write += keepUpTo - cursor;
     if (replace) {
-      std::memcpy(data + write, r.data(), r.size());
+      if (!r.empty()) std::memcpy(data + write, r.data(), r.size());  // an empty view may have no data
       write += r.size();
       cursor = found + s.size();
     } else {

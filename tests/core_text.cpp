@@ -33,6 +33,9 @@ TEST(ReplaceAll, Table) {
     ReplaceAll(t, c.s, c.r);
     EXPECT_EQ(t, c.result) << "'" << c.text << "' '" << c.s << "' -> '" << c.r << "'";
   }
+  std::string deleted = "a,b";  // an empty view without any data behind it
+  ReplaceAll(deleted, ",", std::string_view());
+  EXPECT_EQ(deleted, "ab");
   std::string withZero("a\0a", 3);  // an embedded zero byte is just a byte
   ReplaceAll(withZero, std::string_view("\0", 1), "-");
   EXPECT_EQ(withZero, "a-a");
