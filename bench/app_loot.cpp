@@ -5,6 +5,9 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QLineEdit>
+
+#include "Stream.h"
 
 #include "hiMainForm_1FEF530.h"
 

@@ -55,7 +55,7 @@ class PageServer {
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    server_.wait_until_ready();
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ~PageServer() {
     server_.stop();
@@ -111,7 +111,7 @@ class FetchTest : public ::testing::Test {
     QObject::connect(&chooser, &QTimer::timeout, [&] {
       if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
         dialog->selectFile(path);
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept");
       }
     });
     chooser.start(20);
@@ -150,7 +150,7 @@ TEST_F(FetchTest, PastedAddressGivesRowsTitleFactsAndTraffic) {
           html = h;
           done = true;
         });
-        QTest::qWaitFor([&] { return done; }, 2000);
+        if (!QTest::qWaitFor([&] { return done; }, 2000)) return false;
         return html.contains("Level: 101");
       },
       20000));

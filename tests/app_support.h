@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "DisplayText.h"
+#include "DropListMenu.h"
+#include "Stream.h"
 #include "hiMainForm_1FEF530.h"
 
 #ifndef DM_TEST_DATA

@@ -16,8 +16,11 @@ std::string LootSection(const std::vector<std::string>& items, const std::string
     std::string f[4];
     size_t k = 0;
     for (char c : items[i]) {
-      if (c == '|') ++k;
-      else f[k] += c;
+      if (c == '|') {
+        ++k;
+      } else {
+        f[k] += c;
+      }
     }
     if (i) s += ",";
     s += "{\"id\":" + f[0] + ",\"pct\":" + f[1] + ",\"mia\":" + f[2] + ",\"mxa\":" + f[3] +
@@ -71,7 +74,9 @@ TEST_F(SchemaTest, ControlsStandWhereTheLayoutPutsThem) {
   };
   for (const auto& l : labels) {
     EXPECT_EQ(l.l->Control()->pos(), l.at);
-    if (l.text) EXPECT_EQ(LabelText(*l.l), l.text);
+    if (l.text) {
+      EXPECT_EQ(LabelText(*l.l), l.text);
+    }
   }
   EXPECT_FALSE(LabelText(*schema->NoteLabel).empty());
   EXPECT_EQ(schema->TrafficLabel->Control()->font().family(), QFont("Arial").family());
