@@ -26,7 +26,7 @@ void THIFormatStr::doString(TData& d, uint16_t) {
     value += ReadTextPoint(d, dataArg[i]);
     ReplaceAll(w, placeholder, value, &notBeforeDigit);
   }
-  ReplaceAll(w, kArgMark, {});
+  ReplaceAll(w, kArgMark, "");
   ReplaceAll(w, kPercent, "%");
   text_ = w;
   SetTailString(d, onFormatted, std::move(w));
