@@ -1,0 +1,254 @@
+// The timer: tick counts and order, the automatic stop, waiting and dropped
+// ticks while onTimer shows a modal box, and interval changes. Tests order
+// events against each other and against reference timers; they never measure
+// how long anything took.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "flow_probe.h"
+#include "hiTimer.h"
+
+namespace {
+
+struct TTickRecorder {
+  std::vector<std::string> events;
+  std::function<void(int)> onTick;  // called with the tick's number, from 1
+  int ticks = 0;
+  void doTick(TData&, uint16_t) {
+    events.push_back("tick");
+    ++ticks;
+    if (onTick) onTick(ticks);
+  }
+  void doStop(TData&, uint16_t) { events.push_back("stop"); }
+};
+
+class Timer : public ::testing::Test {
+ protected:
+  void SetUp() override { EnableDispatch(); }
+  void TearDown() override { DisableDispatch(); }
+
+  void Wire(THITimer& t, int interval, int autoStop) {
+    t.Interval = interval;
+    t.AutoStop = autoStop;
+    t.onTimer = Link<&TTickRecorder::doTick>(&rec);
+    t.onStop = Link<&TTickRecorder::doStop>(&rec);
+    t.Init();
+  }
+  // Runs the loop until the timer has stopped, then lets anything already
+  // queued arrive.
+  void RunToStop(THITimer& t) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.events.empty() && rec.events.back() == "stop"; }, 20000));
+    EXPECT_FALSE(t.PlatformTimer().isActive());
+    QTest::qWait(50);
+  }
+  static std::vector<std::string> Ticks(int n, bool stop) {
+    std::vector<std::string> v(static_cast<size_t>(n), "tick");
+    if (stop) v.push_back("stop");
+    return v;
+  }
+
+  TTickRecorder rec;
+};
+
+TEST_F(Timer, StartsStoppedWithTheCreationInterval) {
+  THITimer t;
+  EXPECT_EQ(t.PlatformTimer().interval(), 1000);
+  EXPECT_FALSE(t.PlatformTimer().isActive());
+  t.Interval = 6000;
+  t.Init();
+  EXPECT_EQ(t.PlatformTimer().interval(), 6000);
+  EXPECT_FALSE(t.PlatformTimer().isActive());
+  t.Enable = 1;
+  t.Init();
+  EXPECT_TRUE(t.PlatformTimer().isActive());
+}
+
+TEST_F(Timer, AutoStopGivesExactlyThatManyTicksThenStop) {
+  THITimer t;
+  Wire(t, 10, 3);
+  TData d;
+  t.doTimer(d, 0);
+  RunToStop(t);
+  EXPECT_EQ(rec.events, Ticks(3, true));
+}
+
+TEST_F(Timer, DoTimerDuringTheSecondTickReloadsTheCountdown) {
+  THITimer t;
+  Wire(t, 10, 3);
+  rec.onTick = [&t](int n) {
+    TData d;
+    if (n == 2) t.doTimer(d, 0);
+  };
+  TData d;
+  t.doTimer(d, 0);
+  RunToStop(t);
+  EXPECT_EQ(rec.events, Ticks(5, true));
+}
+
+TEST_F(Timer, DoTimerDuringTheLastTickDoesNotPreventTheStop) {
+  THITimer t;
+  Wire(t, 10, 2);
+  rec.onTick = [&t](int n) {
+    TData d;
+    if (n == 2) t.doTimer(d, 0);
+  };
+  TData d;
+  t.doTimer(d, 0);
+  RunToStop(t);
+  EXPECT_EQ(rec.events, Ticks(2, true));
+}
+
+TEST_F(Timer, AutoStopZeroNeverStops) {
+  THITimer t;
+  Wire(t, 10, 0);
+  TData d;
+  t.doTimer(d, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rec.ticks >= 6; }, 20000));
+  EXPECT_EQ(rec.events, Ticks(rec.ticks, false));
+  EXPECT_TRUE(t.PlatformTimer().isActive());
+}
+
+TEST_F(Timer, DoAutoStopTakesTheValueAsAnInteger) {
+  THITimer t;
+  Wire(t, 10, 0);
+  TData two = StringValue("2");
+  t.doAutoStop(two, 0);
+  EXPECT_EQ(t.AutoStop, 2);
+  TData d;
+  t.doTimer(d, 0);
+  RunToStop(t);
+  EXPECT_EQ(rec.events, Ticks(2, true));
+}
+
+TEST_F(Timer, IntervalIsClampedAsAnUnsignedPeriod) {
+  struct Case {
+    TData value;
+    int period;
+  };
+  const Case cases[] = {
+      {IntValue(0), 10},          {IntValue(9), 10},     {IntValue(10), 10},
+      {IntValue(6000), 6000},     {IntValue(-1), 0x7FFFFFFF},
+      {IntValue(INT32_MIN), 0x7FFFFFFF}, {StringValue("abc"), 10},
+      {StringValue("250ms"), 250},
+  };
+  for (const Case& c : cases) {
+    THITimer t;
+    TData d = c.value;
+    t.doInterval(d, 0);
+    EXPECT_EQ(t.PlatformTimer().interval(), c.period) << ValueToString(c.value);
+    EXPECT_EQ(TagOf(d), TagOf(c.value)) << "the incoming value is read, not consumed";
+  }
+}
+
+// Which comes first: the timer's first tick or a reference timer at 300 ms,
+// when doInterval arrives 100 ms after the start with the given value.
+TEST_F(Timer, DoIntervalWithTheSameValueDoesNotDelayAnotherRestarts) {
+  struct Case {
+    int32_t newInterval;
+    bool tickFirst;
+  };
+  for (const Case& c : {Case{200, true}, Case{600, false}}) {
+    THITimer t;
+    t.Interval = 200;
+    t.Init();
+    std::vector<std::string> order;
+    QObject::connect(&t.PlatformTimer(), &QTimer::timeout, [&order] { order.push_back("tick"); });
+    TData d;
+    t.doTimer(d, 0);
+    QTimer::singleShot(100, Qt::PreciseTimer, [&t, &c] {
+      TData v = IntValue(c.newInterval);
+      t.doInterval(v, 0);
+    });
+    QTimer::singleShot(300, Qt::PreciseTimer, [&order] { order.push_back("reference"); });
+    ASSERT_TRUE(QTest::qWaitFor([&order] { return order.size() >= 2; }, 20000));
+    EXPECT_EQ(order[0], c.tickFirst ? "tick" : "reference") << c.newInterval;
+  }
+}
+
+TEST_F(Timer, FirstTickComesOnePeriodAfterTheStartAndStartingAgainKeepsTheRhythm) {
+  THITimer t;
+  t.Interval = 300;
+  t.Init();
+  std::vector<std::string> order;
+  QObject::connect(&t.PlatformTimer(), &QTimer::timeout, [&order] { order.push_back("tick"); });
+  TData d;
+  t.doTimer(d, 0);
+  // A second start 200 ms in must not push the tick behind the reference.
+  QTimer::singleShot(200, Qt::PreciseTimer, [&t] {
+    TData again;
+    t.doTimer(again, 0);
+  });
+  QTimer::singleShot(100, Qt::PreciseTimer, [&order] { order.push_back("early"); });
+  QTimer::singleShot(420, Qt::PreciseTimer, [&order] { order.push_back("late"); });
+  ASSERT_TRUE(QTest::qWaitFor([&order] { return order.size() >= 3; }, 20000));
+  EXPECT_EQ(order, (std::vector<std::string>{"early", "tick", "late"}));
+}
+
+// The first tick's onTimer shows a modal box; the box is answered as soon as
+// one more tick has arrived. With QueueTicks on that tick runs right after
+// the first handler returns; with it off it is lost and the second onTimer
+// needs a tick that arrives later.
+TEST_F(Timer, TickArrivingWhileOnTimerShowsAModalBox) {
+  for (uint8_t queue : {uint8_t{0}, uint8_t{1}}) {
+    TTickRecorder r;
+    rec = r;
+    THITimer t;
+    t.QueueTicks = queue;
+    int arrivals = 0;
+    int arrivalsWhenClosed = -1;
+    std::vector<int> arrivalsAtTick;
+    QMessageBox* box = nullptr;
+    int arrivalsAtOpen = 0;
+    QObject::connect(&t.PlatformTimer(), &QTimer::timeout, [&] {
+      ++arrivals;
+      if (box != nullptr && arrivals > arrivalsAtOpen) {
+        QMessageBox* answer = box;
+        box = nullptr;
+        QTimer::singleShot(0, answer, [answer] { answer->accept(); });
+      }
+    });
+    rec.onTick = [&](int n) {
+      arrivalsAtTick.push_back(arrivals);
+      if (n != 1) return;
+      QMessageBox message(QMessageBox::Information, "t", "waiting", QMessageBox::Ok);
+      box = &message;
+      arrivalsAtOpen = arrivals;
+      message.exec();
+      arrivalsWhenClosed = arrivals;
+    };
+    Wire(t, 20, 2);
+    TData d;
+    t.doTimer(d, 0);
+    RunToStop(t);
+    ASSERT_EQ(rec.events, Ticks(2, true)) << "QueueTicks " << int(queue);
+    ASSERT_EQ(arrivalsAtTick.size(), 2u);
+    ASSERT_GT(arrivalsWhenClosed, arrivalsAtOpen);
+    if (queue != 0)
+      EXPECT_EQ(arrivalsAtTick[1], arrivalsWhenClosed) << "the waiting tick runs at once";
+    else
+      EXPECT_GT(arrivalsAtTick[1], arrivalsWhenClosed) << "the tick during the box was dropped";
+  }
+}
+
+TEST_F(Timer, NothingFiresWhileDispatchingIsOff) {
+  DisableDispatch();
+  THITimer t;
+  Wire(t, 10, 2);
+  TData d;
+  t.doTimer(d, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&t] { return !t.PlatformTimer().isActive(); }, 20000));
+  EXPECT_TRUE(rec.events.empty());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
