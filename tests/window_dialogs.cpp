@@ -59,6 +59,9 @@ QAbstractButton* ButtonOf(QMessageBox* box, QMessageBox::StandardButton which) {
   return box->button(which);
 }
 
+// The owner window that the tests' OwnerWindow hook answers.
+QWidget* g_owner = nullptr;
+
 // Presses the dialog's Open: the dialog's own checks of the name run.
 void Confirm(QFileDialog* d) { static_cast<QDialog*>(d)->accept(); }
 
@@ -71,6 +74,7 @@ class Dialogs : public ::testing::Test {
   void TearDown() override {
     QDir::setCurrent(oldDir_);
     WindowHooks.OwnerWindow = nullptr;
+    g_owner = nullptr;
     DisableDispatch();
   }
   QString oldDir_;
@@ -245,8 +249,9 @@ TEST_F(Dialogs, MessageEscapeAndClose) {
 }
 
 TEST_F(Dialogs, MessageReadsTextThenCaptionAndUsesTheOwnerWindow) {
-  static QWidget owner;
-  WindowHooks.OwnerWindow = [] { return static_cast<void*>(&owner); };
+  QWidget owner;
+  g_owner = &owner;
+  WindowHooks.OwnerWindow = [] { return static_cast<void*>(g_owner); };
   THIMessage msg;  // empty properties: both points take the incoming values
   QString text, title;
   QWidget* parent = nullptr;
@@ -348,8 +353,9 @@ TEST_F(OpenDialog, CancellingFiresOnCancelAndKeepsTheCurrentFolder) {
 }
 
 TEST_F(OpenDialog, OpensInStartDirWithTheFileNameAndTheOwnerWindow) {
-  static QWidget owner;
-  WindowHooks.OwnerWindow = [] { return static_cast<void*>(&owner); };
+  QWidget owner;
+  g_owner = &owner;
+  WindowHooks.OwnerWindow = [] { return static_cast<void*>(g_owner); };
   dlg_.FileName = "list.txt";
   QString shownDir, shownName, title;
   QWidget* parent = nullptr;
