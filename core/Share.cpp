@@ -501,6 +501,8 @@ void RunStartup() {
   list.clear();
 }
 
+void ClearStartup() { StartupList().clear(); }
+
 // ---------------------------------------------------------------- array access
 
 std::unique_ptr<TArrayRec> MakeArrayRecord(std::function<void(const TData&, const TData&)> set,

@@ -163,6 +163,8 @@ int32_t AskInteger(const TPointLink& link);
 
 void RegisterStartup(std::function<void()> handler);
 void RunStartup();
+// Drops the handlers that have not run (their objects are going away unstarted).
+void ClearStartup();
 
 // ---------------------------------------------------------------- array access
 
