@@ -218,10 +218,10 @@ TEST_F(Points, ReadTextPointRules) {
       {"linked NULL answer gives the empty text", true, TData{}, "abc", Str("in"), "", data_str},
       {"linked Break falls back to the property", true, Brk(), "abc", Str("in"), "abc", data_str},
       {"linked Break, no property: incoming", true, Brk(), "", Str("in"), "in", data_null},
-      {"property wins over incoming", false, {}, "abc", Str("in"), "abc", data_str},
-      {"no property: incoming, consumed", false, {}, "", Str("in"), "in", data_null},
-      {"no property, incoming Integer", false, {}, "", Int(-4), "-4", data_null},
-      {"no property, incoming NULL", false, {}, "", TData{}, "", data_null},
+      {"property wins over incoming", false, TData{}, "abc", Str("in"), "abc", data_str},
+      {"no property: incoming, consumed", false, TData{}, "", Str("in"), "in", data_null},
+      {"no property, incoming Integer", false, TData{}, "", Int(-4), "-4", data_null},
+      {"no property, incoming NULL", false, TData{}, "", TData{}, "", data_null},
   };
   for (const auto& c : cases) {
     src.answer = c.answer;

@@ -53,8 +53,8 @@ class Replace : public ::testing::Test {
     rep.onResult = Link<&Collector::doAdd>(&out);
   }
   void TearDown() override { DisableDispatch(); }
-  std::string Run(const std::string& text) {
-    FireString(Link<&THIReplace::doReplace>(&rep), text);
+  std::string Run(std::string text) {
+    FireString(Link<&THIReplace::doReplace>(&rep), std::move(text));
     return out.texts.empty() ? "<nothing>" : out.texts.back();
   }
   THIReplace rep;
@@ -90,7 +90,7 @@ TEST_F(Replace, PropertiesTable) {
 TEST_F(Replace, EmptyTextRunsNoSearch) {
   SkipAnswers skip;
   rep.dataSkip = Link<&SkipAnswers::varSkip>(&skip);
-  rep.SubStr = "a";
+  rep.SubStr = std::string("a");
   EXPECT_EQ(Run(""), "");
   EXPECT_EQ(skip.asked, 0u);
   FireNull(Link<&THIReplace::doReplace>(&rep));  // a NULL value is the empty text
