@@ -2,6 +2,9 @@
 // the events a response gives, the size query, and the threaded mode's
 // hand-over, queueing and teardown.
 #include <dirent.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -465,6 +468,75 @@ TEST(GetterSizeFailures, RefusedOrNonHttpGiveZero) {
     ASSERT_EQ(recorder.Names(), std::vector<std::string>{"size"}) << url;
     EXPECT_EQ(recorder.Events[0].Value, 0) << url;
   }
+}
+
+// ---------------------------------------------------------------- TLS
+
+// A local HTTPS server with a self-signed certificate (the openssl program).
+class TTlsServer {
+ public:
+  TTlsServer() {
+    folder_ = TempFolder();
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+                             " -addext subjectAltName=IP:127.0.0.1 -keyout " + folder_ +
+                             "/key.pem -out " + folder_ + "/cert.pem >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) return;
+    port_ = TTestServer::RefusingPort();
+    const std::string accept = "127.0.0.1:" + std::to_string(port_);
+    const std::string cert = folder_ + "/cert.pem", key = folder_ + "/key.pem";
+    const char* argv[] = {"openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(),
+                          "-cert", cert.c_str(), "-key", key.c_str(), nullptr};
+    if (::posix_spawnp(&pid_, "openssl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+      pid_ = -1;
+      return;
+    }
+    while (!Accepts()) std::this_thread::yield();
+  }
+  ~TTlsServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Running() const { return pid_ > 0; }
+  std::string Url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string Certificate() const { return folder_ + "/cert.pem"; }
+
+ private:
+  bool Accepts() const {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port_);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+  }
+  std::string folder_;
+  uint16_t port_ = 0;
+  pid_t pid_ = -1;
+};
+
+TEST(GetterTls, RefusesAServerWhoseCertificateCannotBeVerified) {
+  TTlsServer server;
+  if (!server.Running()) GTEST_SKIP() << "the openssl program is needed for this test";
+  // The server itself works for a client that trusts its certificate.
+  const std::string trusting = "curl -s -f --noproxy '*' -o /dev/null --cacert " +
+                               server.Certificate() + " " + server.Url();
+  ASSERT_EQ(std::system(trusting.c_str()), 0);
+
+  THIHTTP_Get getter;
+  TRecorder recorder(&getter);
+  getter.URL = server.Url();
+  getter.Synchronous = 1;
+  TData none;
+  getter.doDownload(none, 0);
+  EXPECT_EQ(recorder.Names(), OnlyEnd());
+  recorder.Events.clear();
+  getter.doGetSize(none, 2);
+  ASSERT_EQ(recorder.Names(), std::vector<std::string>{"size"});
+  EXPECT_EQ(recorder.Events[0].Value, 0);
 }
 
 // ---------------------------------------------------------------- threaded mode
