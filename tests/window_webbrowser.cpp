@@ -165,8 +165,10 @@ TEST_F(WebBrowser, FirstLoadOpensBlankDocumentThenShowsText) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return progress_.Has("100"); }, Patience));
 
   // A second text replaces the first; loading a text is no navigation.
+  progress_.values.clear();
   Load("<html><head><title>second</title></head><body>two</body></html>");
   ASSERT_TRUE(WaitTitle("second"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return progress_.Has("100"); }, Patience));
   const std::string html = ToHtml(web_->View()->page());
   EXPECT_NE(html.find("two"), std::string::npos) << html;
   EXPECT_EQ(html.find("one"), std::string::npos) << html;
@@ -185,6 +187,13 @@ TEST_F(WebBrowser, EmptyTextGivesEmptyDocument) {
   web_->View()->page()->toPlainText([&](const QString& t) { text = t; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return text.has_value(); }, Patience));
   EXPECT_EQ(text->toStdString(), "");
+}
+
+// Texts beyond what fits in one data address are still shown.
+TEST_F(WebBrowser, LargeTextIsShown) {
+  Load("<html><head><title>large</title></head><body>" + std::string(3 * 1024 * 1024, 'x') +
+       "</body></html>");
+  EXPECT_TRUE(WaitTitle("large"));
 }
 
 TEST_F(WebBrowser, TextInWindows1251IsDecodedAsSuch) {
@@ -268,19 +277,38 @@ TEST_F(WebBrowser, ScriptInTextDoesNotRun) {
   EXPECT_EQ(server_.Hits("script"), 0);
 }
 
-TEST_F(WebBrowser, LinkToLocalFileIsNotFollowed) {
-  const std::string path = testing::TempDir() + "webbrowser_local.html";
-  if (FILE* f = std::fopen(path.c_str(), "w")) {
-    std::fputs("<html><head><title>local</title></head></html>", f);
-    std::fclose(f);
-  }
-  Load(LinkPage("links", "file://" + path));
+// Local files the text points at stay out of reach: a link is not followed, a
+// frame and a style sheet are not loaded (either would ask the server for a
+// "leak" page if it were).
+TEST_F(WebBrowser, ShownTextCannotReachLocalFiles) {
+  const std::string dir = testing::TempDir();
+  const auto put = [](const std::string& path, const std::string& text) {
+    if (FILE* f = std::fopen(path.c_str(), "w")) {
+      std::fputs(text.c_str(), f);
+      std::fclose(f);
+    }
+  };
+  const std::string page = dir + "webbrowser_local.html";
+  const std::string frame = dir + "webbrowser_frame.html";
+  const std::string sheet = dir + "webbrowser_style.css";
+  put(page, "<html><head><title>local</title></head></html>");
+  put(frame, "<html><head><meta http-equiv='refresh' content='0;url=" + server_.Url("frameleak") +
+                 "'></head></html>");
+  put(sheet, "body { background: url('" + server_.Url("cssleak") + "'); }");
+
+  Load("<html><head><title>links</title><link rel='stylesheet' href='file://" + sheet +
+       "'></head><body style='margin:0'><a href='file://" + page +
+       "' style='display:block;width:100%;height:200px'>link</a><iframe src='file://" + frame +
+       "'></iframe><img src='" + server_.Url("sentinel") + "'></body></html>");
   ASSERT_TRUE(WaitTitle("links"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.Hits("sentinel") > 0; }, Patience));
   Click();
   QTest::qWait(Settle);
   EXPECT_FALSE(titles_.Has("local"));
   EXPECT_NE(web_->View()->page()->url().scheme().toStdString(), "file");
-  std::remove(path.c_str());
+  EXPECT_EQ(server_.Hits("frameleak"), 0);
+  EXPECT_EQ(server_.Hits("cssleak"), 0);
+  for (const std::string& path : {page, frame, sheet}) std::remove(path.c_str());
 }
 
 // ---------------------------------------------------------------- status text and new windows

@@ -5,7 +5,12 @@
 #include <utility>
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QUrl>
+#include <map>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -42,23 +47,76 @@ bool IsWebScheme(const QUrl& url) {
          scheme == QLatin1String("about");
 }
 
-// The text's bytes as the document reads them, through the stream interface.
-QByteArray ReadThroughAdapter(const std::string& text) {
-  TMemoryStream stream;
-  stream.Write(text.data(), text.size());
-  stream.SetPosition(0);
-  auto* adapter = new TStreamAdapter(&stream);
-  adapter->AddRef();
-  QByteArray bytes;
-  TStatStg stat;
-  if (adapter->Stat(&stat, 0) == S_OK) {
-    bytes.resize(static_cast<qsizetype>(stat.cbSize));
-    uint32_t got = 0;
-    if (adapter->Read(bytes.data(), static_cast<uint32_t>(bytes.size()), &got) != S_OK) got = 0;
-    bytes.resize(got);
+// Texts handed to a view are served to its document under this scheme, read
+// through the stream interface for as long as the document reads them. The
+// scheme's pages have an opaque origin: they reach nothing of any other.
+const QByteArray TextScheme = QByteArrayLiteral("dmtext");
+
+bool TextSchemeRegistered() {
+  return QWebEngineUrlScheme::schemeByName(TextScheme).name() == TextScheme;
+}
+
+// The texts that documents may still read, by number.
+std::map<quint64, std::weak_ptr<const std::string>>& Texts() {
+  static std::map<quint64, std::weak_ptr<const std::string>> texts;
+  return texts;
+}
+
+// A read-only device over a text, read through a stream adapter. It keeps
+// its own reference to the text, so the bytes outlive the component's.
+class TTextDevice : public QIODevice {
+ public:
+  explicit TTextDevice(std::shared_ptr<const std::string> text)
+      : text_(std::move(text)), stream_(*text_), adapter_(new TStreamAdapter(&stream_)) {
+    adapter_->AddRef();
+    open(QIODevice::ReadOnly);
   }
-  adapter->Release();  // the page keeps its own copy of the bytes
-  return bytes;
+  ~TTextDevice() override { adapter_->Release(); }
+  qint64 size() const override { return static_cast<qint64>(stream_.Size()); }
+  bool seek(qint64 pos) override {
+    if (!QIODevice::seek(pos)) return false;
+    return adapter_->Seek(pos, STREAM_SEEK_SET, nullptr) == S_OK;
+  }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    uint32_t got = 0;
+    const auto want = static_cast<uint32_t>(std::min<qint64>(maxSize, CopyToBufferSize));
+    if (adapter_->Read(data, want, &got) != S_OK) return -1;
+    return got;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  std::shared_ptr<const std::string> text_;
+  TMemoryStream stream_;
+  TStreamAdapter* adapter_;
+};
+
+class TTextSchemeHandler : public QWebEngineUrlSchemeHandler {
+ public:
+  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+  void requestStarted(QWebEngineUrlRequestJob* job) override {
+    const quint64 number = job->requestUrl().path().toULongLong();
+    const auto found = Texts().find(number);
+    std::shared_ptr<const std::string> text;
+    if (found != Texts().end()) text = found->second.lock();
+    if (!text) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    auto* device = new TTextDevice(text);
+    QObject::connect(job, &QObject::destroyed, device, &QObject::deleteLater);
+    job->reply(IsValidUtf8(*text) ? QByteArrayLiteral("text/html;charset=UTF-8")
+                                  : QByteArrayLiteral("text/html;charset=windows-1251"),
+               device);
+  }
+};
+
+// The text scheme's handler of a profile, installed the first time it is needed.
+void InstallTextScheme(QWebEngineProfile* profile) {
+  if (profile->urlSchemeHandler(TextScheme)) return;
+  profile->installUrlSchemeHandler(TextScheme, new TTextSchemeHandler(profile));
 }
 
 }  // namespace
@@ -107,6 +165,12 @@ class THIWebPage : public QWebEnginePage {
 void THIWebBrowser::PrepareEnvironment() {
   if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  if (!TextSchemeRegistered()) {
+    QWebEngineUrlScheme scheme(TextScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setFlags(QWebEngineUrlScheme::NoAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(scheme);
+  }
 }
 
 THIWebBrowser::THIWebBrowser(QWidget* parent) : THIWin(parent), alive_(std::make_shared<bool>(true)) {
@@ -124,6 +188,7 @@ THIWebBrowser::~THIWebBrowser() {
   if (page_) QObject::disconnect(page_, nullptr, nullptr, nullptr);
   page_ = nullptr;
   delete view_.data();
+  if (shownNumber_ != 0) Texts().erase(shownNumber_);
 }
 
 void THIWebBrowser::Init() {
@@ -191,17 +256,32 @@ void THIWebBrowser::doLoadText(TData& d, uint16_t) {
 
 void THIWebBrowser::ShowText(const std::string& text) {
   if (!page_) return;
-  const QByteArray bytes = ReadThroughAdapter(text);
-  const QString mime = IsValidUtf8(text) ? QStringLiteral("text/html;charset=UTF-8")
-                                         : QStringLiteral("text/html;charset=windows-1251");
-  page_->setContent(bytes, mime, BlankUrl);
+  if (!TextSchemeRegistered()) {
+    // Without the text scheme (PrepareEnvironment was not called) the text
+    // goes in as a data address, which holds up to about 2 MB.
+    page_->setContent(QByteArray(text.data(), static_cast<qsizetype>(text.size())),
+                      IsValidUtf8(text) ? QStringLiteral("text/html;charset=UTF-8")
+                                        : QStringLiteral("text/html;charset=windows-1251"),
+                      BlankUrl);
+    return;
+  }
+  InstallTextScheme(page_->profile());
+  static quint64 lastNumber = 0;
+  const quint64 number = ++lastNumber;
+  auto shown = std::make_shared<const std::string>(text);
+  if (shownNumber_ != 0) Texts().erase(shownNumber_);
+  Texts()[number] = shown;
+  shown_ = std::move(shown);
+  shownNumber_ = number;
+  page_->load(QUrl(QString::fromLatin1(TextScheme) + QStringLiteral(":") + QString::number(number)));
 }
 
 void THIWebBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
   WatchRenderWidget();
   switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
-      textLoading_ = info.url().scheme() == QLatin1String("data");
+      textLoading_ = info.url().scheme() == QLatin1String("data") ||
+                     info.url().scheme() == QLatin1String(TextScheme);
       return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
       break;

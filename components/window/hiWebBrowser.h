@@ -86,6 +86,8 @@ class THIWebBrowser : public THIWin {
   QPointer<QWidget> watched_;
   THIWebPage* page_ = nullptr;  // owned by the view
   TDocState doc_ = TDocState::None;
+  std::shared_ptr<const std::string> shown_;  // the text the document shows
+  uint64_t shownNumber_ = 0;
   std::string pendingText_;     // a text waiting for the first document
   bool hasPendingText_ = false;
   bool textLoading_ = false;    // the current load shows a text of ours
