@@ -191,7 +191,8 @@ class TDownload {
   // Everything up to the content step; false when no event may follow.
   bool Transfer() {
     TCurlEasy easy;
-    if (easy.Handle == nullptr || !IsWebAddress(request_.URL)) return true;
+    // Nothing to transfer with, or an address that is not fetched: only onEnd.
+    if (multi_ == nullptr || easy.Handle == nullptr || !IsWebAddress(request_.URL)) return true;
     easy_ = easy.Handle;
     SetCommonOptions(easy_, request_.URL, request_.Proxy, &cancelled_);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &OnBody);
@@ -408,7 +409,6 @@ void WorkerMain(std::shared_ptr<TGetterState> state) {
       request = std::move(state->Queue.front());
       state->Queue.pop_front();
     }
-    if (multi == nullptr) continue;  // cannot transfer: the download is lost
     TDownload(*request, multi, state->Cancelled, [&](TGetterEvent event) {
       return state->HandOver(std::move(event), request, state);
     }).Run();
@@ -431,14 +431,13 @@ bool TGetterState::HandOver(TGetterEvent event, const std::shared_ptr<const THTT
     std::shared_ptr<const THTTPRequest> Request;
     bool Done = false;  // guarded by Lock
   };
-  auto task = std::make_shared<TTask>(TTask{std::move(event), request, false});
   if (Cancelled) return false;
+  auto task = std::make_shared<TTask>(TTask{std::move(event), request, false});
   QMetaObject::invokeMethod(
       app,
       [self, task] {
-        const bool delivered = self->DeliverNow(task->Event, task->Request->URL);
-        (void)delivered;
-        task->Event.Stream.reset();
+        self->DeliverNow(task->Event, task->Request->URL);
+        task->Event.Stream.reset();  // not delivered: released here all the same
         {
           std::lock_guard<std::mutex> hold(self->Lock);
           task->Done = true;
@@ -504,11 +503,10 @@ void THIHTTP_Get::doDownload(TData& d, uint16_t) {
   if (Synchronous != 0) {
     std::shared_ptr<TGetterState> state = state_;  // this getter may die inside an event
     CURLM* multi = curl_multi_init();
-    if (multi == nullptr) return;
     TDownload(*request, multi, state->Cancelled, [&](TGetterEvent event) {
       return state->DeliverNow(event, request->URL);
     }).Run();
-    curl_multi_cleanup(multi);
+    if (multi != nullptr) curl_multi_cleanup(multi);
     return;
   }
   {
