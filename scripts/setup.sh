@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config git python3 curl
+  build-essential cmake pkg-config git python3 curl openssl
   libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev
   libcurl4-openssl-dev libcpp-httplib-dev
