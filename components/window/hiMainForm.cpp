@@ -17,7 +17,8 @@ namespace {
 THIMainForm* g_mainForm = nullptr;
 std::vector<THIMainForm*> g_forms;  // every living form, in creation order
 bool g_mainClosed = false;
-std::vector<std::function<void()>> g_closeHandlers;
+std::vector<std::pair<int, std::function<void()>>> g_closeHandlers;
+int g_nextCloseHandler = 1;
 
 void* CurrentOwnerWindow() {
   if (QApplication::instance() == nullptr) return nullptr;
@@ -46,7 +47,10 @@ THIMainForm::THIMainForm(QWidget* parent) : THIWin(parent) {
   form->setContentsMargins(0, 0, 0, 0);
   form->hide();
   SetControl(form);
-  RegisterStartup([this] { StartupHandler(); });
+  std::weak_ptr<bool> alive = alive_;
+  RegisterStartup([this, alive] {
+    if (!alive.expired()) StartupHandler();
+  });
 }
 
 THIMainForm::~THIMainForm() {
@@ -56,8 +60,16 @@ THIMainForm::~THIMainForm() {
 
 bool THIMainForm::MainFormClosed() { return g_mainClosed; }
 
-void THIMainForm::OnMainFormClosed(std::function<void()> handler) {
-  g_closeHandlers.push_back(std::move(handler));
+int THIMainForm::OnMainFormClosed(std::function<void()> handler) {
+  const int id = g_nextCloseHandler++;
+  g_closeHandlers.emplace_back(id, std::move(handler));
+  return id;
+}
+
+void THIMainForm::RemoveMainFormClosed(int id) {
+  g_closeHandlers.erase(std::remove_if(g_closeHandlers.begin(), g_closeHandlers.end(),
+                                       [id](const auto& h) { return h.first == id; }),
+                        g_closeHandlers.end());
 }
 
 Qt::WindowFlags THIMainForm::WindowFlagsFor(uint8_t borderStyle, Qt::WindowFlags current, bool& sizeable) {
@@ -129,7 +141,9 @@ void THIMainForm::ApplySize(int width, int height) {
   int w = width;
   int h = height;
   if (ClientSize == 0) {
-    // Width and Height are the outer size; Qt sizes the client area.
+    // Width and Height are the outer size; Qt sizes the client area. Before
+    // the first show the frame may not be known: the size is applied again then.
+    outer_ = QSize(width, height);
     const QRect frame = form->frameGeometry();
     w -= frame.width() - form->width();
     h -= frame.height() - form->height();
@@ -169,6 +183,7 @@ void THIMainForm::Show() {
     QWidget* form = Control();
     if (WindowState == 1) form->setWindowState(form->windowState() | Qt::WindowMinimized);
     if (WindowState == 2) form->setWindowState(form->windowState() | Qt::WindowMaximized);
+    if (ClientSize == 0 && outer_.isValid()) ApplySize(outer_.width(), outer_.height());
     RestorePosition();
   }
   THIWin::Show();
@@ -227,7 +242,8 @@ bool THIMainForm::CloseRequest(bool fromUser) {
     FireNull(onClose);
     DisableDispatch();
     g_mainClosed = true;
-    for (auto& handler : g_closeHandlers) handler();
+    const auto handlers = g_closeHandlers;  // a handler may remove itself
+    for (const auto& handler : handlers) handler.second();
   }
   SavePosition();
   return true;

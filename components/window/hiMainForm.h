@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <functional>
+#include <memory>
 
 #include "Win.h"
 
@@ -52,8 +53,10 @@ class THIMainForm : public THIWin {
 
   // True once the main form has closed (dispatching is off from then on).
   static bool MainFormClosed();
-  // Called on the GUI thread right after the main form has closed.
-  static void OnMainFormClosed(std::function<void()> handler);
+  // The handler is called on the GUI thread right after the main form has
+  // closed; the answer identifies it for RemoveMainFormClosed.
+  static int OnMainFormClosed(std::function<void()> handler);
+  static void RemoveMainFormClosed(int id);
 
   // Window flags for a BorderStyle value; sizeable tells whether the frame
   // lets the user resize. Values above 9 give current back unchanged.
@@ -83,6 +86,9 @@ class THIMainForm : public THIWin {
   bool forceClose_ = false;
   bool sizeable_ = true;
   bool applyingGeometry_ = false;
+  QSize outer_;  // the outer size asked for while the frame was not known yet
   TKeeper keeper_ = TKeeper::None;
   QPointer<QWidget> defaultButton_;
+  // The start-up handler outlives a form that never started; it checks this.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
