@@ -281,6 +281,24 @@ TEST_F(Dialogs, MessageReadsTextThenCaptionAndUsesTheOwnerWindow) {
   EXPECT_EQ(text, "property text");
 }
 
+// The owner closing while the box is open takes the box with it: no button
+// was pressed, so the result is 0 and no button event follows.
+TEST_F(Dialogs, MessageWhoseOwnerGoesAwayAnswersZero) {
+  auto* owner = new QWidget;
+  g_owner = owner;
+  WindowHooks.OwnerWindow = [] { return static_cast<void*>(g_owner); };
+  THIMessage msg;
+  TRecorder rec;
+  msg.onResult = rec.Point("Result");
+  msg.onOK = rec.Point("OK");
+  WhenOpen<QMessageBox>([&](QMessageBox*) {
+    delete owner;
+    g_owner = nullptr;
+  });
+  FireNull(Link<&THIMessage::doMessage>(&msg));
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"Result:0"}));
+}
+
 // ---------------------------------------------------------------- open-file dialog
 
 TEST(OpenDialogFilter, ConvertsPairsToNameFilters) {

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 
@@ -105,36 +106,41 @@ uint32_t THIMessage::StyleOf(uint8_t buttons, uint8_t icon, uint8_t defButton) {
 
 int THIMessage::ShowBox(QWidget* owner, const std::string& text, const std::string& caption,
                         uint32_t style) {
-  QMessageBox box(owner);
-  box.setTextFormat(Qt::PlainText);
-  box.setText(BoxText(text));
-  box.setWindowTitle(BytesToDisplay(caption));
-  box.setIcon(IconOf(style));
+  // On the heap: if the owner goes away while the box is open, it takes the
+  // box with it.
+  QPointer<QMessageBox> box = new QMessageBox(owner);
+  box->setTextFormat(Qt::PlainText);
+  box->setText(BoxText(text));
+  box->setWindowTitle(BytesToDisplay(caption));
+  box->setIcon(IconOf(style));
 
   const std::vector<TBoxButton> set = ButtonsOf(style);
   std::vector<QPushButton*> pushed;
   QPushButton* cancel = nullptr;
   for (const TBoxButton& b : set) {
-    pushed.push_back(box.addButton(b.Button));
+    pushed.push_back(box->addButton(b.Button));
     if (b.Result == IDCANCEL) cancel = pushed.back();
   }
   // A default button that the set does not have falls back to the first one.
   const size_t def = (style >> 8) & 0xF;
-  box.setDefaultButton(pushed[def < pushed.size() ? def : 0]);
+  box->setDefaultButton(pushed[def < pushed.size() ? def : 0]);
   // Escape and closing the window answer Cancel, or OK on a box with only OK.
   TNoEscape noEscape;
   if (cancel)
-    box.setEscapeButton(cancel);
+    box->setEscapeButton(cancel);
   else if (pushed.size() == 1)
-    box.setEscapeButton(pushed[0]);
+    box->setEscapeButton(pushed[0]);
   else
-    box.installEventFilter(&noEscape);
+    box->installEventFilter(&noEscape);
 
-  box.exec();
-  QAbstractButton* clicked = box.clickedButton();
+  box->exec();
+  if (!box) return 0;
+  QAbstractButton* clicked = box->clickedButton();
+  int result = 0;
   for (size_t i = 0; i < pushed.size(); ++i)
-    if (pushed[i] == clicked) return set[i].Result;
-  return 0;
+    if (pushed[i] == clicked) result = set[i].Result;
+  delete box.data();
+  return result;
 }
 
 void THIMessage::doMessage(TData& d, uint16_t) {
