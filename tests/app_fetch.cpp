@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include <atomic>
 #include <chrono>
@@ -46,9 +47,10 @@ class PageServer {
       auto body = std::make_shared<std::string>(NpcPage(id));
       // Headers go out at once; a slow page holds back its body.
       res.set_content_provider(body->size(), "text/html",
-                               [body, delayMs](size_t offset, size_t length, httplib::DataSink& sink) {
-                                 if (offset == 0 && delayMs > 0)
-                                   std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                               [this, body, delayMs](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 // A slow page holds back its body, but not past the server's stop.
+                                 for (int waited = 0; offset == 0 && waited < delayMs && !stopping_; waited += 10)
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(10));
                                  sink.write(body->data() + offset, std::min<size_t>(length, body->size() - offset));
                                  return true;
                                });
@@ -58,6 +60,7 @@ class PageServer {
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ~PageServer() {
+    stopping_ = true;
     server_.stop();
     thread_.join();
   }
@@ -80,6 +83,7 @@ class PageServer {
 
  private:
   httplib::Server server_;
+  std::atomic<bool> stopping_{false};
   int port_ = 0;
   std::thread thread_;
   std::mutex mutex_;
@@ -110,8 +114,10 @@ class FetchTest : public ::testing::Test {
     QTimer chooser;
     QObject::connect(&chooser, &QTimer::timeout, [&] {
       if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
+        chooser.stop();
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QFileInfo(path).fileName());
+        static_cast<QDialog*>(dialog)->accept();
       }
     });
     chooser.start(20);
@@ -231,12 +237,40 @@ TEST_F(FetchTest, InfoButtonShowsTheAddressHelp) {
 TEST_F(FetchTest, CancelledDialogKeepsTheList) {
   OpenList("/501\r\n/502\r\n");
   QTimer canceller;
-  QObject::connect(&canceller, &QTimer::timeout, [] {
-    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  QObject::connect(&canceller, &QTimer::timeout, [&canceller] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      canceller.stop();
+      dialog->reject();
+    }
   });
   canceller.start(20);
   QTest::mouseClick(schema->OpenBaseButton->Button(), Qt::LeftButton);
   EXPECT_EQ(schema->BaseList->Lines(), (std::vector<std::string>{"/501", "/502"}));
+}
+
+TEST_F(FetchTest, LineWithoutSlashIsUsedUnchangedAndNotGuessedAt) {
+  OpenList("215644\r\n");
+  SetInterval("20");
+  TBoxAnswerer answerer;
+  QTest::mouseClick(schema->StartButton->Button(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.boxes.empty(); }, 10000));
+  EXPECT_EQ(EditText(*schema->UrlEdit), "215644");
+  EXPECT_EQ(EditText(*schema->IdEdit), "215644");
+  QTest::qWait(200);
+  // An address without a scheme is not fetched at all.
+  EXPECT_TRUE(server.Log().empty());
+  EXPECT_TRUE(Rows(*schema).empty());
+}
+
+TEST_F(FetchTest, ClosingDuringASlowDownloadEndsCleanly) {
+  server.SlowBody("601", 30000);
+  schema->UrlEdit->Edit()->setText(QString::fromStdString(server.Base() + "601"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.Log().size() >= 2; }, 10000));
+  schema->MainForm->Control()->close();
+  EXPECT_FALSE(DispatchEnabled());
+  schema.reset();  // cancels the transfer; must not wait for the body
+  QTest::qWait(100);
+  SUCCEED();
 }
 
 }  // namespace
