@@ -23,7 +23,7 @@ std::string ReadTextResource(const std::string& name) {
 }  // namespace
 
 // Outside any namespace: the resource macro declares a global function.
-static void InitResources() {
+void InstallResources() {
   Q_INIT_RESOURCE(dropminer);
   WindowHooks.LoadTextResource = &ReadTextResource;
 }
@@ -59,7 +59,7 @@ std::string BaseUrlFrom(const std::vector<std::string>& args) {
 }
 
 int RunDropminer(const std::vector<std::string>& args) {
-  InitResources();
+  InstallResources();
   if (!args.empty() && StripQuotes(args[0]) == "/ih") {
     THIMessage::ShowBox(nullptr, "Сделано в DaRev.", "DaRev Info", THIMessage::MB_OK);
     return 0;

@@ -12,6 +12,9 @@ bool IsValidBaseUrl(const std::string& url);
 // the build-time default. Empty when the given address is not valid.
 std::string BaseUrlFrom(const std::vector<std::string>& args);
 
+// Registers the program's resources and the text-resource hook.
+void InstallResources();
+
 // Runs the program with its arguments (without the program's own path) on the
 // QApplication that must exist already; returns the exit code.
 int RunDropminer(const std::vector<std::string>& args);

@@ -112,6 +112,8 @@ TClassMainForm_1FEF530::TClassMainForm_1FEF530(std::string baseUrl) : baseUrl_(s
 
 TClassMainForm_1FEF530::~TClassMainForm_1FEF530() {
   dropListMenu_.reset();
+  // A schema that never started leaves start-up handlers of its components behind.
+  ClearStartup();
   // Reverse creation order: the information button first, the main form last.
   InfoButton.reset();
   LinkHelpMessage.reset();

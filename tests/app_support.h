@@ -21,6 +21,7 @@
 
 #include "DisplayText.h"
 #include "DropListMenu.h"
+#include "Entry.h"
 #include "Stream.h"
 #include "hiMainForm_1FEF530.h"
 
@@ -33,6 +34,7 @@
   int main(int argc, char** argv) {                    \
     THIWebBrowser::PrepareEnvironment();               \
     QApplication app(argc, argv);                      \
+    InstallResources();                                \
     ::testing::InitGoogleTest(&argc, argv);            \
     return RUN_ALL_TESTS();                            \
   }

@@ -197,6 +197,10 @@ TEST_F(SchemaTest, ScriptCanBeCopiedAndSaved) {
   schema->IdEdit->Edit()->setText("8");
   DeliverPage(*schema, LootSection({"1|2|3|4", "5|6|7|8"}));
   QListWidget* list = schema->DropList->ListWidget();
+  QWidget* form = schema->MainForm->Control();
+  form->show();
+  QApplication::setActiveWindow(form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
   list->setFocus();
 
   list->setCurrentRow(11);
@@ -245,7 +249,7 @@ TEST(Entry, OtherArgumentsStartTheNormalRun) {
     TBoxAnswerer answerer([] {
       return ClassMainForm_1FEF530 != nullptr && ClassMainForm_1FEF530->MainForm->Control()->isVisible();
     });
-    EXPECT_EQ(RunDropminer({arg, "--base-url", kBase}), 0);
+    EXPECT_EQ(RunDropminer(std::vector<std::string>{arg, "--base-url", kBase}), 0);
     EXPECT_TRUE(sawWindow) << arg;
     ASSERT_GE(answerer.boxes.size(), 1u);
     // The start-up notice comes before the window is shown.
@@ -257,11 +261,11 @@ TEST(Entry, OtherArgumentsStartTheNormalRun) {
 
 TEST(Entry, BaseAddressMustBeAnNpcAddress) {
   EXPECT_EQ(BaseUrlFrom({}), DROPMINER_BASE_URL);
-  EXPECT_EQ(BaseUrlFrom({"--base-url", "https://db.example/npc/"}), "https://db.example/npc/");
+  EXPECT_EQ(BaseUrlFrom(std::vector<std::string>{"--base-url", "https://db.example/npc/"}), "https://db.example/npc/");
   EXPECT_EQ(BaseUrlFrom({"--base-url=http://127.0.0.1:8080/x/npc/"}), "http://127.0.0.1:8080/x/npc/");
   for (const char* bad : {"https://db.example/item/", "ftp://db.example/npc/", "https:///npc/",
                           "https://db.example/npc", "https://db example/npc/"})
-    EXPECT_EQ(BaseUrlFrom({"--base-url", bad}), "") << bad;
+    EXPECT_EQ(BaseUrlFrom(std::vector<std::string>{"--base-url", bad}), "") << bad;
   EXPECT_EQ(BaseUrlFrom({"--base-url"}), "");
 }
 
