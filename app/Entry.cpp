@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFont>
 
 #include <cstdio>
 #include <memory>
@@ -22,10 +23,21 @@ std::string ReadTextResource(const std::string& name) {
 
 }  // namespace
 
+// The window's fonts are Windows faces; on Linux the nearest metric
+// equivalents keep the captions inside the space the layout gives them.
+static void InstallFontSubstitutes() {
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                              QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans Condensed")});
+  QFont::insertSubstitutions(QStringLiteral("Arial"),
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
+}
+
 // Outside any namespace: the resource macro declares a global function.
 void InstallResources() {
   Q_INIT_RESOURCE(dropminer);
   WindowHooks.LoadTextResource = &ReadTextResource;
+  InstallFontSubstitutes();
 }
 
 std::string StripQuotes(const std::string& arg) {

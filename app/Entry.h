@@ -12,7 +12,7 @@ bool IsValidBaseUrl(const std::string& url);
 // the build-time default. Empty when the given address is not valid.
 std::string BaseUrlFrom(const std::vector<std::string>& args);
 
-// Registers the program's resources and the text-resource hook.
+// Registers the program's resources, the text-resource hook and font substitutes.
 void InstallResources();
 
 // Runs the program with its arguments (without the program's own path) on the

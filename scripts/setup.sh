@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev
   libcurl4-openssl-dev libcpp-httplib-dev
-  libgl-dev fonts-dejavu-core xvfb xauth
+  libgl-dev fonts-dejavu-core fonts-liberation xvfb xauth
 )
 
 missing=()
