@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
+#include "../tests/text_loot_wiring.h"
 #include "Stream.h"
 
 #include "hiMainForm_1FEF530.h"
@@ -63,47 +64,17 @@ void BM_WindowLootPath(benchmark::State& state) {
 BENCHMARK(BM_WindowLootPath)->Args({20000, 5 << 20})->Args({300, 300 << 10})->Unit(benchmark::kMillisecond);
 
 // The rows alone: the same components and links, ending in a plain vector.
-struct TRowSink {
-  size_t rows = 0;
-  void doAdd(TData&, uint16_t) { ++rows; }
-};
-
 void BM_ComponentLootPath(benchmark::State& state) {
   const std::string page = BigPage(static_cast<size_t>(state.range(0)), static_cast<size_t>(state.range(1)));
-  THIConvertor text;
-  THIBlockFind loot, item;
-  loot.StartMarker = "\"id\":\"loot\"";
-  loot.EndMarker = "],\"cols\":[";
-  loot.IncludeMarkers = true;
-  item.StartMarker = "{\"id\":";
-  item.EndMarker = ",\"n\":\"";
-  item.IncludeMarkers = true;
-  THIMemory memory;
-  THICase zero;
-  MakeInteger(zero.Value, 0);
-  THIDoData again;
-  THIReplace steps[8];
-  const char* subs[8][2] = {{"{\"", "("},       {"id", "215644"}, {"\":", ", "},      {"\"pct,", ""},
-                            {"\"mia,", ""},     {"\"mxa,", ""},   {",\"n, \"", "),"}, {"-1", "0.001"}};
-  TRowSink sink;
-  text.onResult = Link<&THIBlockFind::doSearch>(&loot);
-  loot.onFound = Link<&THIBlockFind::doSearch>(&item);
-  item.onFound = Link<&THIMemory::doValue>(&memory);
-  memory.onData = Link<&THICase::doCase>(&zero);
-  zero.onNext = Link<&THIDoData::doData>(&again);
-  again.dataData = Link<&THIMemory::varValue>(&memory);
-  again.onData = Link<&THIReplace::doReplace>(&steps[0]);
-  for (int i = 0; i < 8; ++i) {
-    steps[i].SubStr = subs[i][0];
-    steps[i].DestStr = subs[i][1];
-    steps[i].onResult = i < 7 ? Link<&THIReplace::doReplace>(&steps[i + 1]) : Link<&TRowSink::doAdd>(&sink);
-  }
+  TLootPath path("215644", "0.001");
   EnableDispatch();
   for (auto _ : state) {
+    path.DropList.rows.clear();
     TMemoryStream stream(page);
-    FireStream(Link<&THIConvertor::doConvert>(&text), &stream);
+    path.Page(&stream);
   }
   DisableDispatch();
+  if (path.DropList.rows.size() != static_cast<size_t>(state.range(0))) state.SkipWithError("rows missing");
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["MB/s"] = benchmark::Counter(static_cast<double>(page.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
