@@ -1,7 +1,9 @@
 // The main window as the schema builds it, and the rows a page gives.
 #include "app_support.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QFileDialog>
 
 #include "Entry.h"
 
@@ -220,6 +222,26 @@ TEST_F(SchemaTest, ScriptCanBeCopiedAndSaved) {
 
   EXPECT_FALSE(schema->DropListMenu()->SaveTo(dir.filePath("missing/folder/out.sql"), error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(SchemaTest, SaveErrorsAreShownToTheUser) {
+  QTemporaryDir dir;
+  const QString target = dir.filePath("missing/folder/out.sql");
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      chooser.stop();
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(target);
+      static_cast<QDialog*>(dialog)->accept();
+    }
+  });
+  chooser.start(20);
+  TBoxAnswerer answerer;
+  schema->DropListMenu()->SaveAction()->trigger();
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_TRUE(answerer.boxes[0].text.startsWith(QString::fromUtf8("Не удалось"))) << answerer.boxes[0].text.toStdString();
+  EXPECT_TRUE(answerer.boxes[0].text.contains("out.sql"));
+  EXPECT_FALSE(QFile::exists(target));
 }
 
 // The entry: "/ih" shows only the author box; anything else is the normal run.
