@@ -3,6 +3,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 // The number texts are defined on an extended format with a 64-bit
@@ -402,6 +405,31 @@ std::string ReadTextPoint(TData& d, const TPointLink& link, const std::string& d
   return s;
 }
 
+std::string TakeTextPoint(TData& d, const TPointLink& link) {
+  if (link.Assigned() || d.Tag != data_str) return ReadTextPoint(d, link);
+  std::string s = std::move(d.StrValue);
+  ConsumeData(d);
+  return s;
+}
+
+std::string_view ReadTextView(TData& d, const TPointLink& link, const std::string& def, std::string& buf) {
+  if (link.Assigned()) {
+    TData answer;
+    if (AskLinked(link, answer)) {
+      if (answer.Tag == data_str) {
+        buf = std::move(answer.StrValue);
+      } else {
+        buf = ValueToString(answer);
+      }
+      return buf;
+    }
+  }
+  if (!def.empty() || d.Tag == data_null) return def;
+  buf = ValueToString(d);
+  ConsumeData(d);
+  return buf;
+}
+
 int32_t ReadIntPoint(TData& d, const TPointLink& link, int32_t def) {
   TData answer;
   if (AskLinked(link, answer)) return ValueToInteger(answer);
@@ -549,11 +577,66 @@ intptr_t CallOptional(const TOptionalMethod& method, intptr_t a, intptr_t b) {
 
 // ---------------------------------------------------------------- text routines
 
+namespace {
+
+bool SameMiddle(const char* at, std::string_view s) {
+  for (size_t k = 1; k + 1 < s.size(); ++k) {
+    if (at[k] != s[k]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Candidates are the places where both the first and the last byte of s
+// match; sixteen places are tested at once where SSE2 is there. Pages are
+// full of the markers' first bytes (quotes, commas), so testing the first
+// byte alone would stop at nearly every one of them.
+size_t FindText(std::string_view t, std::string_view s, size_t from) {
+  const size_t n = s.size();
+  if (n <= 1 || from >= t.size()) return t.find(s, from);
+  if (t.size() - from < n) return std::string_view::npos;
+  const char* const p = t.data();
+  const size_t last = t.size() - n;  // the last place s can begin
+  size_t i = from;
+#if defined(__SSE2__)
+  if (last - i >= 15) {
+    const __m128i firstByte = _mm_set1_epi8(s.front());
+    const __m128i finalByte = _mm_set1_epi8(s.back());
+    // Bit k: place at + k has both bytes.
+    const auto candidates = [&](size_t at) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + n - 1));
+      return static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firstByte), _mm_cmpeq_epi8(b, finalByte))));
+    };
+    for (; last - i >= 16; i += 16) {
+      for (unsigned mask = candidates(i); mask != 0; mask &= mask - 1) {
+        const size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
+        if (SameMiddle(p + at, s)) return at;
+      }
+    }
+    // The last block ends at the last place; the places before i that it
+    // shares with the blocks already tested are masked off.
+    const size_t start = last - 15;
+    for (unsigned mask = candidates(start) & ~((1u << (i - start)) - 1); mask != 0; mask &= mask - 1) {
+      const size_t at = start + static_cast<size_t>(__builtin_ctz(mask));
+      if (SameMiddle(p + at, s)) return at;
+    }
+    return std::string_view::npos;
+  }
+#endif
+  for (; i <= last; ++i) {
+    if (p[i] == s.front() && p[i + n - 1] == s.back() && SameMiddle(p + i, s)) return i;
+  }
+  return std::string_view::npos;
+}
+
 size_t SearchFrom(std::string_view s, std::string_view t, size_t start) {
   if (s.empty() || t.empty()) return 0;
   if (start == 0) start = 1;  // every occurrence begins at or after position 0
   if (start > t.size()) return 0;
-  const size_t found = t.find(s, start - 1);
+  const size_t found = FindText(t, s, start - 1);
   return found == std::string_view::npos ? 0 : found + 1;
 }
 
@@ -582,7 +665,7 @@ void ReplaceInPlace(std::string& t, std::string_view s, std::string_view r, cons
     } else {
       cursor = found + 1;
     }
-    found = std::string_view(t).find(s, cursor);
+    found = FindText(t, s, cursor);
   }
   std::memmove(data + write, data + cursor, t.size() - cursor);
   t.resize(write + (t.size() - cursor));
@@ -594,7 +677,7 @@ void ReplaceGrowing(std::string& t, std::string_view s, std::string_view r, cons
                     size_t found) {
   const std::string_view src(t);
   size_t count = 0;
-  for (size_t p = found; p != std::string_view::npos; p = src.find(s, p + s.size())) ++count;
+  for (size_t p = found; p != std::string_view::npos; p = FindText(src, s, p + s.size())) ++count;
   std::string out;
   out.reserve(t.size() + count * (r.size() - s.size()) + (filter != nullptr ? s.size() : 0));
   size_t cursor = 0;
@@ -608,7 +691,7 @@ void ReplaceGrowing(std::string& t, std::string_view s, std::string_view r, cons
       out.push_back(src[found]);
       cursor = found + 1;
     }
-    found = src.find(s, cursor);
+    found = FindText(src, s, cursor);
   }
   out.append(src.substr(cursor));
   t = std::move(out);
@@ -621,7 +704,7 @@ void ReplaceGrowing(std::string& t, std::string_view s, std::string_view r, cons
 // so an overlapping occurrence that starts inside the kept one is found.
 void ReplaceAll(std::string& t, std::string_view s, std::string_view r, const TReplaceFilter* filter) {
   if (s.empty() || t.empty()) return;
-  const size_t found = t.find(s);
+  const size_t found = FindText(t, s, 0);
   if (found == std::string::npos) return;
   if (r.size() <= s.size()) {
     ReplaceInPlace(t, s, r, filter, found);

@@ -150,6 +150,14 @@ void SetTailString(TData& d, const TPointLink& link, std::string s);
 void ConsumeData(TData& d);
 
 std::string ReadTextPoint(TData& d, const TPointLink& link, const std::string& def = {});
+// ReadTextPoint for a method that overwrites d with its own result before
+// anyone sees d again (it ends with SetTailString on d): an incoming String is
+// moved out of d instead of copied. No default.
+std::string TakeTextPoint(TData& d, const TPointLink& link);
+// ReadTextPoint that hands back a view instead of a copy: of def where the
+// default applies, else of the text read, which is kept in buf. The view lasts
+// as long as def and buf stay untouched.
+std::string_view ReadTextView(TData& d, const TPointLink& link, const std::string& def, std::string& buf);
 int32_t ReadIntPoint(TData& d, const TPointLink& link, int32_t def = 0);
 double ReadRealPoint(TData& d, const TPointLink& link, double def = 0.0);
 void ReadValuePoint(TData& d, const TPointLink& link, const TData* def, TData& out);
@@ -217,6 +225,9 @@ using TReplaceFilter = std::function<bool(size_t pos, std::string_view rest)>;
 // again, and after a kept occurrence the search goes on one byte further.
 void ReplaceAll(std::string& t, std::string_view s, std::string_view r,
                 const TReplaceFilter* filter = nullptr);
+
+// t.find(s, from), quicker where s is two bytes or longer.
+size_t FindText(std::string_view t, std::string_view s, size_t from);
 
 // 1-based position of the first occurrence of s in t at or after start, or 0.
 size_t SearchFrom(std::string_view s, std::string_view t, size_t start);

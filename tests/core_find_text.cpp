@@ -1,0 +1,64 @@
+// FindText against std::string_view::find: the block-wise candidate test must
+// find the same first occurrence at every start, near block edges and ends.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "Share.h"
+
+namespace {
+
+// A small alphabet makes partial matches (first and last byte equal, middle
+// different) frequent; a fixed generator keeps the texts the same every run.
+std::string Noise(uint32_t& seed, size_t n, std::string_view alphabet) {
+  std::string s(n, ' ');
+  for (char& c : s) {
+    seed = seed * 1664525u + 1013904223u;
+    c = alphabet[(seed >> 16) % alphabet.size()];
+  }
+  return s;
+}
+
+TEST(FindText, AgreesWithFindOnGeneratedTexts) {
+  uint32_t seed = 12345;
+  for (size_t len = 0; len <= 70; ++len) {
+    for (int round = 0; round < 6; ++round) {
+      const std::string t = Noise(seed, len, round % 2 == 0 ? "ab" : "ab\"\x00\xff");
+      for (size_t n = 1; n <= 20; ++n) {
+        const std::string s = Noise(seed, n, "ab");
+        for (size_t from = 0; from <= len + 1; ++from) {
+          ASSERT_EQ(FindText(t, s, from), std::string_view(t).find(s, from))
+              << "'" << t << "' '" << s << "' from " << from;
+        }
+      }
+    }
+  }
+}
+
+TEST(FindText, Table) {
+  const std::string longNeedle = std::string(40, 'x') + "y";
+  const std::string quotes = std::string(200, '"') + "\"id\":\"loot\"";
+  const struct {
+    const char* name;
+    std::string t, s;
+    size_t from, pos;
+  } cases[] = {
+      {"empty needle at the start", "abc", "", 0, 0},
+      {"empty needle at the end", "abc", "", 3, 3},
+      {"empty needle past the end", "abc", "", 4, std::string_view::npos},
+      {"needle longer than the text", "ab", "abc", 0, std::string_view::npos},
+      {"whole text", "abc", "abc", 0, 0},
+      {"last possible place", std::string(31, '.') + "ab", "ab", 0, 31},
+      {"straddles a block edge", std::string(15, '.') + "ab" + std::string(20, '.'), "ab", 0, 15},
+      {"first and last byte match, middle differs", "axxb" + std::string(20, '.') + "ayxb", "ayxb", 0, 24},
+      {"a failed candidate before the match in one block", "a.x.ba...b" + std::string(20, '.'), "a...b", 0, 5},
+      {"needle longer than a block", std::string(50, 'x') + "y", longNeedle, 0, 10},
+      {"marker after many quotes", quotes, "\"id\":\"loot\"", 0, 200},
+      {"start after the only occurrence", "..ab..", "ab", 3, std::string_view::npos},
+      {"zero bytes are ordinary", std::string("a\0b\0c", 5), std::string("\0c", 2), 0, 3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindText(c.t, c.s, c.from), c.pos) << c.name;
+}
+
+}  // namespace
