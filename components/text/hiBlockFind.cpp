@@ -1,22 +1,9 @@
 #include "hiBlockFind.h"
 
-namespace {
-
-// ReadTextPoint without a default, but an incoming String is moved out instead
-// of copied: d is overwritten by the result before anyone sees it again, and
-// the page text can be megabytes long.
-std::string TakeText(TData& d, const TPointLink& link) {
-  if (link.Assigned() || d.Tag != data_str) return ReadTextPoint(d, link);
-  std::string s = std::move(d.StrValue);
-  ConsumeData(d);
-  return s;
-}
-
-}  // namespace
-
 // Positions are 1-based, as SearchFrom gives them.
 void THIBlockFind::doSearch(TData& d, uint16_t) {
-  std::string t = TakeText(d, dataText);
+  // d is overwritten by the result at the end, so its text can be taken.
+  std::string t = TakeTextPoint(d, dataText);
   const size_t ls = StartMarker.size();
   const size_t le = EndMarker.size();
   size_t a = SearchFrom(StartMarker, t, 1);

@@ -1,16 +1,35 @@
 #include "hiReplace.h"
 
 void THIReplace::doReplace(TData& d, uint16_t) {
-  std::string text = ReadTextPoint(d, dataText);
-  const std::string s = ReadTextPoint(d, dataSubStr, SubStr);
-  const std::string r = ReadTextPoint(d, dataDestStr, DestStr);
-  if (!text.empty()) {
-    if (dataSkip.Assigned()) {
-      const TReplaceFilter skip = [this](size_t, std::string_view) { return AskInteger(dataSkip) == 0; };
-      ReplaceAll(text, s, r, &skip);
-    } else {
-      ReplaceAll(text, s, r);
-    }
+  std::string sBuf, rBuf;
+  if (!dataText.Assigned() && d.Tag == data_str && d.Next == nullptr) {
+    // The incoming text is edited where it lies. Reading it consumes d (the
+    // tag becomes NULL, the text stays, as in any consumed record), and d
+    // carries the result on at the end.
+    d.Tag = data_null;
+    const std::string_view s = ReadTextView(d, dataSubStr, SubStr, sBuf);
+    const std::string_view r = ReadTextView(d, dataDestStr, DestStr, rBuf);
+    Apply(d.StrValue, s, r);
+    d.Tag = data_str;
+    SetTail(d, onResult);  // d.Next is null already
+    return;
   }
+  // d is overwritten by the result at the end, so its text can be taken.
+  std::string text = TakeTextPoint(d, dataText);
+  const std::string_view s = ReadTextView(d, dataSubStr, SubStr, sBuf);
+  const std::string_view r = ReadTextView(d, dataDestStr, DestStr, rBuf);
+  Apply(text, s, r);
   SetTailString(d, onResult, std::move(text));
+}
+
+void THIReplace::Apply(std::string& text, std::string_view s, std::string_view r) {
+  if (text.empty()) return;
+  if (dataSkip.Assigned()) {
+    // Copies: whatever the skip point runs may assign SubStr or DestStr.
+    const std::string sc(s), rc(r);
+    const TReplaceFilter skip = [this](size_t, std::string_view) { return AskInteger(dataSkip) == 0; };
+    ReplaceAll(text, sc, rc, &skip);
+  } else {
+    ReplaceAll(text, s, r);
+  }
 }

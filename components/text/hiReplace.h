@@ -16,4 +16,7 @@ class THIReplace {
   TPointLink dataSkip;  // asked per occurrence; non-zero keeps it
 
   void doReplace(TData& d, uint16_t index);
+
+ private:
+  void Apply(std::string& text, std::string_view s, std::string_view r);
 };
