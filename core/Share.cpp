@@ -642,11 +642,64 @@ size_t SearchFrom(std::string_view s, std::string_view t, size_t start) {
 
 namespace {
 
+// Where the text has at most 64 places for s, all its occurrences (overlapping
+// ones too) are found in one pass and kept as bits: bit k means s begins at k.
+constexpr size_t kBitPlaces = 64;
+
+uint64_t OccurrenceBits(std::string_view t, std::string_view s) {
+  const size_t n = s.size();
+  const size_t places = t.size() - n + 1;  // 1 .. kBitPlaces
+  const char* const p = t.data();
+  uint64_t bits = 0;
+#if defined(__SSE2__)
+  if (places >= 16) {
+    const __m128i firstByte = _mm_set1_epi8(s.front());
+    const __m128i finalByte = _mm_set1_epi8(s.back());
+    const auto candidates = [&](size_t at) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + n - 1));
+      return static_cast<uint64_t>(static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firstByte), _mm_cmpeq_epi8(b, finalByte)))));
+    };
+    uint64_t maybe = 0;
+    size_t at = 0;
+    for (; places - at >= 16; at += 16) maybe |= candidates(at) << at;
+    if (at < places) maybe |= candidates(places - 16) << (places - 16);  // overlaps the block before
+    for (; maybe != 0; maybe &= maybe - 1) {
+      const auto k = static_cast<size_t>(__builtin_ctzll(maybe));
+      if (SameMiddle(p + k, s)) bits |= uint64_t{1} << k;
+    }
+    return bits;
+  }
+#endif
+  for (size_t k = 0; k < places; ++k) {
+    if (p[k] == s.front() && p[k + n - 1] == s.back() && SameMiddle(p + k, s)) bits |= uint64_t{1} << k;
+  }
+  return bits;
+}
+
+// The next occurrence at or after a place, from the bits.
+struct TBitFinder {
+  uint64_t bits;
+  size_t Next(size_t from) const {
+    if (from >= kBitPlaces) return std::string_view::npos;
+    const uint64_t rest = bits & (~uint64_t{0} << from);
+    return rest == 0 ? std::string_view::npos : static_cast<size_t>(__builtin_ctzll(rest));
+  }
+};
+
+// The next occurrence at or after a place, searched in the text.
+struct TScanFinder {
+  std::string_view t, s;
+  size_t Next(size_t from) const { return FindText(t, s, from); }
+};
+
 // Replacement no longer than the search text: the result is compacted inside
 // t itself. The write index never passes the read cursor, so the text still
 // to be searched (and what the filter sees after an occurrence) is intact.
+template <class TFinder>
 void ReplaceInPlace(std::string& t, std::string_view s, std::string_view r, const TReplaceFilter* filter,
-                    size_t found) {
+                    size_t found, const TFinder& finder) {
   char* const data = t.data();
   size_t write = 0;
   size_t cursor = 0;
@@ -665,7 +718,7 @@ void ReplaceInPlace(std::string& t, std::string_view s, std::string_view r, cons
     } else {
       cursor = found + 1;
     }
-    found = FindText(t, s, cursor);
+    found = finder.Next(cursor);
   }
   std::memmove(data + write, data + cursor, t.size() - cursor);
   t.resize(write + (t.size() - cursor));
@@ -673,11 +726,12 @@ void ReplaceInPlace(std::string& t, std::string_view s, std::string_view r, cons
 
 // Longer replacement: the result is built in a new string of the final size
 // (the occurrences are counted first, so it never has to grow).
+template <class TFinder>
 void ReplaceGrowing(std::string& t, std::string_view s, std::string_view r, const TReplaceFilter* filter,
-                    size_t found) {
+                    size_t found, const TFinder& finder) {
   const std::string_view src(t);
   size_t count = 0;
-  for (size_t p = found; p != std::string_view::npos; p = FindText(src, s, p + s.size())) ++count;
+  for (size_t p = found; p != std::string_view::npos; p = finder.Next(p + s.size())) ++count;
   std::string out;
   out.reserve(t.size() + count * (r.size() - s.size()) + (filter != nullptr ? s.size() : 0));
   size_t cursor = 0;
@@ -691,7 +745,7 @@ void ReplaceGrowing(std::string& t, std::string_view s, std::string_view r, cons
       out.push_back(src[found]);
       cursor = found + 1;
     }
-    found = FindText(src, s, cursor);
+    found = finder.Next(cursor);
   }
   out.append(src.substr(cursor));
   t = std::move(out);
@@ -703,12 +757,27 @@ void ReplaceGrowing(std::string& t, std::string_view s, std::string_view r, cons
 // inserted replacement. After a kept occurrence it goes on one byte further,
 // so an overlapping occurrence that starts inside the kept one is found.
 void ReplaceAll(std::string& t, std::string_view s, std::string_view r, const TReplaceFilter* filter) {
-  if (s.empty() || t.empty()) return;
-  const size_t found = FindText(t, s, 0);
+  if (s.empty() || t.size() < s.size()) return;
+  // The occurrences lie at or after the cursor, where the text is still as it
+  // was (the growing case reads from the original anyway), so the ones found
+  // up front are the ones a search at each step would find.
+  if (t.size() - s.size() < kBitPlaces) {
+    const TBitFinder finder{OccurrenceBits(t, s)};
+    const size_t found = finder.Next(0);
+    if (found == std::string::npos) return;
+    if (r.size() <= s.size()) {
+      ReplaceInPlace(t, s, r, filter, found, finder);
+    } else {
+      ReplaceGrowing(t, s, r, filter, found, finder);
+    }
+    return;
+  }
+  const TScanFinder finder{t, s};
+  const size_t found = finder.Next(0);
   if (found == std::string::npos) return;
   if (r.size() <= s.size()) {
-    ReplaceInPlace(t, s, r, filter, found);
+    ReplaceInPlace(t, s, r, filter, found, finder);
   } else {
-    ReplaceGrowing(t, s, r, filter, found);
+    ReplaceGrowing(t, s, r, filter, found, finder);
   }
 }

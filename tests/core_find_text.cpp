@@ -1,9 +1,13 @@
 // FindText against std::string_view::find: the block-wise candidate test must
 // find the same first occurrence at every start, near block edges and ends.
+// ReplaceAll against a plain replace loop, on short texts (whose occurrences
+// are found in one pass) and longer ones, with and without a filter.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Share.h"
 
@@ -59,6 +63,53 @@ TEST(FindText, Table) {
       {"zero bytes are ordinary", std::string("a\0b\0c", 5), std::string("\0c", 2), 0, 3},
   };
   for (const auto& c : cases) EXPECT_EQ(FindText(c.t, c.s, c.from), c.pos) << c.name;
+}
+
+using TCalls = std::vector<std::pair<size_t, std::string>>;
+
+// Search, decide, replace, go on after the replacement or one byte further.
+std::string ReplacedPlainly(std::string t, const std::string& s, const std::string& r, bool filtered, TCalls& calls) {
+  size_t cursor = 0;
+  for (size_t found; (found = t.find(s, cursor)) != std::string::npos;) {
+    bool replace = true;
+    if (filtered) {
+      calls.emplace_back(found + 1, t.substr(found + s.size()));
+      replace = (found + 1) % 3 != 0;
+    }
+    if (replace) {
+      t.replace(found, s.size(), r);
+      cursor = found + r.size();
+    } else {
+      cursor = found + 1;
+    }
+  }
+  return t;
+}
+
+TEST(ReplaceAll, AgreesWithAPlainReplaceLoop) {
+  uint32_t seed = 777;
+  for (size_t len : {0, 1, 5, 15, 16, 17, 30, 47, 62, 63, 64, 65, 66, 70, 79, 80, 81, 128, 200}) {
+    for (int round = 0; round < 8; ++round) {
+      const std::string t = Noise(seed, len, "aab");
+      for (size_t n = 1; n <= 5; ++n) {
+        const std::string s = Noise(seed, n, "ab");
+        for (const std::string& r : {std::string(), std::string("X"), s, std::string("XYZXYZ")}) {
+          for (bool filtered : {false, true}) {
+            TCalls expectedCalls, calls;
+            const std::string expected = ReplacedPlainly(t, s, r, filtered, expectedCalls);
+            const TReplaceFilter filter = [&calls](size_t pos, std::string_view rest) {
+              calls.emplace_back(pos, std::string(rest));
+              return pos % 3 != 0;
+            };
+            std::string got = t;
+            ReplaceAll(got, s, r, filtered ? &filter : nullptr);
+            ASSERT_EQ(got, expected) << "'" << t << "' '" << s << "' -> '" << r << "' filtered " << filtered;
+            ASSERT_EQ(calls, expectedCalls) << "'" << t << "' '" << s << "' -> '" << r << "'";
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
