@@ -111,80 +111,11 @@ TClassMainForm_1FEF530::TClassMainForm_1FEF530(std::string baseUrl) : baseUrl_(s
 }
 
 TClassMainForm_1FEF530::~TClassMainForm_1FEF530() {
-  dropListMenu_.reset();
   // A schema that never started leaves start-up handlers of its components behind.
   ClearStartup();
-  // Reverse creation order: the information button first, the main form last.
-  InfoButton.reset();
-  LinkHelpMessage.reset();
-  InfoMessage.reset();
-  TitleText.reset();
-  TitleData.reset();
-  TitleCase.reset();
-  TitleMemory.reset();
-  TitleLabel.reset();
-  TitleFinder.reset();
-  PageHub.reset();
-  FactsFinder.reset();
-  CutShare.reset();
-  InfoView.reset();
-  ContentHub.reset();
-  MapBoxFinder.reset();
-  InfoText.reset();
-  InfoData.reset();
-  InfoCase.reset();
-  InfoMemory.reset();
-  TrafficLabel.reset();
-  ReceivedKb.reset();
-  SizeMemory.reset();
-  TrafficFormat.reset();
-  SizeKb.reset();
-  NoteLabel.reset();
-  IntervalLabel.reset();
-  IntervalEdit.reset();
-  ZeroLabel.reset();
-  IdLabel.reset();
-  ZeroEdit.reset();
-  LoadDropButton.reset();
-  DropFileName.reset();
-  LoadDropHub.reset();
-  LootFinder.reset();
-  LineToUrl.reset();
-  ItemFinder.reset();
-  DropRow.reset();
-  RowZeroChance.reset();
-  UrlHub.reset();
-  RowClose.reset();
-  RowMxa.reset();
-  RowMia.reset();
-  RowPct.reset();
-  IdEdit.reset();
-  UrlToId.reset();
-  PageId.reset();
-  RowMobId.reset();
-  DropList.reset();
-  OpenBaseButton.reset();
-  BaseDialog.reset();
-  BaseList.reset();
-  EndMessage.reset();
-  StepCounter.reset();
-  StartHub.reset();
-  CountData.reset();
-  StepTimer.reset();
-  BaseReader.reset();
-  StartButton.reset();
-  LootText.reset();
-  ItemData.reset();
-  ItemCase.reset();
-  ItemMemory.reset();
-  RowColons.reset();
-  RowOpen.reset();
-  FetchHub.reset();
-  PageGetter.reset();
-  UrlEdit.reset();
-  CutPatchInfo.reset();
-  MainForm.reset();
   if (ClassMainForm_1FEF530 == this) ClassMainForm_1FEF530 = nullptr;
+  // The members go in reverse declaration order: the list menu first, then the
+  // components in reverse creation order, the main form last.
 }
 
 std::string TClassMainForm_1FEF530::StartupText() {

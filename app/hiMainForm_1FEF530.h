@@ -50,7 +50,8 @@ class TClassMainForm_1FEF530 {
   std::string LinkHelpText() const;
   TDropListMenu* DropListMenu() const { return dropListMenu_.get(); }
 
-  // The components, in creation order; destroyed in the reverse order.
+  // The components, in creation order; as members they are destroyed in the
+  // reverse order. Keep the declarations in creation order.
   std::unique_ptr<THIMainForm> MainForm;
   std::unique_ptr<THIReplace> CutPatchInfo;
   std::unique_ptr<THIEdit> UrlEdit;
