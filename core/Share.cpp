@@ -751,6 +751,19 @@ void ReplaceGrowing(std::string& t, std::string_view s, std::string_view r, cons
   t = std::move(out);
 }
 
+// Runs the replacement with the occurrences a finder gives.
+template <class Finder>
+void ReplaceWith(std::string& t, std::string_view s, std::string_view r, const TReplaceFilter* filter,
+                 const Finder& finder) {
+  const size_t found = finder.Next(0);
+  if (found == std::string::npos) return;
+  if (r.size() <= s.size()) {
+    ReplaceInPlace(t, s, r, filter, found, finder);
+  } else {
+    ReplaceGrowing(t, s, r, filter, found, finder);
+  }
+}
+
 }  // namespace
 
 // Replaced text is never searched again: the search goes on right after the
@@ -762,22 +775,8 @@ void ReplaceAll(std::string& t, std::string_view s, std::string_view r, const TR
   // was (the growing case reads from the original anyway), so the ones found
   // up front are the ones a search at each step would find.
   if (t.size() - s.size() < kBitPlaces) {
-    const TBitFinder finder{OccurrenceBits(t, s)};
-    const size_t found = finder.Next(0);
-    if (found == std::string::npos) return;
-    if (r.size() <= s.size()) {
-      ReplaceInPlace(t, s, r, filter, found, finder);
-    } else {
-      ReplaceGrowing(t, s, r, filter, found, finder);
-    }
-    return;
-  }
-  const TScanFinder finder{t, s};
-  const size_t found = finder.Next(0);
-  if (found == std::string::npos) return;
-  if (r.size() <= s.size()) {
-    ReplaceInPlace(t, s, r, filter, found, finder);
+    ReplaceWith(t, s, r, filter, TBitFinder{OccurrenceBits(t, s)});
   } else {
-    ReplaceGrowing(t, s, r, filter, found, finder);
+    ReplaceWith(t, s, r, filter, TScanFinder{t, s});
   }
 }
