@@ -18,6 +18,24 @@ bool IsDigits(std::string_view s) {
 
 std::string_view WithoutSign(std::string_view s) { return !s.empty() && s[0] == '-' ? s.substr(1) : s; }
 
+std::string_view WithoutLeadingZeros(std::string_view digits) {
+  const size_t first = digits.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string_view() : digits.substr(first);
+}
+
+// Whether the digit string (no leading zeros) is at most limit, a digit string
+// of the same kind; compares lengths first, so any length is fine.
+bool AtMost(std::string_view digits, std::string_view limit) {
+  if (digits.size() != limit.size()) return digits.size() < limit.size();
+  return digits <= limit;
+}
+
+// int(11) is signed 32 bit; FLOAT is a single-precision float, whose largest
+// value the server accepts is a little above this bound.
+constexpr std::string_view kIntMax = "2147483647";
+constexpr std::string_view kIntMinMagnitude = "2147483648";
+constexpr std::string_view kFloatMaxInteger = "340282346600000000000000000000000000000";
+
 // Splits "(a, b, c, d, e)," into its five fields; false when the shape differs.
 bool SplitRow(std::string_view row, std::array<std::string_view, 5>& fields) {
   if (row.size() < kOpen.size() + kClose.size() || row.substr(0, kOpen.size()) != kOpen ||
@@ -47,6 +65,22 @@ bool THIDropRow::IsPlainDecimal(std::string_view s) {
   const size_t point = unsigned_part.find('.');
   if (point == std::string_view::npos) return IsDigits(unsigned_part);
   return IsDigits(unsigned_part.substr(0, point)) && IsDigits(unsigned_part.substr(point + 1));
+}
+
+bool THIDropRow::FitsInt(std::string_view s) {
+  if (!IsPlainInteger(s)) return false;
+  const bool negative = s[0] == '-';
+  return AtMost(WithoutLeadingZeros(WithoutSign(s)), negative ? kIntMinMagnitude : kIntMax);
+}
+
+bool THIDropRow::FitsFloat(std::string_view s) {
+  if (!IsPlainDecimal(s)) return false;
+  const std::string_view magnitude = WithoutSign(s);
+  const size_t point = magnitude.find('.');
+  const std::string_view whole = WithoutLeadingZeros(magnitude.substr(0, point));
+  if (whole != kFloatMaxInteger) return AtMost(whole, kFloatMaxInteger);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : magnitude.substr(point + 1);
+  return fraction.find_first_not_of('0') == std::string_view::npos;
 }
 
 std::string THIDropRow::CommentLine(std::string_view row) {
@@ -80,8 +114,8 @@ void THIDropRow::doRow(TData& d, uint16_t) {
     out += i == kChance ? std::string_view(chance) : fields[i];
   }
   out += kClose;
-  const bool plain = IsPlainInteger(fields[0]) && IsPlainInteger(fields[1]) && IsPlainDecimal(chance) &&
-                     IsPlainInteger(fields[3]) && IsPlainInteger(fields[4]);
-  if (!plain) out = CommentLine(out);
+  const bool fits = FitsInt(fields[0]) && FitsInt(fields[1]) && FitsFloat(chance) && FitsInt(fields[3]) &&
+                    FitsInt(fields[4]);
+  if (!fits) out = CommentLine(out);
   SetTailString(d, onResult, std::move(out));
 }

@@ -92,3 +92,25 @@ inline void DeliverPage(TClassMainForm_1FEF530& s, const std::string& page) {
   stream.Seek(0, TSeekOrigin::End);  // the converter must read from the first byte anyway
   FireStream(Link<&THIHub::doEvent>(s.ContentHub.get()), &stream);
 }
+
+// A loot section of a page with the given items, each "id|pct|mia|mxa" with
+// the fields as they stand in a page.
+inline std::string LootSection(const std::vector<std::string>& items, const std::string& id = "loot") {
+  std::string s = "new Listview({\"template\":\"item\",\"id\":\"" + id + "\",\"data\":[";
+  for (size_t i = 0; i < items.size(); ++i) {
+    std::string f[4];
+    size_t k = 0;
+    for (char c : items[i]) {
+      if (c == '|' && k < 3) {
+        ++k;
+      } else {
+        f[k] += c;
+      }
+    }
+    if (i) s += ",";
+    s += "{\"id\":" + f[0] + ",\"pct\":" + f[1] + ",\"mia\":" + f[2] + ",\"mxa\":" + f[3] +
+         ",\"n\":\"Item " + std::to_string(i) + "\",\"q\":2}";
+  }
+  s += "],\"cols\":[\"name\"]});\n";
+  return s;
+}

@@ -11,27 +11,6 @@ namespace {
 
 const std::string kBase = "http://127.0.0.1:9/npc/";
 
-// A loot section with the given items, each "id,pct,mia,mxa" as they stand in a page.
-std::string LootSection(const std::vector<std::string>& items, const std::string& id = "loot") {
-  std::string s = "new Listview({\"template\":\"item\",\"id\":\"" + id + "\",\"data\":[";
-  for (size_t i = 0; i < items.size(); ++i) {
-    std::string f[4];
-    size_t k = 0;
-    for (char c : items[i]) {
-      if (c == '|') {
-        ++k;
-      } else {
-        f[k] += c;
-      }
-    }
-    if (i) s += ",";
-    s += "{\"id\":" + f[0] + ",\"pct\":" + f[1] + ",\"mia\":" + f[2] + ",\"mxa\":" + f[3] +
-         ",\"n\":\"Item " + std::to_string(i) + "\",\"q\":2}";
-  }
-  s += "],\"cols\":[\"name\"]});\n";
-  return s;
-}
-
 class SchemaTest : public ::testing::Test {
  protected:
   void SetUp() override {
