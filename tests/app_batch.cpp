@@ -15,6 +15,8 @@
 #include <set>
 #include <thread>
 
+#include "mariadb_server.h"
+
 #ifndef DM_DROPMINER
 #define DM_DROPMINER "dropminer"
 #endif
@@ -295,6 +297,15 @@ TEST_F(BatchTest, TerminatedWalkWritesTheRowsSoFarAsAValidScript) {
                                       "(742, 7422, 12.5, 1, 1);"}));
   EXPECT_EQ(Count(server.Log(), "744"), 0u);
   EXPECT_NE(run.err.find("interrupted: 4 entries, 2 pages fetched, 4 rows"), std::string::npos) << run.err;
+
+  // The partial script runs as it is.
+  TMariaDbServer& db = TMariaDbServer::Shared();
+  if (db.Missing()) GTEST_SKIP() << db.Problem();
+  ASSERT_TRUE(db.Running()) << db.Problem();
+  ASSERT_EQ(db.Run("", "DROP DATABASE IF EXISTS partial; CREATE DATABASE partial").exitCode, 0);
+  const TClientRun load = db.Run("partial", run.out);
+  ASSERT_EQ(load.exitCode, 0) << load.err;
+  EXPECT_EQ(db.Run("partial", "SELECT COUNT(*), SUM(mobId) FROM droplist").out, "4\t2966\n");
 }
 
 TEST_F(BatchTest, FailedPagesGiveExitThreeAndAreNamed) {
