@@ -116,8 +116,21 @@ bool TBatchRun::LoadList(std::string& error) {
 
 void TBatchRun::StartWalk() {
   linesBefore_ = static_cast<size_t>(schema_->DropList->LineCount());
-  TData click;
-  FireEvent(schema_->StartButton->onClick, click);
+  if (options_.IntervalMs > 0) {
+    TData click;
+    FireEvent(schema_->StartButton->onClick, click);
+    return;
+  }
+  // No pause: the timer, whose shortest period is 10 ms, is not started; the
+  // counter is reset as the start resets it, and each tick's work runs as soon
+  // as the previous page is in.
+  FireNull(schema_->StartHub->onEvent[0]);
+  NextTick();
+}
+
+void TBatchRun::NextTick() {
+  TData tick;
+  FireEvent(schema_->StepTimer->onTimer, tick);
 }
 
 void TBatchRun::EndWalk(bool interrupted) {
@@ -151,7 +164,12 @@ void TBatchRun::doPageEnd(TData&, uint16_t) {
     ++pagesFetched_;
   }
   Report(page);
-  if (pagesDone_ >= entries_) EndWalk(false);
+  if (pagesDone_ >= entries_) {
+    EndWalk(false);
+  } else if (options_.IntervalMs == 0) {
+    // After this delivery has returned, not inside it.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { if (!ended_) NextTick(); }, Qt::QueuedConnection);
+  }
 }
 
 void TBatchRun::Note(const std::string& line, bool error) const {

@@ -60,6 +60,7 @@ class TBatchRun {
 
   bool LoadList(std::string& error);
   void StartWalk();
+  void NextTick();
   void EndWalk(bool interrupted);
   void Report(const TPage& page);
   void PrintSummary(double seconds) const;
