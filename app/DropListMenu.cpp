@@ -35,9 +35,8 @@ TDropListMenu::TDropListMenu(THIListBox& list) : list_(list) {
 
 void TDropListMenu::CopyLine() {
   const int row = list_.ListWidget()->currentRow();
-  const std::vector<std::string> lines = list_.Lines();
-  if (row < 0 || row >= static_cast<int>(lines.size())) return;
-  QApplication::clipboard()->setText(BytesToDisplay(lines[static_cast<size_t>(row)]));
+  if (row < 0 || row >= list_.LineCount()) return;
+  QApplication::clipboard()->setText(BytesToDisplay(list_.LineText(row)));
 }
 
 void TDropListMenu::CopyAll() {

@@ -94,7 +94,7 @@ std::string THIDropRow::CommentLine(std::string_view row) {
 }
 
 void THIDropRow::doRow(TData& d, uint16_t) {
-  const std::string row = ReadTextPoint(d, dataRow);
+  const std::string row = TakeTextPoint(d, dataRow);  // d is overwritten by the result
   std::array<std::string_view, 5> fields;
   if (!SplitRow(row, fields)) {
     SetTailString(d, onResult, CommentLine(row));

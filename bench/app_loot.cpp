@@ -1,11 +1,18 @@
 // A big NPC page fired into the content hub of the real window (offscreen)
-// until its last row is in the SQL list, beside the same loot path wired from
-// the components alone. Peak memory is the process's maximum resident size.
+// until its last row is shown in the SQL list, beside the same loot path wired
+// from the components alone and beside one plain pass that writes the same
+// rows. Peak memory is the process's maximum resident size.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string_view>
 
 #include "../tests/text_loot_wiring.h"
 #include "Stream.h"
@@ -46,6 +53,8 @@ void BM_WindowLootPath(benchmark::State& state) {
   EnableDispatch();
   schema.IdEdit->Edit()->setText("215644");
   const TPointLink hub = Link<&THIHub::doEvent>(schema.ContentHub.get());
+  // The control itself, not ListWidget(), which would put the rows in.
+  const auto* shown = static_cast<const QListWidget*>(schema.DropList->Control());
   for (auto _ : state) {
     state.PauseTiming();
     TData none;
@@ -53,7 +62,9 @@ void BM_WindowLootPath(benchmark::State& state) {
     state.ResumeTiming();
     TMemoryStream stream(page);
     FireStream(hub, &stream);
-    benchmark::DoNotOptimize(schema.DropList->LineCount());
+    // The rows reach the control once the event loop runs.
+    while (shown->count() < schema.DropList->LineCount()) QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(shown->count());
   }
   if (schema.DropList->LineCount() != state.range(0)) state.SkipWithError("rows missing");
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
@@ -80,6 +91,95 @@ void BM_ComponentLootPath(benchmark::State& state) {
 }
 BENCHMARK(BM_ComponentLootPath)->Args({20000, 5 << 20})->Args({300, 300 << 10})->Unit(benchmark::kMillisecond);
 
+// The floor: one plain pass over the page's bytes that writes the same rows
+// straight from each item's four numbers.
+void OnePassRows(std::string_view page, std::string_view npc, std::string_view zero, std::vector<std::string>& rows) {
+  constexpr std::string_view kLoot = "\"id\":\"loot\"", kLootEnd = "],\"cols\":[";
+  constexpr std::string_view kItem = "{\"id\":", kItemEnd = ",\"n\":\"";
+  constexpr std::string_view kKeys[] = {",\"pct\":", ",\"mia\":", ",\"mxa\":"};
+  constexpr auto npos = std::string_view::npos;
+  for (size_t at = page.find(kLoot); at != npos; at = page.find(kLoot, at)) {
+    const size_t end = page.find(kLootEnd, at + kLoot.size());
+    if (end == npos) return;
+    const std::string_view section = page.substr(at, end - at);
+    for (size_t i = section.find(kItem); i != npos; i = section.find(kItem, i)) {
+      const size_t j = section.find(kItemEnd, i + kItem.size());
+      if (j == npos) break;
+      std::string_view item = section.substr(i + kItem.size(), j - i - kItem.size());
+      std::string row = "(";
+      row.reserve(npc.size() + item.size() + 8);
+      row += npc;
+      for (const std::string_view key : kKeys) {
+        const size_t k = item.find(key);
+        const std::string_view field = item.substr(0, k);
+        row += ", ";
+        row += key == kKeys[1] && field == "-1" ? zero : field;
+        item.remove_prefix(k == npos ? item.size() : k + key.size());
+      }
+      row += ", ";
+      row += item;
+      row += "),";
+      rows.push_back(std::move(row));
+      i = j + kItemEnd.size();
+    }
+    at = end + kLootEnd.size();
+  }
+}
+
+void BM_OnePassFloor(benchmark::State& state) {
+  const std::string page = BigPage(static_cast<size_t>(state.range(0)), static_cast<size_t>(state.range(1)));
+  std::vector<std::string> rows;
+  for (auto _ : state) {
+    rows.clear();
+    TMemoryStream stream(page);  // as the component path gets the page
+    OnePassRows(stream.Bytes(), "215644", "0.001", rows);
+  }
+  TLootPath path("215644", "0.001");
+  EnableDispatch();
+  TMemoryStream stream(page);
+  path.Page(&stream);
+  DisableDispatch();
+  if (rows != path.DropList.rows) state.SkipWithError("rows differ from the component path");
+}
+BENCHMARK(BM_OnePassFloor)->Args({20000, 5 << 20})->Args({300, 300 << 10})->Unit(benchmark::kMillisecond);
+
+// Keeps the times per iteration of each benchmark's runs (one per
+// repetition), by function and arguments.
+class TRecorder : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, std::vector<double>> seconds;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
+        seconds[run.run_name.function_name + "/" + run.run_name.args].push_back(
+            run.real_accumulated_time / static_cast<double>(run.iterations));
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  // The median of the runs; 0 when there was none.
+  double Median(const std::string& name) const {
+    const auto it = seconds.find(name);
+    if (it == seconds.end() || it->second.empty()) return 0.0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+};
+
+// The window beside the components, the components beside the floor.
+void PrintRatios(const TRecorder& recorder) {
+  std::printf("\n%-16s %10s %12s %10s %16s %14s\n", "page", "window ms", "component ms", "floor ms",
+              "window/component", "component/floor");
+  for (const char* args : {"20000/5242880", "300/307200"}) {
+    const double window = recorder.Median(std::string("BM_WindowLootPath/") + args);
+    const double component = recorder.Median(std::string("BM_ComponentLootPath/") + args);
+    const double floor = recorder.Median(std::string("BM_OnePassFloor/") + args);
+    if (window == 0.0 || component == 0.0 || floor == 0.0) continue;
+    std::printf("%-16s %10.2f %12.2f %10.2f %9.2fx (<=1.5) %7.2fx (<=4)\n", args, window * 1e3, component * 1e3,
+                floor * 1e3, window / component, component / floor);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,7 +187,10 @@ int main(int argc, char** argv) {
   THIWebBrowser::PrepareEnvironment();
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TRecorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
   benchmark::Shutdown();
+  PrintRatios(recorder);
   return 0;
 }

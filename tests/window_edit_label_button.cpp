@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "DisplayText.h"
@@ -110,6 +111,38 @@ TEST_F(WindowControls, TextGivesBackTheBytesPutInUntilTheUserChangesThem) {
   QTest::keyClick(edit->Edit(), Qt::Key_Exclam, Qt::ShiftModifier);
   edit->varText(out, 0);
   EXPECT_EQ(out.StrValue, "Привет!");
+}
+
+// Text answers what the field holds after every kind of change, also when a
+// new text shows exactly as the old one did but stands for other bytes.
+TEST_F(WindowControls, TextFollowsEveryChangeOfTheField) {
+  auto edit = MakeEdit("6000");
+  const std::string cp1251 = "\xCF\xF0\xE8\xE2\xE5\xF2";  // "Привет" in Windows-1251
+  const std::string utf8 = "Привет";
+  const auto text = [&] {
+    TData out;
+    edit->varText(out, 0);
+    return out.StrValue;
+  };
+  EXPECT_EQ(text(), "6000");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::string text;
+  };
+  const Step steps[] = {
+      {"doText", [&] { TData d = StringValue(cp1251); edit->doText(d, 0); }, cp1251},
+      {"same screen text, other bytes", [&] { TData d = StringValue(utf8); edit->doText(d, 0); }, utf8},
+      {"and back", [&] { TData d = StringValue(cp1251); edit->doText(d, 0); }, cp1251},
+      {"the control set directly", [&] { edit->Edit()->setText("215644"); }, "215644"},
+      {"typing", [&] { edit->Edit()->end(false); QTest::keyClick(edit->Edit(), Qt::Key_7); }, "2156447"},
+      {"undo", [&] { edit->Edit()->undo(); }, "215644"},
+      {"clear", [&] { edit->Edit()->clear(); }, ""},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(text(), step.text) << step.what;
+  }
 }
 
 // A receiver of onEnter that may put a text into the same field.

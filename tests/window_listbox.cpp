@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +82,28 @@ struct TPieces {
     return static_cast<ptrdiff_t>(k);
   }
 };
+
+// Runs the event loop until done() holds; false when five seconds pass first.
+bool RunLoopUntil(const std::function<bool()>& done) {
+  constexpr int kLimitMs = 5000;
+  const QDeadlineTimer deadline(kLimitMs);
+  QTimer wake;  // ends the wait for events at the deadline
+  wake.start(kLimitMs);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+// The control as it stands: ListWidget() would put pending lines in first.
+QListWidget* Shown(THIListBox& lb) { return static_cast<QListWidget*>(lb.Control()); }
+
+std::vector<std::string> ShownTexts(THIListBox& lb) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < Shown(lb)->count(); ++i) texts.push_back(Shown(lb)->item(i)->text().toStdString());
+  return texts;
+}
 
 class ListBox : public ::testing::Test {
  protected:
@@ -255,6 +281,120 @@ TEST_F(ListBox, AddAppendsInOrderAndFiresOnChangeOnceTheLineIsIn) {
   }
   EXPECT_EQ(rec_.log, (std::vector<std::string>{"NULL:", "NULL:", "NULL:"}));
   EXPECT_EQ(lb.ListWidget()->currentRow(), -1);  // adding selects nothing
+}
+
+// Lines added one by one are in the store (Lines, Text, every event) at
+// once; the control gets them in one insertion when the loop runs, or as soon
+// as someone asks for the control.
+TEST_F(ListBox, AddedLinesReachTheControlInOneInsertionWhenTheLoopRuns) {
+  THIListBox lb(&form_);
+  Make(lb, "x");
+  int insertions = 0;
+  QObject::connect(Shown(lb)->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+  for (const char* s : {"a", "b", "c"}) Add(lb, s);
+  EXPECT_EQ(rec_.linesAtEvent.back(), (Lines{"x", "a", "b", "c"}));
+  EXPECT_EQ(Text(lb), "x\r\na\r\nb\r\nc");
+  EXPECT_EQ(lb.LineCount(), 4);
+  EXPECT_EQ(Shown(lb)->count(), 1);
+  ASSERT_TRUE(RunLoopUntil([&] { return Shown(lb)->count() == 4; }));
+  EXPECT_EQ(insertions, 1);
+  EXPECT_EQ(ShownTexts(lb), (Lines{"x", "a", "b", "c"}));
+
+  Add(lb, "d");
+  EXPECT_EQ(lb.ListWidget()->count(), 5);
+  EXPECT_EQ(insertions, 2);
+
+  // Lines cleared before they were shown never appear.
+  Add(lb, "e");
+  FireNull(Link<&THIListBox::doClear>(&lb));
+  Add(lb, "f");
+  ASSERT_TRUE(RunLoopUntil([&] { return Shown(lb)->count() == 1; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ShownTexts(lb), (Lines{"f"}));
+  EXPECT_EQ(lb.Lines(), (Lines{"f"}));
+}
+
+// While the view stands at its bottom it follows the rows being added;
+// scrolled up by the user, it stays where it is.
+TEST_F(ListBox, TheViewFollowsAddedRowsOnlyFromItsBottom) {
+  THIListBox lb(&form_);
+  Make(lb);
+  QScrollBar* bar = Shown(lb)->verticalScrollBar();
+  const auto addRows = [&](int n) {
+    for (int i = 0; i < n; ++i) Add(lb, "(1, " + std::to_string(i) + ", 2, 3, 4),");
+    const int count = lb.LineCount();
+    ASSERT_TRUE(RunLoopUntil([&] { return Shown(lb)->count() == count; }));
+  };
+  addRows(60);  // the header fits, so the view starts at its bottom
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  const int scrolled = bar->value();
+  const int oldMaximum = bar->maximum();
+  ASSERT_LT(scrolled, oldMaximum);
+  addRows(30);
+  QCoreApplication::processEvents();
+  EXPECT_GT(bar->maximum(), oldMaximum);
+  EXPECT_EQ(bar->value(), scrolled);
+
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  const int bottom = bar->maximum();
+  addRows(30);
+  EXPECT_GT(bar->maximum(), bottom);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  const QModelIndex last = Shown(lb)->model()->index(lb.LineCount() - 1, 0);
+  EXPECT_TRUE(Shown(lb)->viewport()->rect().intersects(Shown(lb)->visualRect(last)));
+}
+
+// Loading a file puts its lines into the control at once; it replaces the
+// content rather than adding rows, so the view does not run to the end.
+TEST_F(ListBox, LoadShowsItsLinesAtOnceWithoutFollowingThem) {
+  THIListBox lb(&form_);
+  Make(lb);
+  for (int i = 0; i < 60; ++i) Add(lb, "row");
+  ASSERT_TRUE(RunLoopUntil([&] { return Shown(lb)->count() == 71; }));
+  std::string file;
+  for (int i = 0; i < 100; ++i) file += "line " + std::to_string(i) + "\r\n";
+  Load(lb, WriteFile("drop.txt", file));
+  EXPECT_EQ(Shown(lb)->count(), 100);
+  EXPECT_EQ(ShownTexts(lb).back(), "line 99");
+  QCoreApplication::processEvents();
+  const QScrollBar* bar = Shown(lb)->verticalScrollBar();
+  EXPECT_LT(bar->value(), bar->maximum());
+}
+
+// Changing a line keeps store and control alike: a line not shown yet shows
+// its new text; in a sorted list the changed line moves with its item value.
+TEST_F(ListBox, SetLineKeepsTheLinesAndTheControlAlike) {
+  THIListBox lb(&form_);
+  Make(lb, "a\r\nb");
+  Add(lb, "c");
+  TData index, text;
+  MakeInteger(index, 2);
+  MakeString(text, "C");
+  lb.SetLine(index, text);
+  ASSERT_TRUE(RunLoopUntil([&] { return Shown(lb)->count() == 3; }));
+  EXPECT_EQ(ShownTexts(lb), (Lines{"a", "b", "C"}));
+  EXPECT_EQ(lb.Lines(), (Lines{"a", "b", "C"}));
+
+  THIListBox sorted(&form_);
+  sorted.Sort = 1;
+  Make(sorted, "a\r\nm\r\nz");
+  TData value;
+  MakeInteger(value, 7);
+  TData d;
+  MakeString(d, "b");
+  d.Next = &value;
+  FireEvent(Link<&THIListBox::doAdd>(&sorted), d);
+  ASSERT_EQ(sorted.Lines(), (Lines{"a", "b", "m", "z"}));
+  MakeInteger(index, 1);
+  MakeString(text, "y");
+  sorted.SetLine(index, text);
+  EXPECT_EQ(sorted.Lines(), (Lines{"a", "m", "y", "z"}));
+  EXPECT_EQ(ShownTexts(sorted), (Lines{"a", "m", "y", "z"}));
+  EXPECT_EQ(sorted.ItemValue(2), 7);
+  EXPECT_EQ(sorted.ItemValue(1), 0);
 }
 
 TEST_F(ListBox, AddWithoutAValueAddsAnEmptyLine) {

@@ -1,6 +1,7 @@
 #include "DisplayText.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -37,6 +38,12 @@ bool IsValidUtf8(const std::string& bytes) {
   const size_t n = bytes.size();
   size_t i = 0;
   while (i < n) {
+    // Runs of ASCII, the bulk of every SQL row, eight bytes at a time.
+    for (uint64_t word; n - i >= 8; i += 8) {
+      std::memcpy(&word, p + i, 8);
+      if ((word & 0x8080808080808080u) != 0) break;
+    }
+    if (i == n) break;
     const unsigned char b = p[i];
     if (b < 0x80) {
       ++i;

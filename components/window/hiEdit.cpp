@@ -41,6 +41,8 @@ void THIEdit::Init() {
 // Every change of the text, whoever made it. The first one (the initial text)
 // only arms the event.
 void THIEdit::Changed() {
+  const QString text = Edit()->text();
+  bytes_ = text == putShown_ ? putBytes_ : DisplayToBytes(text);
   if (armed_) {
     TData d;
     MakeString(d, CurrentText());
@@ -57,15 +59,12 @@ void THIEdit::PutText(const std::string& bytes) {
   putBytes_ = bytes;
   putShown_ = shown;
   if (edit->text() == shown)
-    Changed();
+    Changed();  // the same text on screen may stand for other bytes
   else
     edit->setText(shown);
 }
 
-std::string THIEdit::CurrentText() const {
-  const QString text = Edit()->text();
-  return text == putShown_ ? putBytes_ : DisplayToBytes(text);
-}
+const std::string& THIEdit::CurrentText() const { return bytes_; }
 
 void THIEdit::doText(TData& d, uint16_t) {
   QLineEdit* edit = Edit();

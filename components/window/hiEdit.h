@@ -40,7 +40,9 @@ class THIEdit : public THIWin {
  private:
   void Changed();
   void PutText(const std::string& bytes);
-  std::string CurrentText() const;
+  // The field's text as bytes, kept up to date by every change, so reading
+  // it converts nothing.
+  const std::string& CurrentText() const;
 
   bool armed_ = false;
   bool clearAfterEnter_ = false;
@@ -48,4 +50,5 @@ class THIEdit : public THIWin {
   // shows them, reading gives back the very bytes (not their UTF-8 form).
   std::string putBytes_;
   QString putShown_;
+  std::string bytes_;  // what CurrentText gives
 };
