@@ -330,8 +330,11 @@ TEST_P(GetterEvents, FollowsRedirectsOnlyToHttp) {
   TTestServer server([to](const TTestServer::TRequest& r) {
     TTestServer::TAnswer a;
     const bool toFile = r.Head.rfind("GET /file", 0) == 0;
+    const bool toNowhere = r.Head.rfind("GET /nowhere", 0) == 0;
+    const std::string refused = "http://127.0.0.1:" + std::to_string(TTestServer::RefusingPort()) + "/";
     a.Bytes = HttpAnswer("302 Found", "see elsewhere",
-                         "Location: " + (toFile ? std::string("file:///etc/hostname") : to) + "\r\n");
+                         "Location: " + (toFile ? std::string("file:///etc/hostname") : toNowhere ? refused : to) +
+                             "\r\n");
     return a;
   });
   Fetch(server.Url("/old"));
@@ -342,6 +345,12 @@ TEST_P(GetterEvents, FollowsRedirectsOnlyToHttp) {
   recorder.Events.clear();
   Fetch(server.Url("/file"));
   EXPECT_EQ(recorder.Names(), OnlyEnd());
+  EXPECT_EQ(recorder.Events.back().Failure, THIHTTP_Get::FailNoConnection);
+
+  recorder.Events.clear();
+  Fetch(server.Url("/nowhere"));  // a redirect to a port that refuses
+  EXPECT_EQ(recorder.Events.back().Name, "end");
+  EXPECT_EQ(recorder.Events.back().Failure, THIHTTP_Get::FailNoConnection);
 }
 
 TEST_P(GetterEvents, FileDestinationKeepsTheTailAndIsClosedBeforeContent) {

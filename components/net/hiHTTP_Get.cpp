@@ -229,7 +229,20 @@ int32_t FailureOf(CURLcode result, const TTransferClock& clock, bool tooLarge) {
   if (clock.Reached == TTransferClock::Hit::Idle || result == CURLE_OPERATION_TIMEDOUT) {
     return THIHTTP_Get::FailNoAnswer;
   }
-  return result == CURLE_OK ? THIHTTP_Get::FailNone : THIHTTP_Get::FailCutOff;
+  switch (result) {
+    case CURLE_OK:
+      return THIHTTP_Get::FailNone;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return THIHTTP_Get::FailNoConnection;  // a redirect that led nowhere
+    default:
+      return THIHTTP_Get::FailCutOff;
+  }
 }
 
 // The failure of a transfer that gave no response at all.
