@@ -188,6 +188,7 @@ void TClassMainForm_1FEF530::CreateComponents() {
   StepCounter->SetDefault(-1.0);
 
   EndMessage = Message("конец перебора", 0);
+  Walk = Make<THIWalk>();
 
   BaseList = Make<THIStrList>();
   BaseList->SetStrings("");
@@ -273,6 +274,8 @@ void TClassMainForm_1FEF530::CreateComponents() {
 
   IntervalLabel = label(185, 60, 121, 17, "таймер перебора  в мс");
   NoteLabel = label(275, 325, 127, 17, "Ctrl+S: сохранить SQL");
+  // In the free row between the interval field and the list.
+  ProgressLabel = label(15, 82, 360, 15, "");
 
   SizeKb = Divider();
   TrafficFormat = Make<THIFormatStr>();
@@ -347,7 +350,9 @@ void TClassMainForm_1FEF530::MakeLinks() {
   RowClose->onResult = Link<&THIDropRow::doRow>(DropRow.get());
   DropRow->onChance = Link<&THIReplace::doReplace>(RowZeroChance.get());
   RowZeroChance->dataDestStr = Link<&THIEdit::varText>(ZeroEdit.get());
-  DropRow->onResult = Link<&THIListBox::doAdd>(DropList.get());
+  // Rows pass the walk, which counts them for the page being delivered.
+  DropRow->onResult = Link<&THIWalk::doRow>(Walk.get());
+  Walk->onRow = Link<&THIListBox::doAdd>(DropList.get());
   LoadDropButton->onClick = Link<&THIHub::doEvent>(LoadDropHub.get());
   LoadDropHub->onEvent[0] = Link<&THIMemory::doClear>(DropFileName.get(), 1);
   LoadDropHub->onEvent[1] = Link<&THIListBox::doLoad>(DropList.get(), 4);
@@ -356,18 +361,28 @@ void TClassMainForm_1FEF530::MakeLinks() {
   // Enumeration and page fetching.
   OpenBaseButton->onClick = Link<&THIODialog::doExecute>(BaseDialog.get());
   BaseDialog->onExecute = Link<&THIStrList::doLoad>(BaseList.get(), 4);
-  StartButton->onClick = Link<&THIDoData::doData>(CountData.get());
+  // The start button starts a walk, or stops the one that runs.
+  StartButton->onClick = Link<&THIWalk::doWalk>(Walk.get());
+  Walk->dataArray = Link<&THIStrList::varArray>(BaseList.get(), 2);
+  Walk->onStart = Link<&THIDoData::doData>(CountData.get());
+  Walk->onHalt = Link<&THITimer::doStop>(StepTimer.get());
+  Walk->onCaption = Link<&THIButton::doCaption>(StartButton.get());
+  Walk->onProgress = Link<&THILabel::doText>(ProgressLabel.get());
   CountData->dataData = Link<&THIStrList::varCount>(BaseList.get(), 1);
   CountData->onData = Link<&THIHub::doEvent>(StartHub.get());
   StartHub->onEvent[0] = Link<&THIMath::doClear>(StepCounter.get(), 1);
   StartHub->onEvent[1] = Link<&THITimer::doAutoStop>(StepTimer.get(), 2);
   StartHub->onEvent[2] = Link<&THITimer::doTimer>(StepTimer.get());
   StepTimer->onTimer = Link<&THIMath::doOperation>(StepCounter.get());
-  if (window) StepTimer->onStop = Link<&THIMessage::doMessage>(EndMessage.get());
+  StepTimer->onStop = Link<&THIWalk::doFinish>(Walk.get());
+  if (window) Walk->onEnd = Link<&THIMessage::doMessage>(EndMessage.get());
   StepCounter->dataOp1 = Link<&THIMath::varResult>(StepCounter.get());
   StepCounter->onResult = Link<&THIArrayRW::doRead>(BaseReader.get());
   BaseReader->dataArray = Link<&THIStrList::varArray>(BaseList.get(), 2);
-  BaseReader->onRead = Link<&THIReplace::doReplace>(LineToUrl.get());
+  // Each entry's page is the tick's work: the tick is held until the page has ended.
+  BaseReader->onRead = Link<&THIWalk::doEntry>(Walk.get());
+  Walk->onHold = Link<&THITimer::doHold>(StepTimer.get());
+  Walk->onEntry = Link<&THIReplace::doReplace>(LineToUrl.get());
   LineToUrl->onResult = Link<&THIEdit::doText>(UrlEdit.get());
   UrlEdit->onChange = Link<&THIHub::doEvent>(UrlHub.get());
   UrlHub->onEvent[0] = Link<&THIReplace::doReplace>(UrlToId.get());
@@ -386,6 +401,15 @@ void TClassMainForm_1FEF530::MakeLinks() {
   }
   IntervalEdit->onChange = Link<&THITimer::doInterval>(StepTimer.get(), 3);
   PageGetter->onContent = Link<&THIHub::doEvent>(ContentHub.get());
+  // A page's end: a failed page is named in the list, then the timer goes on.
+  PageGetter->onEnd = Link<&THIWalk::doPageEnd>(Walk.get());
+  Walk->dataURL = Link<&THIHTTP_Get::varContentURL>(PageGetter.get());
+  Walk->dataId = Link<&THIPageId::varId>(PageId.get());
+  Walk->dataStatus = Link<&THIHTTP_Get::varStatus>(PageGetter.get());
+  Walk->dataFailure = Link<&THIHTTP_Get::varFailure>(PageGetter.get());
+  Walk->dataTotal = Link<&THIHTTP_Get::varTotal>(PageGetter.get());
+  Walk->onComment = Link<&THIListBox::doAdd>(DropList.get());
+  Walk->onRelease = Link<&THITimer::doRelease>(StepTimer.get());
 
   // Page views and messages: the window's alone.
   if (!window) return;

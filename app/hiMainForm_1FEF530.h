@@ -33,6 +33,7 @@
 #include "hiReplace.h"
 #include "hiStrList.h"
 #include "hiTimer.h"
+#include "hiWalk.h"
 #include "hiWebBrowser.h"
 
 class TDropListMenu;
@@ -77,6 +78,7 @@ class TClassMainForm_1FEF530 {
   std::unique_ptr<THIHub> StartHub;
   std::unique_ptr<THIMath> StepCounter;
   std::unique_ptr<THIMessage> EndMessage;
+  std::unique_ptr<THIWalk> Walk;  // start and stop, one page a tick, progress, failed pages
   std::unique_ptr<THIStrList> BaseList;
   std::unique_ptr<THIODialog> BaseDialog;
   std::unique_ptr<THIButton> OpenBaseButton;
@@ -104,6 +106,7 @@ class TClassMainForm_1FEF530 {
   std::unique_ptr<THIEdit> IntervalEdit;
   std::unique_ptr<THILabel> IntervalLabel;
   std::unique_ptr<THILabel> NoteLabel;
+  std::unique_ptr<THILabel> ProgressLabel;  // the walk's progress
   std::unique_ptr<THIMath> SizeKb;
   std::unique_ptr<THIFormatStr> TrafficFormat;
   std::unique_ptr<THIMemory> SizeMemory;

@@ -61,12 +61,14 @@ class TBoxAnswerer {
     timer_.start(20);
   }
   std::vector<TSeenBox> boxes;
+  std::function<void()> onBox;  // runs when a box is seen, before it is answered
 
  private:
   void Poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) return;
     boxes.push_back({box->windowTitle(), box->text(), mainVisible_ ? mainVisible_() : false});
+    if (onBox) onBox();
     box->accept();
     box->done(QMessageBox::Ok);
   }

@@ -76,6 +76,22 @@ TEST_F(SchemaTest, ControlsStandWhereTheLayoutPutsThem) {
   EXPECT_EQ(EditText(*schema->IdEdit), "");
 }
 
+TEST_F(SchemaTest, ProgressLineCoversNoControlEvenWhenLong) {
+  QWidget* form = schema->MainForm->Control();
+  form->show();
+  TData text;
+  MakeString(text, "Перебор остановлен: 99999 из 99999, строк 999999, ошибок 99999");
+  schema->ProgressLabel->doText(text, 0);
+  const QRect progress = schema->ProgressLabel->Control()->geometry();
+  EXPECT_EQ(progress.topLeft(), QPoint(15, 82));
+  EXPECT_TRUE(form->rect().contains(progress));
+  for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w == schema->ProgressLabel->Control() || !w->isVisible()) continue;
+    EXPECT_FALSE(progress.intersects(w->geometry()))
+        << w->metaObject()->className() << " at " << w->geometry().x() << "," << w->geometry().y();
+  }
+}
+
 TEST_F(SchemaTest, ListStartsWithTheSqlHeaderAndNoSelection) {
   const std::vector<std::string> expected = {
       "CREATE TABLE IF NOT EXISTS `droplist` (",

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "Base64.h"
+#include "loop_wait.h"
 #include "netqt_server.h"
 #include "netqt_support.h"
 
@@ -329,8 +330,11 @@ TEST_P(GetterEvents, FollowsRedirectsOnlyToHttp) {
   TTestServer server([to](const TTestServer::TRequest& r) {
     TTestServer::TAnswer a;
     const bool toFile = r.Head.rfind("GET /file", 0) == 0;
+    const bool toNowhere = r.Head.rfind("GET /nowhere", 0) == 0;
+    const std::string refused = "http://127.0.0.1:" + std::to_string(TTestServer::RefusingPort()) + "/";
     a.Bytes = HttpAnswer("302 Found", "see elsewhere",
-                         "Location: " + (toFile ? std::string("file:///etc/hostname") : to) + "\r\n");
+                         "Location: " + (toFile ? std::string("file:///etc/hostname") : toNowhere ? refused : to) +
+                             "\r\n");
     return a;
   });
   Fetch(server.Url("/old"));
@@ -341,6 +345,12 @@ TEST_P(GetterEvents, FollowsRedirectsOnlyToHttp) {
   recorder.Events.clear();
   Fetch(server.Url("/file"));
   EXPECT_EQ(recorder.Names(), OnlyEnd());
+  EXPECT_EQ(recorder.Events.back().Failure, THIHTTP_Get::FailNoConnection);
+
+  recorder.Events.clear();
+  Fetch(server.Url("/nowhere"));  // a redirect to a port that refuses
+  EXPECT_EQ(recorder.Events.back().Name, "end");
+  EXPECT_EQ(recorder.Events.back().Failure, THIHTTP_Get::FailNoConnection);
 }
 
 TEST_P(GetterEvents, FileDestinationKeepsTheTailAndIsClosedBeforeContent) {
@@ -389,23 +399,126 @@ TEST_P(GetterEvents, DestroyingTheGetterInsideAnEventStopsTheDownload) {
 INSTANTIATE_TEST_SUITE_P(Modes, GetterEvents, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? "Threaded" : "Synchronous"; });
 
-TEST(GetterLimits, BodyOver64MiBEndsAsAFailedRead) {
+// ---------------------------------------------------------------- how a download ended
+
+// A body is cut at exactly the limit; one of exactly the limit is whole.
+TEST(GetterLimits, BodyIsCutAtExactlyMaxBody) {
   constexpr size_t kLimit = 64u * 1024 * 1024;
-  TTestServer server(Always(HttpAnswer("200 OK", std::string(kLimit + 5000, 'z'))));
-  THIHTTP_Get getter;
-  TRecorder recorder(&getter);
-  getter.URL = server.Url("/huge");
-  getter.Synchronous = 1;
-  TData none;
-  getter.doDownload(none, 0);
-  ExpectOrder(recorder);
-  const std::vector<int32_t> totals = recorder.Totals();
-  ASSERT_GE(totals.size(), 2u);
-  EXPECT_LE(static_cast<size_t>(totals.back()), kLimit);
-  EXPECT_GT(static_cast<size_t>(totals.back()), kLimit - 1025);
-  EXPECT_EQ(totals[totals.size() - 2], totals.back());
-  EXPECT_EQ(recorder.Content()->Bytes.size(), static_cast<size_t>(totals.back()));
+  static_assert(THIHTTP_Get::MaxBody == kLimit);
+  const struct {
+    const char* what;
+    size_t size;
+    int32_t failure;
+  } cases[] = {
+      {"one byte over", kLimit + 1, THIHTTP_Get::FailTooLarge},
+      {"far over", kLimit + 5000, THIHTTP_Get::FailTooLarge},
+      {"exactly the limit", kLimit, THIHTTP_Get::FailNone},
+  };
+  for (const auto& c : cases) {
+    TTestServer server(Always(HttpAnswer("200 OK", std::string(c.size, 'z'))));
+    THIHTTP_Get getter;
+    TRecorder recorder(&getter);
+    getter.URL = server.Url("/huge");
+    getter.Synchronous = 1;
+    TData none;
+    getter.doDownload(none, 0);
+    ExpectOrder(recorder);
+    const std::vector<int32_t> totals = recorder.Totals();
+    ASSERT_GE(totals.size(), 2u) << c.what;
+    EXPECT_EQ(static_cast<size_t>(totals.back()), kLimit) << c.what;
+    EXPECT_EQ(totals[totals.size() - 2], totals.back()) << c.what;
+    EXPECT_EQ(recorder.Content()->Bytes.size(), kLimit) << c.what;
+    const TRecorded* end = recorder.First("end");
+    EXPECT_EQ(end->Failure, c.failure) << c.what;
+    EXPECT_EQ(end->Complete, c.failure == THIHTTP_Get::FailNone ? 1 : 0) << c.what;
+  }
 }
+
+// Time limits short enough for a test; the production ones are a minute and
+// ten minutes.
+class GetterOutcome : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { THIHTTP_Get::SetTimeLimits(300, 1500); }
+  void TearDown() override { THIHTTP_Get::SetTimeLimits(0, 0); }
+};
+
+// How a server answers; kRefuse and kNotHttp stand for no server at all.
+struct TOutcomeCase {
+  const char* what;
+  TTestServer::TAnswer answer;
+  int32_t status;
+  int32_t failure;
+  const char* content;  // nullptr: not looked at
+};
+constexpr const char* kRefuse = "refuse";
+constexpr const char* kNotHttp = "not http";
+
+TTestServer::TAnswer Answer(std::string bytes, bool hold = false, bool close = false,
+                            int trickleMs = 0, std::string rest = {}) {
+  TTestServer::TAnswer a;
+  a.Bytes = std::move(bytes);
+  a.Hold = hold;
+  a.Close = close;
+  a.TrickleMs = trickleMs;
+  a.Rest = std::move(rest);
+  return a;
+}
+
+TEST_P(GetterOutcome, StatusCompletenessAndFailureAreReportedAtTheEnd) {
+  const auto head = [](int length) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+  };
+  const std::vector<TOutcomeCase> cases = {
+      {"whole page", Answer(HttpAnswer("200 OK", "page")), 200, THIHTTP_Get::FailNone, "page"},
+      {"error page", Answer(HttpAnswer("404 Not Found", "gone")), 404, THIHTTP_Get::FailNone, "gone"},
+      {"server error", Answer(HttpAnswer("500 Oops", "oops")), 500, THIHTTP_Get::FailNone, "oops"},
+      {"body cut off", Answer(head(100) + "half", false, true), 200, THIHTTP_Get::FailCutOff, "half"},
+      {kRefuse, {}, 0, THIHTTP_Get::FailNoConnection, nullptr},
+      {kNotHttp, {}, 0, THIHTTP_Get::FailNotFetched, nullptr},
+      {"accepts and never answers", Answer("", true), 0, THIHTTP_Get::FailNoAnswer, nullptr},
+      {"stalls after the head", Answer(head(100) + "begun", true), 200, THIHTTP_Get::FailNoAnswer, "begun"},
+      // A byte every 100 ms is a low rate, but the line is never idle for 300 ms.
+      {"slow trickle", Answer(head(10), false, false, 100, "tttttttttt"), 200, THIHTTP_Get::FailNone,
+       "tttttttttt"},
+      {"trickle past the total limit", Answer(head(100), false, false, 100, std::string(100, 'u')), 200,
+       THIHTTP_Get::FailTooSlow, nullptr},
+  };
+  for (const TOutcomeCase& c : cases) {
+    const std::string what = c.what;
+    std::unique_ptr<TTestServer> server;
+    std::string url = "http://127.0.0.1:" + std::to_string(TTestServer::RefusingPort()) + "/";
+    if (what == kNotHttp) {
+      url = "ftp://127.0.0.1/x";
+    } else if (what != kRefuse) {
+      server = std::make_unique<TTestServer>([&c](const TTestServer::TRequest&) { return c.answer; });
+      url = server->Url("/");
+    }
+    THIHTTP_Get getter;
+    TRecorder recorder(&getter);
+    getter.URL = url;
+    getter.Synchronous = GetParam() ? 0 : 1;
+    TData none;
+    getter.doDownload(none, 0);
+    ASSERT_TRUE(RunUntil([&] { return recorder.Count("end") == 1; })) << what;
+    const TRecorded* end = recorder.First("end");
+    EXPECT_EQ(end->Status, c.status) << what;
+    EXPECT_EQ(end->Failure, c.failure) << what;
+    EXPECT_EQ(end->Complete, c.failure == THIHTTP_Get::FailNone ? 1 : 0) << what;
+    if (c.status == 0) {
+      EXPECT_EQ(recorder.Names(), OnlyEnd()) << what;  // no response: nothing to deliver
+      continue;
+    }
+    ExpectOrder(recorder);
+    const TRecorded* content = recorder.Content();
+    EXPECT_EQ(content->Failure, c.failure) << what << ": already final at onContent";
+    if (c.content != nullptr) {
+      EXPECT_EQ(content->Bytes, c.content) << what;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GetterOutcome, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "Threaded" : "Synchronous"; });
 
 // ---------------------------------------------------------------- size query
 
@@ -432,8 +545,10 @@ TEST_P(GetterSize, ReportsContentLengthOrZero) {
   TData url;
   MakeString(url, server.Url("/size"));  // URL unset: taken from the incoming value
   getter.doGetSize(url, 2);
+  ASSERT_TRUE(RunUntil([&] { return recorder.Count("size") == 1; }));
   ASSERT_EQ(recorder.Names(), std::vector<std::string>{"size"});
   EXPECT_EQ(recorder.Events[0].Value, c.Size);
+  EXPECT_EQ(recorder.Events[0].Thread, kMainThread);
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].Head.substr(0, 14), "GET /size HTTP");
@@ -465,9 +580,54 @@ TEST(GetterSizeFailures, RefusedOrNonHttpGiveZero) {
     getter.URL = url;
     TData none;
     getter.doGetSize(none, 2);
+    ASSERT_TRUE(RunUntil([&] { return recorder.Count("size") == 1; })) << url;
     ASSERT_EQ(recorder.Names(), std::vector<std::string>{"size"}) << url;
     EXPECT_EQ(recorder.Events[0].Value, 0) << url;
   }
+}
+
+// In threaded mode the size query waits on the worker, in turn with the
+// downloads: a server that never answers it holds up neither the caller nor
+// the main thread's loop.
+TEST(GetterSizeThreaded, RunsOnTheWorkerBeforeTheDownloadThatFollowsIt) {
+  TTestServer server([](const TTestServer::TRequest& r) {
+    TTestServer::TAnswer a;
+    if (r.Head.rfind("GET /silent", 0) == 0) {
+      a.Hold = true;  // accepts, reads the request, answers nothing
+      a.Close = true;  // once released: closed without an answer
+    } else {
+      a.Bytes = HttpAnswer("200 OK", "body");
+    }
+    return a;
+  });
+  THIHTTP_Get getter;
+  TRecorder recorder(&getter);
+  TData none;
+  getter.URL = server.Url("/silent");
+  getter.doGetSize(none, 2);
+  getter.URL = server.Url("/page");
+  getter.doGetSize(none, 2);
+  getter.doDownload(none, 0);
+  EXPECT_TRUE(recorder.Events.empty()) << "nothing is fired on the caller's thread";
+
+  int probe = 0;  // the main thread's loop goes on while the query waits
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++probe; });
+  ticker.start(10);
+  ASSERT_TRUE(RunUntil([&] { return probe >= 10; }));
+  EXPECT_TRUE(recorder.Events.empty()) << "the download went ahead of the waiting query";
+
+  server.Release();  // the held connection now gets nothing and closes
+  ASSERT_TRUE(RunUntil([&] { return recorder.Count("end") == 1; }));
+  const std::vector<std::string> names = recorder.Names();
+  ASSERT_GE(names.size(), 4u);
+  EXPECT_EQ(names[0], "size");
+  EXPECT_EQ(recorder.Events[0].Value, 0);
+  EXPECT_EQ(names[1], "size");
+  EXPECT_EQ(recorder.Events[1].Value, 4);
+  EXPECT_EQ(recorder.Events[1].URL, server.Url("/page"));
+  for (const TRecorded& e : recorder.Events) EXPECT_EQ(e.Thread, kMainThread) << e.Name;
+  EXPECT_EQ(recorder.Content()->Bytes, "body");
 }
 
 // ---------------------------------------------------------------- TLS
@@ -534,7 +694,7 @@ TEST(GetterTls, RefusesAServerWhoseCertificateCannotBeVerified) {
   getter.doDownload(none, 0);
   EXPECT_EQ(recorder.Names(), OnlyEnd());
   recorder.Events.clear();
-  getter.doGetSize(none, 2);
+  getter.doGetSize(none, 2);  // synchronous too: answered before it returns
   ASSERT_EQ(recorder.Names(), std::vector<std::string>{"size"});
   EXPECT_EQ(recorder.Events[0].Value, 0);
 }

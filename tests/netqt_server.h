@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -26,7 +27,8 @@ class TTestServer {
   struct TAnswer {
     std::string Bytes;   // sent at once
     bool Hold = false;   // then wait until Release() or until the client goes away
-    std::string Rest;    // sent after Release()
+    std::string Rest;    // sent after Release(), or at once when TrickleMs is set
+    int TrickleMs = 0;   // > 0: Rest goes out one byte at a time, one every TrickleMs
     bool Close = false;  // close the connection once answered
   };
   using THandler = std::function<TAnswer(const TRequest&)>;
@@ -147,6 +149,8 @@ class TTestServer {
       if (answer.Hold) {
         if (!HoldUntilReleased(fd)) return;
         if (!SendAll(fd, answer.Rest)) return;
+      } else if (answer.TrickleMs > 0) {
+        if (!Trickle(fd, answer.Rest, answer.TrickleMs)) return;
       }
       if (answer.Close) {
         ::shutdown(fd, SHUT_RDWR);
@@ -174,6 +178,18 @@ class TTestServer {
         }
       }
     }
+  }
+
+  // The server's own pacing: the thread that serves this connection waits.
+  bool Trickle(int fd, const std::string& bytes, int gapMs) {
+    for (char c : bytes) {
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        if (changed_.wait_for(hold, std::chrono::milliseconds(gapMs), [&] { return stopping_; })) return false;
+      }
+      if (!SendAll(fd, std::string(1, c))) return false;
+    }
+    return true;
   }
 
   static bool SendAll(int fd, const std::string& bytes) {

@@ -24,6 +24,9 @@ struct TRecorded {
   std::string Bytes;     // content of a Stream value
   uint64_t Position = 0; // stream position when onContent arrived
   std::string URL;       // the getter's ContentURL during the event
+  int32_t Status = 0;    // the getter's Status, Complete and Failure during the event
+  int32_t Complete = 0;
+  int32_t Failure = 0;
   std::thread::id Thread;
 };
 
@@ -71,9 +74,10 @@ class TRecorder {
     }
     return out;
   }
-  const TRecorded* Content() const {
+  const TRecorded* Content() const { return First("content"); }
+  const TRecorded* First(const std::string& name) const {
     for (const TRecorded& e : Events) {
-      if (e.Name == "content") return &e;
+      if (e.Name == name) return &e;
     }
     return nullptr;
   }
@@ -94,6 +98,13 @@ class TRecorder {
       TData url;
       getter_->varContentURL(url, 0);
       e.URL = url.StrValue;
+      TData n;
+      getter_->varStatus(n, 0);
+      e.Status = ValueToInteger(n);
+      getter_->varComplete(n, 0);
+      e.Complete = ValueToInteger(n);
+      getter_->varFailure(n, 0);
+      e.Failure = ValueToInteger(n);
     }
     return e;
   }

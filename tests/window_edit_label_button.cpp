@@ -290,6 +290,22 @@ TEST_F(WindowControls, ButtonClickSendsACopyOfData) {
   }
 }
 
+TEST_F(WindowControls, ButtonCaptionChangesInPlace) {
+  THIButton button(parent.get());
+  button.Caption = "Запустить перебор";
+  button.Left = 380;
+  button.Top = 5;
+  button.Width = 120;
+  button.Height = 20;
+  button.Init();
+  const QRect place = button.Button()->geometry();
+  TData d = StringValue("Остановить перебор");
+  button.doCaption(d, 0);
+  EXPECT_EQ(button.Button()->text(), QString::fromUtf8("Остановить перебор"));
+  EXPECT_EQ(button.Caption, "Остановить перебор");
+  EXPECT_EQ(button.Button()->geometry(), place);
+}
+
 TEST_F(WindowControls, EnterInTheFormPressesItsDefaultButtonUnlessTheEditTakesIt) {
   for (bool editTakesEnter : {false, true}) {
     log.lines.clear();

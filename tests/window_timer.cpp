@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "flow_probe.h"
+#include "loop_wait.h"
 #include "hiTimer.h"
 
 namespace {
@@ -243,6 +244,138 @@ TEST_F(Timer, NothingFiresWhileDispatchingIsOff) {
   t.doTimer(d, 0);
   ASSERT_TRUE(QTest::qWaitFor([&t] { return !t.PlatformTimer().isActive(); }, 20000));
   EXPECT_TRUE(rec.events.empty());
+}
+
+// ---- a tick's work that outlasts onTimer (doHold / doRelease) and doStop
+
+class HeldTimer : public Timer {
+ protected:
+  // Counts the platform timer's arrivals, dropped ones included.
+  void Count(THITimer& t) {
+    QObject::connect(&t.PlatformTimer(), &QTimer::timeout, [this] { ++arrivals; });
+  }
+  // Runs the loop until n more ticks have arrived.
+  void AwaitArrivals(int n) {
+    const int target = arrivals + n;
+    ASSERT_TRUE(RunUntil([&] { return arrivals >= target; }));
+  }
+  static void Hold(THITimer& t) {
+    TData d;
+    t.doHold(d, 0);
+  }
+  static void Release(THITimer& t) {
+    TData d;
+    t.doRelease(d, 0);
+  }
+  int arrivals = 0;
+};
+
+TEST_F(HeldTimer, TicksDuringAHoldAreDroppedAndDoNotCount) {
+  THITimer t;
+  Wire(t, 10, 2);
+  Count(t);
+  std::vector<int> arrivalsAtTick;
+  rec.onTick = [&](int n) {
+    arrivalsAtTick.push_back(arrivals);
+    if (n == 1) Hold(t);
+  };
+  TData d;
+  t.doTimer(d, 0);
+  ASSERT_TRUE(RunUntil([&] { return rec.ticks == 1; }));
+  AwaitArrivals(3);
+  EXPECT_EQ(rec.events, Ticks(1, false));
+  const int atRelease = arrivals;
+  Release(t);
+  RunToStop(t);
+  EXPECT_EQ(rec.events, Ticks(2, true));
+  ASSERT_EQ(arrivalsAtTick.size(), 2u);
+  EXPECT_GT(arrivalsAtTick[1], atRelease) << "the second tick is a new arrival, not a kept one";
+}
+
+TEST_F(HeldTimer, WithQueueTicksTheWaitingTickRunsAtTheRelease) {
+  THITimer t;
+  t.QueueTicks = 1;
+  Wire(t, 10, 2);
+  Count(t);
+  rec.onTick = [&](int n) {
+    if (n == 1) Hold(t);
+  };
+  TData d;
+  t.doTimer(d, 0);
+  ASSERT_TRUE(RunUntil([&] { return rec.ticks == 1; }));
+  AwaitArrivals(2);
+  Release(t);  // the second tick is the last: it runs and stops the timer right here
+  EXPECT_EQ(rec.events, Ticks(2, true));
+  EXPECT_FALSE(t.PlatformTimer().isActive());
+}
+
+TEST_F(HeldTimer, TheLastTicksStopComesAtItsRelease) {
+  THITimer t;
+  Wire(t, 10, 1);
+  Count(t);
+  rec.onTick = [&](int) { Hold(t); };
+  TData d;
+  t.doTimer(d, 0);
+  ASSERT_TRUE(RunUntil([&] { return rec.ticks == 1; }));
+  AwaitArrivals(3);
+  EXPECT_EQ(rec.events, Ticks(1, false)) << "no stop while the last tick's work goes on";
+  Release(t);
+  EXPECT_EQ(rec.events, Ticks(1, true));
+  EXPECT_FALSE(t.PlatformTimer().isActive());
+}
+
+TEST_F(HeldTimer, StopGivesNoOnStopAndAHeldTickKeepsANewStartWaiting) {
+  THITimer t;
+  Wire(t, 10, 3);
+  Count(t);
+  rec.onTick = [&](int n) {
+    if (n == 1) Hold(t);
+  };
+  TData d;
+  t.doTimer(d, 0);
+  ASSERT_TRUE(RunUntil([&] { return rec.ticks == 1; }));
+  t.doStop(d, 0);
+  EXPECT_FALSE(t.PlatformTimer().isActive());
+  TData two = IntValue(2);
+  t.doAutoStop(two, 0);
+  t.doTimer(d, 0);
+  AwaitArrivals(3);
+  EXPECT_EQ(rec.events, Ticks(1, false)) << "the new run waits for the held tick";
+  Release(t);
+  EXPECT_EQ(rec.events, Ticks(1, false)) << "the held tick was of the stopped run: no onStop";
+  RunToStop(t);
+  EXPECT_EQ(rec.events, Ticks(3, true));
+}
+
+TEST_F(HeldTimer, StopDuringTheLastTickGivesNoOnStop) {
+  THITimer t;
+  Wire(t, 10, 2);
+  rec.onTick = [&](int n) {
+    TData d;
+    if (n == 2) t.doStop(d, 0);
+  };
+  TData d;
+  t.doTimer(d, 0);
+  ASSERT_TRUE(RunUntil([&] { return rec.ticks == 2; }));
+  RunFor(100);
+  EXPECT_EQ(rec.events, Ticks(2, false));
+  EXPECT_FALSE(t.PlatformTimer().isActive());
+}
+
+TEST_F(HeldTimer, HoldOutsideATickAndReleaseWithinItsOwnTickHoldNothing) {
+  THITimer t;
+  Wire(t, 10, 3);
+  Hold(t);  // no tick runs: nothing to hold
+  rec.onTick = [&](int) {
+    Hold(t);
+    Release(t);
+  };
+  TData d;
+  t.doTimer(d, 0);
+  RunToStop(t);
+  EXPECT_EQ(rec.events, Ticks(3, true));
+  Release(t);  // nothing is held
+  EXPECT_EQ(rec.events, Ticks(3, true));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 THITimer::THITimer() : timer_(std::make_unique<QTimer>()) {
   timer_->setTimerType(Qt::CoarseTimer);
   timer_->setInterval(1000);
@@ -66,18 +68,66 @@ void THITimer::Arrived(uint64_t run) {
   QMetaObject::invokeMethod(timer_.get(), [this, run] { Handle(run); }, Qt::QueuedConnection);
 }
 
+void THITimer::doStop(TData&, uint16_t) {
+  StopTimer();
+  // Only the tick being handled (or held, or about to be handled and found
+  // stale) keeps its count; ticks waiting behind it are discarded.
+  busy_ = std::min(busy_, 1);
+}
+
+void THITimer::doHold(TData&, uint16_t) {
+  if (inTick_) holdAsked_ = true;
+}
+
+void THITimer::doRelease(TData&, uint16_t) {
+  if (inTick_) {
+    holdAsked_ = false;  // released within its own onTimer: nothing is held
+    return;
+  }
+  if (!held_) return;
+  held_ = false;
+  if (EndTick(heldLast_, heldRun_)) RunTicks();
+}
+
 void THITimer::Handle(uint64_t run) {
-  if (run != run_) return;  // the timer stopped after this tick arrived
+  if (run != run_) {  // the timer stopped after this tick arrived
+    if (busy_ > 0) --busy_;
+    return;
+  }
+  RunTicks();
+}
+
+void THITimer::RunTicks() {
   for (;;) {
     if (countdown_ >= 0) --countdown_;
     const bool last = countdown_ == 0;  // decided before the event fires
+    const uint64_t run = run_;
+    inTick_ = true;
+    holdAsked_ = false;
     FireNull(onTimer);
-    if (last) {
-      busy_ = 0;  // waiting ticks are discarded
-      StopTimer();
-      FireNull(onStop);
+    inTick_ = false;
+    if (holdAsked_) {
+      held_ = true;  // the busy count stays raised until doRelease
+      heldLast_ = last;
+      heldRun_ = run;
+      return;
     }
-    if (busy_ > 0) --busy_;
-    if (busy_ == 0) return;
+    if (!EndTick(last, run)) return;
   }
+}
+
+// The end of a tick's work; true when a waiting tick is to run next.
+bool THITimer::EndTick(bool last, uint64_t run) {
+  if (run != run_) {
+    // Stopped during the tick: ticks that wait now came after a new start.
+    if (busy_ > 0) --busy_;
+    return busy_ != 0;
+  }
+  if (last) {
+    busy_ = 0;  // waiting ticks are discarded
+    StopTimer();
+    FireNull(onStop);
+  }
+  if (busy_ > 0) --busy_;
+  return busy_ != 0;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -26,14 +27,24 @@ struct THTTPRequest {
   std::string ProxyUsername;
   std::string ProxyPassword;
   std::string FileName;
+  bool SizeOnly = false;  // a size query (doGetSize), not a download
+};
+
+// How a download stands, carried with each of its events.
+struct TGetterReport {
+  int32_t Status = 0;
+  bool Complete = false;
+  int32_t Failure = THIHTTP_Get::FailNone;
+  int32_t Total = 0;
 };
 
 // One event of a download, as it is handed to the GUI thread.
 struct TGetterEvent {
-  enum class Kind { Progress, Content, End };
+  enum class Kind { Progress, Content, End, Size };
   Kind What = Kind::End;
-  int32_t Total = 0;
+  int32_t Total = 0;                      // progress total, or the size of a size query
   std::shared_ptr<TMemoryStream> Stream;  // the content of a memory destination
+  TGetterReport Report;
 };
 
 // What a getter shares with its worker thread and with hand-overs still
@@ -74,11 +85,16 @@ struct TGetterState {
 namespace {
 
 constexpr const char* kAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+using TClock = std::chrono::steady_clock;
+
 constexpr size_t kPiece = 1025;                  // the most one read hands on
-constexpr int32_t kMaxBody = 64 * 1024 * 1024;   // a longer body ends as a failed read
-constexpr long kTimeoutSeconds = 60;             // connect, and without any data
+constexpr size_t kMaxBody = static_cast<size_t>(THIHTTP_Get::MaxBody);
 constexpr long kMaxRedirects = 10;
 constexpr size_t kMaxLengthText = 19;            // longer Content-Length texts give 0
+constexpr int kLongestPollMs = 1000;             // a waiting transfer looks at its gate this often
+
+std::atomic<int32_t> g_idleLimitMs{THIHTTP_Get::IdleLimitMs};
+std::atomic<int32_t> g_totalLimitMs{THIHTTP_Get::TotalLimitMs};
 
 std::mutex g_registryLock;
 std::vector<TGetterState*> g_registry;  // every living getter
@@ -107,9 +123,37 @@ int OnTransferTick(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off
   return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
 }
 
+// The time limits of one request: when it began and when its last byte came.
+// Every byte counts, head or body, so "no answer" means no byte at all for the
+// idle limit, not a low average rate.
+struct TTransferClock {
+  TClock::time_point Start = TClock::now();
+  TClock::time_point LastByte = Start;
+  std::chrono::milliseconds Idle{g_idleLimitMs.load()};
+  std::chrono::milliseconds Total{g_totalLimitMs.load()};
+  enum class Hit { None, Idle, Total };
+  Hit Reached = Hit::None;
+
+  void Received() { LastByte = TClock::now(); }
+
+  // Sets Reached when a limit has run out; otherwise the time until the next
+  // one can, in milliseconds.
+  int Check() {
+    const TClock::time_point now = TClock::now();
+    const auto idleLeft = Idle - (now - LastByte);
+    const auto totalLeft = Total - (now - Start);
+    if (totalLeft <= TClock::duration::zero()) Reached = Hit::Total;
+    else if (idleLeft <= TClock::duration::zero()) Reached = Hit::Idle;
+    if (Reached != Hit::None) return 0;
+    const auto left = std::min(idleLeft, totalLeft);
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return static_cast<int>(std::min<int64_t>(ms, kLongestPollMs));
+  }
+};
+
 // Options every request of the getter carries.
 void SetCommonOptions(CURL* easy, const std::string& url, const std::string& proxy,
-                      const std::atomic<bool>* cancelled) {
+                      const std::atomic<bool>* cancelled, const TTransferClock& clock) {
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_USERAGENT, kAgent);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -121,9 +165,9 @@ void SetCommonOptions(CURL* easy, const std::string& url, const std::string& pro
   curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_NONE));
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kTimeoutSeconds);
+  // The idle and total limits are watched by Perform; connecting is bounded
+  // by the idle limit as well, since no byte comes meanwhile.
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(clock.Idle.count()));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   // An empty proxy text also keeps proxies named in the environment out.
   curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
@@ -149,8 +193,9 @@ struct TCurlList {
   }
 };
 
-// Runs one transfer on the multi handle until it ends or is cancelled.
-CURLcode Perform(CURLM* multi, CURL* easy, const std::atomic<bool>& cancelled) {
+// Runs one transfer on the multi handle until it ends, is cancelled or runs
+// out of time (clock.Reached tells which limit; the result is then a timeout).
+CURLcode Perform(CURLM* multi, CURL* easy, const std::atomic<bool>& cancelled, TTransferClock& clock) {
   if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
   CURLcode result = CURLE_ABORTED_BY_CALLBACK;
   while (!cancelled) {
@@ -166,10 +211,52 @@ CURLcode Perform(CURLM* multi, CURL* easy, const std::atomic<bool>& cancelled) {
       }
       break;
     }
-    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    const int wait = clock.Check();
+    if (clock.Reached != TTransferClock::Hit::None) {
+      result = CURLE_OPERATION_TIMEDOUT;
+      break;
+    }
+    curl_multi_poll(multi, nullptr, 0, wait, nullptr);
   }
   curl_multi_remove_handle(multi, easy);
   return result;
+}
+
+// The failure a transfer's outcome stands for, once a response has begun.
+int32_t FailureOf(CURLcode result, const TTransferClock& clock, bool tooLarge) {
+  if (tooLarge) return THIHTTP_Get::FailTooLarge;
+  if (clock.Reached == TTransferClock::Hit::Total) return THIHTTP_Get::FailTooSlow;
+  if (clock.Reached == TTransferClock::Hit::Idle || result == CURLE_OPERATION_TIMEDOUT) {
+    return THIHTTP_Get::FailNoAnswer;
+  }
+  switch (result) {
+    case CURLE_OK:
+      return THIHTTP_Get::FailNone;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return THIHTTP_Get::FailNoConnection;  // a redirect that led nowhere
+    default:
+      return THIHTTP_Get::FailCutOff;
+  }
+}
+
+// The failure of a transfer that gave no response at all.
+int32_t NoResponseFailure(CURLcode result, const TTransferClock& clock) {
+  if (clock.Reached == TTransferClock::Hit::Total) return THIHTTP_Get::FailTooSlow;
+  if (clock.Reached == TTransferClock::Hit::Idle || result == CURLE_OPERATION_TIMEDOUT) {
+    return THIHTTP_Get::FailNoAnswer;
+  }
+  return THIHTTP_Get::FailNoConnection;
+}
+
+size_t CountHeadBytes(char*, size_t size, size_t count, void* clock) {
+  static_cast<TTransferClock*>(clock)->Received();
+  return size * count;
 }
 
 using TDeliver = std::function<bool(TGetterEvent)>;
@@ -182,7 +269,7 @@ class TDownload {
       : request_(request), multi_(multi), cancelled_(cancelled), deliver_(std::move(deliver)) {}
 
   void Run() {
-    if (Transfer()) Fire({TGetterEvent::Kind::End, 0, nullptr});
+    if (Transfer()) Fire({TGetterEvent::Kind::End, 0, nullptr, {}});
   }
 
  private:
@@ -190,13 +277,22 @@ class TDownload {
 
   // Everything up to the content step; false when no event may follow.
   bool Transfer() {
+    // An address that is not fetched, or nothing to transfer with: only onEnd.
+    if (!IsWebAddress(request_.URL)) {
+      report_.Failure = THIHTTP_Get::FailNotFetched;
+      return true;
+    }
     TCurlEasy easy;
-    // Nothing to transfer with, or an address that is not fetched: only onEnd.
-    if (multi_ == nullptr || easy.Handle == nullptr || !IsWebAddress(request_.URL)) return true;
+    if (multi_ == nullptr || easy.Handle == nullptr) {
+      report_.Failure = THIHTTP_Get::FailNoConnection;
+      return true;
+    }
     easy_ = easy.Handle;
-    SetCommonOptions(easy_, request_.URL, request_.Proxy, &cancelled_);
+    SetCommonOptions(easy_, request_.URL, request_.Proxy, &cancelled_, clock_);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CountHeadBytes);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, &clock_);
     TCurlList headers;
     TCurlList proxyHeaders;
     if (request_.Position != 0) {
@@ -206,10 +302,13 @@ class TDownload {
     }
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers.Head);
 
-    const CURLcode result = Perform(multi_, easy_, cancelled_);
+    CURLcode result = Perform(multi_, easy_, cancelled_, clock_);
     if (stopped_ || cancelled_) return false;
     if (mode_ == Mode::Undecided) {
-      if (!GotResponse(result)) return true;  // no response at all: only onEnd
+      if (!GotResponse(result)) {  // no response at all: only onEnd
+        report_.Failure = NoResponseFailure(result, clock_);
+        return true;
+      }
       Decide();
     }
     if (mode_ == Mode::Discard) {
@@ -228,19 +327,24 @@ class TDownload {
         curl_easy_setopt(easy_, CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE));
         curl_easy_setopt(easy_, CURLOPT_PROXYHEADER, proxyHeaders.Head);
       }
-      Perform(multi_, easy_, cancelled_);  // its outcome is not looked at
+      // Whatever the second answer is, it is the content; its outcome only
+      // goes into the report.
+      result = Perform(multi_, easy_, cancelled_, clock_);
       if (stopped_ || cancelled_) return false;
       if (mode_ == Mode::Undecided) Decide();
     }
+    report_.Status = static_cast<int32_t>(Status());
+    report_.Failure = FailureOf(result, clock_, tooLarge_);
+    report_.Complete = report_.Failure == THIHTTP_Get::FailNone;
     return Finish();
   }
 
   // Final progress, closing the destination, the content step.
   bool Finish() {
-    if (!Fire({TGetterEvent::Kind::Progress, total_, nullptr})) return false;
+    if (!Fire({TGetterEvent::Kind::Progress, total_, nullptr, {}})) return false;
     if (file_) file_.reset();
     if (memory_) memory_->SetPosition(0);
-    return Fire({TGetterEvent::Kind::Content, 0, std::move(memory_)});
+    return Fire({TGetterEvent::Kind::Content, 0, std::move(memory_), {}});
   }
 
   bool GotResponse(CURLcode result) const {
@@ -258,6 +362,7 @@ class TDownload {
   // Called once the response's head is known: skip a 407 body that will be
   // asked for again with credentials, or take the body as content.
   void Decide() {
+    report_.Status = static_cast<int32_t>(Status());
     if (!resent_ && Status() == 407 && !request_.ProxyUsername.empty() &&
         !request_.ProxyPassword.empty()) {
       mode_ = Mode::Discard;
@@ -278,26 +383,32 @@ class TDownload {
 
   size_t Take(const char* data, size_t bytes) {
     if (stopped_ || cancelled_) return CURL_WRITEFUNC_ERROR;
+    clock_.Received();
     if (mode_ == Mode::Undecided) Decide();
     if (mode_ == Mode::Discard) {
       discarded_ += bytes;
-      return discarded_ > static_cast<size_t>(kMaxBody) ? CURL_WRITEFUNC_ERROR : bytes;
+      return discarded_ > kMaxBody ? CURL_WRITEFUNC_ERROR : bytes;
     }
-    for (size_t done = 0; done < bytes; done += kPiece) {
-      const size_t piece = std::min(kPiece, bytes - done);
-      if (static_cast<size_t>(total_) + piece > static_cast<size_t>(kMaxBody)) {
-        return CURL_WRITEFUNC_ERROR;  // the body ends here, as at a failed read
+    for (size_t done = 0; done < bytes;) {
+      const size_t room = kMaxBody - static_cast<size_t>(total_);
+      if (room == 0) {
+        tooLarge_ = true;  // the body ends at exactly the limit, as at a failed read
+        return CURL_WRITEFUNC_ERROR;
       }
+      const size_t piece = std::min({kPiece, bytes - done, room});
       if (memory_) memory_->Write(data + done, piece);
       if (file_) file_->Write(data + done, piece);
       total_ += static_cast<int32_t>(piece);
-      if (!Fire({TGetterEvent::Kind::Progress, total_, nullptr})) return CURL_WRITEFUNC_ERROR;
+      done += piece;
+      if (!Fire({TGetterEvent::Kind::Progress, total_, nullptr, {}})) return CURL_WRITEFUNC_ERROR;
     }
     return bytes;
   }
 
   bool Fire(TGetterEvent event) {
     if (stopped_) return false;
+    event.Report = report_;
+    event.Report.Total = total_;
     if (!deliver_(std::move(event))) stopped_ = true;
     return !stopped_;
   }
@@ -306,12 +417,15 @@ class TDownload {
   CURLM* multi_;
   const std::atomic<bool>& cancelled_;
   TDeliver deliver_;
+  TTransferClock clock_;
   CURL* easy_ = nullptr;
   Mode mode_ = Mode::Undecided;
   bool resent_ = false;
-  bool stopped_ = false;  // an event could not be delivered: nothing more is
+  bool stopped_ = false;  // an event could not be delivered: no further event is fired
+  bool tooLarge_ = false;
   int32_t total_ = 0;
   size_t discarded_ = 0;
+  TGetterReport report_;
   std::shared_ptr<TMemoryStream> memory_;
   std::unique_ptr<TFileStream> file_;
 };
@@ -323,6 +437,7 @@ struct TSizeQuery {
   bool HasLocation = false;
   bool Complete = false;  // the head of the final response has been read
   CURL* Easy = nullptr;
+  TTransferClock* Clock = nullptr;
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
     return static_cast<TSizeQuery*>(self)->Line(std::string_view(data, size * count));
@@ -330,9 +445,10 @@ struct TSizeQuery {
 
   size_t Line(std::string_view line) {
     const size_t bytes = line.size();
+    Clock->Received();
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     if (line.substr(0, 5) == "HTTP/") {
-      *this = TSizeQuery{{}, false, false, false, Easy};
+      *this = TSizeQuery{{}, false, false, false, Easy, Clock};
       return bytes;
     }
     if (line.empty()) return EndOfHead() ? 0 : bytes;  // stop once the length is known
@@ -379,19 +495,24 @@ struct TSizeQuery {
 
 size_t RefuseBody(char*, size_t, size_t, void*) { return CURL_WRITEFUNC_ERROR; }
 
-// The Content-Length of the address, or 0 on any failure.
-int32_t QuerySize(const std::string& url) {
+// The Content-Length of the address, or 0 on any failure (a closed gate included).
+int32_t QuerySize(const std::string& url, CURLM* multi, const std::atomic<bool>& cancelled) {
   TCurlEasy easy;
-  if (easy.Handle == nullptr || !IsWebAddress(url)) return 0;
+  if (multi == nullptr || easy.Handle == nullptr || !IsWebAddress(url)) return 0;
+  TTransferClock clock;
   TSizeQuery query;
   query.Easy = easy.Handle;
-  SetCommonOptions(easy.Handle, url, std::string(), nullptr);
+  query.Clock = &clock;
+  SetCommonOptions(easy.Handle, url, std::string(), &cancelled, clock);
   curl_easy_setopt(easy.Handle, CURLOPT_HEADERFUNCTION, &TSizeQuery::OnHeader);
   curl_easy_setopt(easy.Handle, CURLOPT_HEADERDATA, &query);
   curl_easy_setopt(easy.Handle, CURLOPT_WRITEFUNCTION, &RefuseBody);
-  curl_easy_perform(easy.Handle);
+  Perform(multi, easy.Handle, cancelled, clock);
   return query.Size();
 }
+
+// The size query's one event.
+TGetterEvent SizeEvent(int32_t size) { return {TGetterEvent::Kind::Size, size, nullptr, {}}; }
 
 // The worker of one getter: runs its queued downloads one after the other.
 void WorkerMain(std::shared_ptr<TGetterState> state) {
@@ -408,6 +529,11 @@ void WorkerMain(std::shared_ptr<TGetterState> state) {
       if (state->Cancelled) break;
       request = std::move(state->Queue.front());
       state->Queue.pop_front();
+    }
+    if (request->SizeOnly) {
+      const int32_t size = QuerySize(request->URL, multi, state->Cancelled);
+      state->HandOver(SizeEvent(size), request, state);
+      continue;
     }
     TDownload(*request, multi, state->Cancelled, [&](TGetterEvent event) {
       return state->HandOver(std::move(event), request, state);
@@ -469,6 +595,11 @@ THIHTTP_Get::~THIHTTP_Get() {
   if (worker_.joinable()) worker_.join();
 }
 
+void THIHTTP_Get::SetTimeLimits(int32_t idleMs, int32_t totalMs) {
+  g_idleLimitMs = idleMs > 0 ? idleMs : IdleLimitMs;
+  g_totalLimitMs = totalMs > 0 ? totalMs : TotalLimitMs;
+}
+
 void THIHTTP_Get::CloseAllGates() {
   g_gatesClosed = true;
   std::lock_guard<std::mutex> hold(g_registryLock);
@@ -509,6 +640,10 @@ void THIHTTP_Get::doDownload(TData& d, uint16_t) {
     if (multi != nullptr) curl_multi_cleanup(multi);
     return;
   }
+  Queue(std::move(request));
+}
+
+void THIHTTP_Get::Queue(std::shared_ptr<const THTTPRequest> request) {
   {
     std::lock_guard<std::mutex> hold(state_->Lock);
     state_->Queue.push_back(std::move(request));
@@ -518,18 +653,40 @@ void THIHTTP_Get::doDownload(TData& d, uint16_t) {
 }
 
 void THIHTTP_Get::doGetSize(TData& d, uint16_t) {
-  const std::string url = ReadTextPoint(d, dataURL, URL);
-  FireInteger(onSize, QuerySize(url));
+  if (g_gatesClosed) return;
+  auto request = std::make_shared<THTTPRequest>();
+  request->URL = ReadTextPoint(d, dataURL, URL);
+  request->SizeOnly = true;
+  if (Synchronous != 0) {
+    std::shared_ptr<TGetterState> state = state_;  // this getter may die inside onSize
+    CURLM* multi = curl_multi_init();
+    TGetterEvent event = SizeEvent(QuerySize(request->URL, multi, state->Cancelled));
+    if (multi != nullptr) curl_multi_cleanup(multi);
+    state->DeliverNow(event, request->URL);
+    return;
+  }
+  Queue(std::move(request));
 }
 
 void THIHTTP_Get::varContentURL(TData& d, uint16_t) {
   MakeString(d, delivering_ ? deliveringURL_ : lastURL_);
 }
 
+void THIHTTP_Get::varStatus(TData& d, uint16_t) { MakeInteger(d, status_); }
+void THIHTTP_Get::varComplete(TData& d, uint16_t) { MakeInteger(d, complete_ ? 1 : 0); }
+void THIHTTP_Get::varFailure(TData& d, uint16_t) { MakeInteger(d, failure_); }
+void THIHTTP_Get::varTotal(TData& d, uint16_t) { MakeInteger(d, total_); }
+
 void THIHTTP_Get::Deliver(TGetterEvent& event, const std::string& url) {
   const std::shared_ptr<TGetterState> state = state_;  // a handler may destroy this getter
   std::string savedURL = std::exchange(deliveringURL_, url);
   const bool savedDelivering = std::exchange(delivering_, true);
+  if (event.What != TGetterEvent::Kind::Size) {
+    status_ = event.Report.Status;
+    complete_ = event.Report.Complete;
+    failure_ = event.Report.Failure;
+    total_ = event.Report.Total;
+  }
   TPointLink link;  // a copy: the getter may be gone when the dispatcher looks again
   switch (event.What) {
     case TGetterEvent::Kind::Progress:
@@ -548,6 +705,10 @@ void THIHTTP_Get::Deliver(TGetterEvent& event, const std::string& url) {
     case TGetterEvent::Kind::End:
       link = onEnd;
       FireNull(link);
+      break;
+    case TGetterEvent::Kind::Size:
+      link = onSize;
+      FireInteger(link, event.Total);
       break;
   }
   if (!state->Alive) return;

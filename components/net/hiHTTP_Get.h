@@ -5,11 +5,19 @@
 // value, or NULL when the body went to a file), then onEnd. doGetSize asks for
 // the same kind of address and fires onSize with its Content-Length.
 //
+// Limits: a request that receives no byte for IdleLimitMs, or runs longer
+// than TotalLimitMs in all, fails; a body longer than MaxBody is cut at
+// exactly MaxBody bytes. A failed body that has begun is still delivered as
+// far as it came, as at a failed read; varStatus, varComplete and varFailure
+// tell how the download ended.
+//
 // Threaded mode (Synchronous == 0): the data points of a download are read on
 // the calling (GUI) thread when doDownload is called, in the order Proxy, URL,
-// Position, Length, ProxyUsername, ProxyPassword, FileName. The transfer runs
-// on the getter's worker thread, one download after the other; every event is
-// handed to the Qt main thread and the worker waits until it has been handled.
+// Position, Length, ProxyUsername, ProxyPassword, FileName; doGetSize reads URL
+// when it is called. Size queries and downloads run on the getter's worker
+// thread, one after the other in the order they were asked for; every event
+// (onSize too) is handed to the Qt main thread and the worker waits until it
+// has been handled. With Synchronous set both run on the caller's thread.
 // A hand-over goes through a gate that closes when the getter is destroyed or
 // CloseAllGates() is called; once it is closed no event is delivered and the
 // transfer is cancelled. Without a QCoreApplication the events of a threaded
@@ -34,7 +42,26 @@ class THIHTTP_Get {
   THIHTTP_Get(const THIHTTP_Get&) = delete;
   THIHTTP_Get& operator=(const THIHTTP_Get&) = delete;
 
-  // properties
+  // ---- limits of every request
+  static constexpr int32_t MaxBody = 64 * 1024 * 1024;      // bytes of one body
+  static constexpr int32_t IdleLimitMs = 60 * 1000;         // without any byte received
+  static constexpr int32_t TotalLimitMs = 10 * 60 * 1000;   // of one request in all
+  // Replaces the two time limits for the requests that start afterwards (for
+  // tests); a value of 0 or less restores its default.
+  static void SetTimeLimits(int32_t idleMs, int32_t totalMs);
+
+  // How a download ended, as varFailure answers it.
+  enum Failure : int32_t {
+    FailNone = 0,          // the body arrived whole (whatever its HTTP status)
+    FailNoConnection = 1,  // no response: refused, unresolved, TLS refused, bad redirect
+    FailNoAnswer = 2,      // no byte for IdleLimitMs
+    FailTooSlow = 3,       // still running after TotalLimitMs
+    FailCutOff = 4,        // the connection ended before the body was whole
+    FailTooLarge = 5,      // the body was longer than MaxBody and was cut there
+    FailNotFetched = 6,    // not an http or https address: nothing was sent
+  };
+
+  // ---- properties
   std::string URL;
   std::string FileName;
   uint8_t Synchronous = 0;
@@ -43,7 +70,7 @@ class THIHTTP_Get {
   std::string ProxyPassword;
   int32_t Length = 0;
 
-  // data points
+  // ---- data points
   TPointLink dataFileName;
   TPointLink dataURL;
   TPointLink dataPosition;
@@ -52,7 +79,7 @@ class THIHTTP_Get {
   TPointLink dataProxyUsername;
   TPointLink dataProxyPassword;
 
-  // events
+  // ---- events
   TPointLink onSize;
   TPointLink onContent;
   TPointLink onProgress;
@@ -64,6 +91,12 @@ class THIHTTP_Get {
   // String: the URL of the download whose event is being delivered right now;
   // outside a delivery, the URL of the most recent doDownload (empty before any).
   void varContentURL(TData& d, uint16_t index);
+  // The download whose event is being delivered (afterwards: the one delivered
+  // last). Final from its onContent on; during onProgress Complete is 0.
+  void varStatus(TData& d, uint16_t index);    // Integer: HTTP status, 0 without a response
+  void varComplete(TData& d, uint16_t index);  // Integer: 1 when the body arrived whole
+  void varFailure(TData& d, uint16_t index);   // Integer: a Failure code
+  void varTotal(TData& d, uint16_t index);     // Integer: body bytes received
 
   // Closes the gate of every getter: called when the main form closes. No
   // event is delivered afterwards, running transfers are cancelled and
@@ -73,6 +106,7 @@ class THIHTTP_Get {
  private:
   friend struct TGetterState;
   THTTPRequest ReadRequest(TData& d);
+  void Queue(std::shared_ptr<const THTTPRequest> request);  // for the worker
   // Fires one event of a download on this (the GUI) thread.
   void Deliver(TGetterEvent& event, const std::string& url);
 
@@ -81,4 +115,8 @@ class THIHTTP_Get {
   std::string lastURL_;                  // URL of the most recent doDownload
   std::string deliveringURL_;            // URL of the download being delivered
   bool delivering_ = false;
+  int32_t status_ = 0;                   // the report of the event delivered last
+  bool complete_ = false;
+  int32_t failure_ = FailNone;
+  int32_t total_ = 0;
 };

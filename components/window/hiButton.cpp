@@ -31,3 +31,8 @@ void THIButton::Init() {
 }
 
 void THIButton::Clicked() { FireCopy(onClick, Data); }
+
+void THIButton::doCaption(TData& d, uint16_t) {
+  Caption = ValueToString(d);
+  if (QPushButton* b = Button()) b->setText(BytesToDisplay(Caption));
+}

@@ -1,4 +1,5 @@
 // THIButton: a push button; a click fires onClick with a copy of Data.
+// doCaption replaces the caption; the button keeps its place and size.
 #pragma once
 
 #include "Win.h"
@@ -16,6 +17,8 @@ class THIButton : public THIWin {
   TData Data;
 
   TPointLink onClick;
+
+  void doCaption(TData& d, uint16_t index);  // Caption := the incoming value as text
 
   void Init() override;
   QPushButton* Button() const;

@@ -1,0 +1,119 @@
+// THIWalk: the state of a walk through the NPC list, and what the window (or
+// any other driver) learns about it.
+//
+// A walk starts with doStart (doWalk starts one when none runs and stops the
+// one that runs). Starting counts the entries: the lines of Array that are
+// not blank. Without any the walk ends at once with onEnd and fetches
+// nothing; otherwise onStart starts the timer. Each tick's line arrives at
+// doEntry: a blank line is passed over; any other goes on, without its
+// surrounding blanks and tabs, through onEntry to become the page address,
+// and the tick is held (onHold) until that page has ended at doPageEnd (the
+// getter's onEnd). A page that failed adds one SQL comment line (onComment)
+// naming its id and the reason; then onRelease lets the timer go on. The
+// timer's stop after the last tick, at doFinish, ends the walk: onEnd.
+//
+// doStop stops the timer (onHalt) and fetches nothing more; the page in
+// flight still finishes and counts, and then the stopped walk ends with
+// onStopped. Rows pass through doRow to onRow, so that the walk counts the
+// rows each page adds.
+//
+// Every change of the figures is shown through onProgress, the caption of the
+// start control through onCaption; the figures and the report of every page
+// can also be read directly (Figures, Pages) by a driver without a window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Share.h"
+
+class THIWalk {
+ public:
+  enum class TState { Idle, Walking, Stopping, Finished, Stopped };
+
+  // One page of the walk, reported when it has ended.
+  struct TPage {
+    std::string Id;       // the NPC id of the page
+    int32_t Rows = 0;     // VALUES rows it added
+    int32_t Comments = 0; // comment lines its rows gave (rows that were not plain numbers)
+    int32_t Status = 0;   // HTTP status, 0 without a response
+    int32_t Bytes = 0;    // body bytes received
+    std::string Failure;  // why the page failed; empty when it was delivered whole
+  };
+
+  struct TFigures {
+    int32_t Entries = 0;   // entries of the list at the start
+    int32_t Done = 0;      // pages ended, delivered or failed
+    int32_t Rows = 0;      // VALUES rows added
+    int32_t Comments = 0;  // comment lines added by rows
+    int32_t Failed = 0;    // pages failed
+    int64_t Bytes = 0;     // body bytes received
+  };
+
+  // ---- properties: the texts shown
+  std::string StartCaption = "Запустить перебор";
+  std::string StopCaption = "Остановить перебор";
+
+  // ---- event points
+  TPointLink onStart;     // NULL: a walk with entries begins (set the tick limit, start the timer)
+  TPointLink onHalt;      // NULL: stop the timer
+  TPointLink onEntry;     // String: the tick's entry, to become the page address
+  TPointLink onHold;      // NULL: the tick's work goes on until onRelease
+  TPointLink onRelease;   // NULL: the held tick's page has ended
+  TPointLink onRow;       // the line that came to doRow, unchanged
+  TPointLink onComment;   // String: the comment line of a failed page
+  TPointLink onPage;      // String: the report line of a page that ended
+  TPointLink onCaption;   // String: the caption of the start control
+  TPointLink onProgress;  // String: the progress text
+  TPointLink onEnd;       // NULL: the walk went through its whole list
+  TPointLink onStopped;   // NULL: a stopped walk has ended (its page in flight is done)
+
+  // ---- data points
+  TPointLink dataArray;     // the NPC list
+  TPointLink dataURL;       // the address of the download being delivered, or of the last one asked for
+  TPointLink dataId;        // the NPC id of the page being delivered
+  TPointLink dataStatus;    // Integer: its HTTP status
+  TPointLink dataFailure;   // Integer: the getter's failure code
+  TPointLink dataTotal;     // Integer: its body bytes
+
+  // ---- method points
+  void doWalk(TData& d, uint16_t index);   // start when no walk runs, else stop
+  void doStart(TData& d, uint16_t index);  // a new walk (a walk running is stopped first)
+  void doStop(TData& d, uint16_t index);   // stops a running walk; otherwise nothing
+  void doEntry(TData& d, uint16_t index);
+  void doRow(TData& d, uint16_t index);
+  void doPageEnd(TData& d, uint16_t index);
+  void doFinish(TData& d, uint16_t index);
+
+  TState State() const { return state_; }
+  bool Running() const { return state_ == TState::Walking; }
+  const TFigures& Figures() const { return figures_; }
+  const std::vector<TPage>& Pages() const { return pages_; }  // the pages of this walk, in order
+  std::string ProgressText() const;
+
+  // The comment line of a failed page: "-- <id>: <reason>", control
+  // characters of the id turned into spaces.
+  static std::string CommentLine(const std::string& id, const std::string& reason);
+  // The reason text for a getter failure code and HTTP status; empty when the
+  // page counts as delivered.
+  static std::string FailureText(int32_t failure, int32_t status);
+
+ private:
+  void Stop();
+  void EndStopped();
+  void SetState(TState state);
+  void ShowProgress();
+  int32_t CountEntries();
+
+  TState state_ = TState::Idle;
+  TFigures figures_;
+  std::vector<TPage> pages_;
+  uint64_t walk_ = 0;  // advanced at every start
+
+  // The page in flight: its address, the walk it belongs to, what it gave so far.
+  bool inFlight_ = false;
+  std::string flightURL_;
+  uint64_t flightWalk_ = 0;
+  TPage flight_;
+};

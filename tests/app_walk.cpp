@@ -1,0 +1,242 @@
+// Walks through an NPC list, driven through the window's own controls: stop
+// and start again, the progress shown, one page at a time, the end after the
+// last page's rows, lists without entries, and the comment line that names
+// every kind of failed page.
+#include "app_pages.h"
+#include "netqt_server.h"
+
+namespace {
+
+const QString kStart = QString::fromUtf8("Запустить перебор");
+const QString kStop = QString::fromUtf8("Остановить перебор");
+const QString kEnd = QString::fromUtf8("конец перебора");
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Each id twice: its size query and its download.
+std::vector<std::string> Twice(std::initializer_list<const char*> ids) {
+  std::vector<std::string> log;
+  for (const char* id : ids) log.insert(log.end(), 2, id);
+  return log;
+}
+
+TEST_F(FetchTest, StopInTheMiddleKeepsThePageInFlightAndFetchesNothingMore) {
+  server.SlowBody("302", 500);
+  OpenList("/301\r\n/302\r\n/303\r\n/304\r\n/305\r\n");
+  SetInterval("10");
+  TBoxAnswerer answerer;
+  ClickStart();
+  EXPECT_EQ(StartCaption(), kStop);
+  // The second page is on its way: its size query and its download have arrived.
+  ASSERT_TRUE(RunUntil([&] { return server.Log().size() >= 4; }));
+  ClickStart();
+  EXPECT_EQ(StartCaption(), kStart) << "the control answers at once";
+  ASSERT_TRUE(WaitForState(THIWalk::TState::Stopped));
+  RunFor(200);
+  EXPECT_EQ(server.Log(), Twice({"301", "302"}));
+  EXPECT_EQ(Rows(*schema), RowsOf({"301", "302"})) << "the page in flight finished and kept its rows";
+  EXPECT_EQ(Progress(), "Перебор остановлен: 2 из 5, строк 4, ошибок 0");
+  EXPECT_TRUE(answerer.boxes.empty()) << "a stopped walk is not reported as gone through";
+  EXPECT_FALSE(schema->StepTimer->PlatformTimer().isActive());
+
+  // Starting again walks the list from its first entry.
+  ClickStart();
+  EXPECT_EQ(StartCaption(), kStop);
+  ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
+  EXPECT_EQ(server.Log(), Join(Twice({"301", "302"}), Twice({"301", "302", "303", "304", "305"})));
+  EXPECT_EQ(Rows(*schema), Join(RowsOf({"301", "302"}), RowsOf({"301", "302", "303", "304", "305"})));
+  EXPECT_EQ(Progress(), "Перебор окончен: 5 из 5, строк 10, ошибок 0");
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.boxes[0].text, kEnd);
+}
+
+TEST_F(FetchTest, ProgressCountsEntriesRowsAndFailedPages) {
+  server.Status("402", 404);
+  server.Status("404", 500);
+  OpenList("/401\r\n/402\r\n\r\n \t\r\n/403\r\n/404\r\n");  // blank lines are no entries
+  SetInterval("10");
+  TBoxAnswerer answerer;
+  ClickStart();
+  EXPECT_EQ(Progress(), "Перебор: 0 из 4, строк 0, ошибок 0");
+  ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
+  EXPECT_EQ(Progress(), "Перебор окончен: 4 из 4, строк 4, ошибок 2");
+  EXPECT_EQ(Rows(*schema), Join(Join(RowsOf("401"), {"-- 402: HTTP 404"}), Join(RowsOf("403"), {"-- 404: HTTP 500"})));
+  // An error page still goes the usual ways.
+  EXPECT_EQ(LabelText(*schema->TitleLabel), "Error 500 for 404");
+
+  const THIWalk::TFigures& f = schema->Walk->Figures();
+  EXPECT_EQ(f.Entries, 4);
+  EXPECT_EQ(f.Done, 4);
+  EXPECT_EQ(f.Rows, 4);
+  EXPECT_EQ(f.Comments, 0);
+  EXPECT_EQ(f.Failed, 2);
+  EXPECT_EQ(f.Bytes, static_cast<int64_t>(2 * NpcPage("401").size() + PageServer::ErrorPage("402", 404).size() +
+                                          PageServer::ErrorPage("404", 500).size()));
+  const std::vector<THIWalk::TPage>& pages = schema->Walk->Pages();
+  ASSERT_EQ(pages.size(), 4u);
+  const struct {
+    const char* id;
+    int32_t rows;
+    int32_t status;
+    const char* failure;
+  } expected[] = {{"401", 2, 200, ""}, {"402", 0, 404, "HTTP 404"}, {"403", 2, 200, ""}, {"404", 0, 500, "HTTP 500"}};
+  for (size_t i = 0; i < pages.size(); ++i) {
+    EXPECT_EQ(pages[i].Id, expected[i].id);
+    EXPECT_EQ(pages[i].Rows, expected[i].rows) << expected[i].id;
+    EXPECT_EQ(pages[i].Status, expected[i].status) << expected[i].id;
+    EXPECT_EQ(pages[i].Failure, expected[i].failure) << expected[i].id;
+  }
+}
+
+// Every entry once, in order; no request goes out while the previous page's
+// answer is still on its way, however short the interval.
+TEST_F(FetchTest, SlowPageWithA10msIntervalIsFetchedOneAtATime) {
+  server.SlowHead("502", 400);
+  OpenList("/501\r\n/502\r\n/503\r\n/504\r\n");
+  SetInterval("10");
+  TBoxAnswerer answerer;
+  ClickStart();
+  ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
+  EXPECT_EQ(server.Log(), Twice({"501", "502", "503", "504"}));
+  const std::vector<std::string> events = server.Events();
+  for (const char* id : {"501", "502", "503"}) {
+    const std::string next = std::to_string(std::stoi(id) + 1);
+    const auto firstNext = std::find(events.begin(), events.end(), "start " + next);
+    ASSERT_NE(firstNext, events.end()) << next;
+    EXPECT_EQ(std::find(firstNext, events.end(), std::string("end ") + id), events.end())
+        << next << " was asked for while " << id << " was still being answered";
+  }
+  EXPECT_EQ(Rows(*schema), RowsOf({"501", "502", "503", "504"}));
+}
+
+TEST_F(FetchTest, EndMessageComesAfterTheLastPagesRows) {
+  server.SlowBody("602", 600);
+  OpenList("/601\r\n/602\r\n");
+  SetInterval("10");
+  TBoxAnswerer answerer;
+  std::vector<std::string> rowsAtEnd;
+  std::string progressAtEnd;
+  QString captionAtEnd;
+  answerer.onBox = [&] {
+    rowsAtEnd = Rows(*schema);
+    progressAtEnd = Progress();
+    captionAtEnd = StartCaption();
+  };
+  ClickStart();
+  ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.boxes[0].text, kEnd);
+  EXPECT_EQ(rowsAtEnd, RowsOf({"601", "602"}));
+  EXPECT_EQ(progressAtEnd, "Перебор окончен: 2 из 2, строк 4, ошибок 0");
+  EXPECT_EQ(captionAtEnd, kStart);
+}
+
+TEST_F(FetchTest, ListWithoutEntriesEndsAtOnceAndFetchesNothing) {
+  for (const char* content : {"", "\r\n \r\n\t\r\n"}) {
+    OpenList(content);
+    SetInterval("10");
+    TBoxAnswerer answerer;
+    ClickStart();  // the end message comes from the click itself
+    ASSERT_EQ(answerer.boxes.size(), 1u) << "'" << content << "'";
+    EXPECT_EQ(answerer.boxes[0].text, kEnd);
+    EXPECT_EQ(StartCaption(), kStart);
+    EXPECT_FALSE(schema->StepTimer->PlatformTimer().isActive());
+    EXPECT_EQ(Progress(), "Перебор окончен: 0 из 0, строк 0, ошибок 0");
+    RunFor(100);
+    EXPECT_TRUE(server.Log().empty());
+    EXPECT_TRUE(Rows(*schema).empty());
+  }
+}
+
+// ---- the comment line of every kind of failed page
+
+// Time limits short enough for a test: 300 ms without a byte, 1.5 s in all.
+class FailedPages : public WindowDriver {
+ protected:
+  void SetUp() override { THIHTTP_Get::SetTimeLimits(300, 1500); }
+  void TearDown() override {
+    WindowDriver::TearDown();
+    THIHTTP_Get::SetTimeLimits(0, 0);
+  }
+};
+
+TTestServer::TAnswer Answer(std::string bytes, bool hold, bool close, int trickleMs = 0, std::string rest = {}) {
+  TTestServer::TAnswer a;
+  a.Bytes = std::move(bytes);
+  a.Hold = hold;
+  a.Close = close;
+  a.TrickleMs = trickleMs;
+  a.Rest = std::move(rest);
+  return a;
+}
+
+TEST_F(FailedPages, EachKindNamesTheIdAndTheReason) {
+  const std::string head5000 = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n";
+  const struct {
+    const char* what;
+    bool refuse;  // no server on the base address's port
+    TTestServer::TAnswer answer;
+    const char* line;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"no connection", true, {}, "/200101", {"-- 200101: нет соединения"}},
+      {"no answer", false, Answer("", true, false), "/200102", {"-- 200102: нет ответа (время ожидания истекло)"}},
+      {"stalls in the body", false, Answer(head5000 + NpcPage("200103").substr(0, 100), true, false), "/200103",
+       {"-- 200103: нет ответа (время ожидания истекло)"}},
+      {"body cut off", false, Answer(head5000 + NpcPage("200104"), false, true), "/200104",
+       Join(RowsOf("200104"), {"-- 200104: страница пришла не целиком"})},
+      {"HTTP 404", false, Answer(HttpAnswer("404 Not Found", "<title>gone</title>"), false, false), "/200105",
+       {"-- 200105: HTTP 404"}},
+      {"HTTP 503", false, Answer(HttpAnswer("503 Busy", "busy"), false, false), "/200106", {"-- 200106: HTTP 503"}},
+      {"longer than the total limit", false, Answer(head5000, false, false, 100, std::string(100, ' ')), "/200107",
+       {"-- 200107: загрузка не уложилась в 10 минут"}},
+      {"not a web address", true, {}, "200108", {"-- 200108: адрес не http:// и не https://"}},
+      {"whole page with an odd status", false, Answer(HttpAnswer("203 Non-Authoritative", NpcPage("200109")), false, false),
+       "/200109", RowsOf("200109")},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<TTestServer> server;
+    std::string base = "http://127.0.0.1:" + std::to_string(TTestServer::RefusingPort()) + "/npc/";
+    if (!c.refuse) {
+      const TTestServer::TAnswer answer = c.answer;
+      server = std::make_unique<TTestServer>([answer](const TTestServer::TRequest&) { return answer; });
+      base = server->Url("/npc/");
+    }
+    Build(base);
+    OpenList(std::string(c.line) + "\r\n");
+    SetInterval("10");
+    TBoxAnswerer answerer;
+    ClickStart();
+    ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); })) << c.what;
+    EXPECT_EQ(Rows(*schema), c.rows) << c.what;
+    const bool failed = c.rows.back().rfind("-- ", 0) == 0;
+    const std::string rows = std::to_string(c.rows.size() - (failed ? 1 : 0));
+    EXPECT_EQ(Progress(), "Перебор окончен: 1 из 1, строк " + rows + ", ошибок " + (failed ? "1" : "0")) << c.what;
+    DisableDispatch();
+    schema.reset();
+  }
+}
+
+TEST(WalkTexts, FailureTextsAndCommentLines) {
+  const struct {
+    int32_t failure;
+    int32_t status;
+    const char* text;
+  } cases[] = {
+      {THIHTTP_Get::FailNone, 200, ""},
+      {THIHTTP_Get::FailNone, 399, ""},
+      {THIHTTP_Get::FailNone, 400, "HTTP 400"},
+      {THIHTTP_Get::FailTooLarge, 200, "страница больше 64 МиБ"},
+      {THIHTTP_Get::FailCutOff, 404, "страница пришла не целиком"},  // the transfer's failure comes first
+  };
+  for (const auto& c : cases) EXPECT_EQ(THIWalk::FailureText(c.failure, c.status), c.text) << c.failure << " " << c.status;
+  // The id comes from outside: it cannot end the comment and start SQL.
+  EXPECT_EQ(THIWalk::CommentLine("1\r\nDROP TABLE droplist;\t", "HTTP 404"), "-- 1  DROP TABLE droplist; : HTTP 404");
+}
+
+}  // namespace
+
+DM_QT_TEST_MAIN()
