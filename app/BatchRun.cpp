@@ -44,9 +44,6 @@ bool ReadAll(FILE* in, std::string& text) {
   }
 }
 
-bool IsValuesRow(const std::string& line) { return !line.empty() && line.front() == '('; }
-bool IsCommentLine(const std::string& line) { return line.rfind("--", 0) == 0; }
-
 // An id as it may be shown on a terminal: it comes from the list, so a control
 // character in it is shown as '?' rather than sent to the terminal.
 std::string Printable(std::string text) {
@@ -115,60 +112,92 @@ bool TBatchRun::LoadList(std::string& error) {
 }
 
 void TBatchRun::StartWalk() {
-  linesBefore_ = static_cast<size_t>(schema_->DropList->LineCount());
-  if (options_.IntervalMs > 0) {
-    TData click;
-    FireEvent(schema_->StartButton->onClick, click);
-    return;
+  if (options_.IntervalMs == 0) {
+    // No pause: the timer, whose shortest period is 10 ms, is left out. The
+    // run takes its part: it resets the counter as the start does, runs each
+    // tick's work as soon as the previous page has ended, and after the last
+    // tick ends the walk as the timer's stop does.
+    THIWalk& walk = *schema_->Walk;
+    walk.onStart = Link<&TBatchRun::doPaceStart>(this);
+    walk.onHold = Link<&TBatchRun::doPaceHold>(this);
+    walk.onRelease = Link<&TBatchRun::doPaceRelease>(this);
   }
-  // No pause: the timer, whose shortest period is 10 ms, is not started; the
-  // counter is reset as the start resets it, and each tick's work runs as soon
-  // as the previous page is in.
-  FireNull(schema_->StartHub->onEvent[0]);
-  NextTick();
+  TData click;
+  FireEvent(schema_->StartButton->onClick, click);
 }
 
-void TBatchRun::NextTick() {
+void TBatchRun::doPaceStart(TData&, uint16_t) {
+  FireNull(schema_->StartHub->onEvent[0]);  // the counter's reset
+  TData count;
+  schema_->BaseList->varCount(count, 0);
+  ticksLeft_ = ValueToInteger(count);
+  AfterTick();
+}
+
+void TBatchRun::Tick() {
+  if (ended_ || !schema_->Walk->Running()) return;
+  --ticksLeft_;
+  held_ = false;
   TData tick;
   FireEvent(schema_->StepTimer->onTimer, tick);
+  if (!held_) AfterTick();  // a blank line: nothing to wait for
+}
+
+void TBatchRun::doPaceHold(TData&, uint16_t) { held_ = true; }
+
+void TBatchRun::doPaceRelease(TData&, uint16_t) {
+  held_ = false;
+  AfterTick();
+}
+
+void TBatchRun::AfterTick() {
+  // Runs after the delivery or tick that got here has returned, not inside it.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [this] {
+        if (ended_ || !schema_->Walk->Running()) return;
+        if (ticksLeft_ > 0) {
+          Tick();
+        } else {
+          FireNull(Link<&THIWalk::doFinish>(schema_->Walk.get()));
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 void TBatchRun::EndWalk(bool interrupted) {
   if (ended_) return;
   ended_ = true;
   interrupted_ = interrupted;
+  if (interrupted) FireNull(Link<&THIWalk::doStop>(schema_->Walk.get()));
   // Nothing more is fetched or delivered; the rows of every page delivered so
   // far are whole, since a page's rows are added in one delivery.
   THIHTTP_Get::CloseAllGates();
   QCoreApplication::quit();
 }
 
-void TBatchRun::doPageBytes(TData& d, uint16_t) { pageBytes_ = ValueToInteger(d); }
+void TBatchRun::doWalkEnd(TData&, uint16_t) { EndWalk(false); }
 
-void TBatchRun::doPageEnd(TData&, uint16_t) {
-  TPage page;
-  TData id;
-  schema_->PageId->varId(id, 0);
-  page.Id = Printable(ValueToString(id));
-  const size_t lines = static_cast<size_t>(schema_->DropList->LineCount());
-  page.Lines = lines - linesBefore_;
-  linesBefore_ = lines;
-  page.Failed = pageBytes_ <= 0;
-  if (page.Failed) page.Reason = "no answer";
-  totalBytes_ += pageBytes_;
-  pageBytes_ = 0;
-  ++pagesDone_;
-  if (page.Failed) {
-    failedIds_.push_back(page.Id);
-  } else {
-    ++pagesFetched_;
+void TBatchRun::doPage(TData&, uint16_t) {
+  const THIWalk& walk = *schema_->Walk;
+  if (walk.Pages().empty()) return;
+  const THIWalk::TPage& page = walk.Pages().back();
+  const THIWalk::TFigures& figures = walk.Figures();
+  std::string line = "[" + std::to_string(figures.Done) + "/" + std::to_string(figures.Entries) + "] " +
+                     Printable(page.Id) + ": ";
+  if (!page.Failure.empty()) {
+    Note(line + page.Failure, true);
+    return;
   }
-  Report(page);
-  if (pagesDone_ >= entries_) {
-    EndWalk(false);
-  } else if (options_.IntervalMs == 0) {
-    // After this delivery has returned, not inside it.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { if (!ended_) NextTick(); }, Qt::QueuedConnection);
+  if (options_.Quiet) return;
+  line += std::to_string(page.Rows) + (page.Rows == 1 ? " row" : " rows");
+  if (page.Comments > 0) line += ", " + std::to_string(page.Comments) + " comment lines";
+  if (tty_) {
+    std::fprintf(stderr, "\r\x1b[K%s", line.c_str());
+    std::fflush(stderr);
+    progressShown_ = true;
+  } else {
+    Note(line, false);
   }
 }
 
@@ -181,40 +210,22 @@ void TBatchRun::Note(const std::string& line, bool error) const {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-void TBatchRun::Report(const TPage& page) {
-  const std::string head = "[" + std::to_string(pagesDone_) + "/" + std::to_string(entries_) + "] " + page.Id + ": ";
-  if (page.Failed) {
-    Note(head + page.Reason, true);
-    return;
-  }
-  const std::string line = head + std::to_string(page.Lines) + (page.Lines == 1 ? " row" : " rows");
-  if (options_.Quiet) return;
-  if (tty_) {
-    std::fprintf(stderr, "\r\x1b[K%s", line.c_str());
-    std::fflush(stderr);
-    progressShown_ = true;
-  } else {
-    Note(line, false);
-  }
-}
-
 void TBatchRun::PrintSummary(double seconds) const {
-  size_t rows = 0, comments = 0;
-  const std::vector<std::string> lines = schema_->DropList->Lines();
-  for (const std::string& line : lines) {
-    if (IsValuesRow(line)) ++rows;
-    else if (IsCommentLine(line)) ++comments;
-  }
+  const THIWalk& walk = *schema_->Walk;
+  const THIWalk::TFigures& f = walk.Figures();
+  std::vector<std::string> failed;
+  for (const THIWalk::TPage& page : walk.Pages())
+    if (!page.Failure.empty()) failed.push_back(Printable(page.Id));
   char tail[96];
-  std::snprintf(tail, sizeof tail, "%lld KB received, %.1f s", static_cast<long long>((totalBytes_ + 512) / 1024),
+  std::snprintf(tail, sizeof tail, "%lld KB received, %.1f s", static_cast<long long>((f.Bytes + 512) / 1024),
                 seconds);
-  std::string summary = std::string(interrupted_ ? "interrupted: " : "done: ") + std::to_string(entries_) +
-                        " entries, " + std::to_string(pagesFetched_) + " pages fetched, " + std::to_string(rows) +
-                        " rows, " + std::to_string(comments) + " comment lines, " +
-                        std::to_string(failedIds_.size()) + " failed";
-  if (!failedIds_.empty()) summary += " (" + JoinIds(failedIds_) + ")";
+  std::string summary = std::string(interrupted_ ? "interrupted: " : "done: ") + std::to_string(f.Entries) +
+                        " entries, " + std::to_string(f.Done - f.Failed) + " pages fetched, " +
+                        std::to_string(f.Rows) + " rows, " + std::to_string(f.Comments + f.Failed) +
+                        " comment lines, " + std::to_string(f.Failed) + " failed";
+  if (!failed.empty()) summary += " (" + JoinIds(failed) + ")";
   summary += ", " + std::string(tail);
-  Note(summary, interrupted_ || !failedIds_.empty());
+  Note(summary, interrupted_ || f.Failed > 0);
 }
 
 int TBatchRun::Finish() {
@@ -228,7 +239,7 @@ int TBatchRun::Finish() {
   PrintSummary(seconds);
   if (!written) return kExitWriteFailed;
   if (interrupted_) return kExitInterrupted;
-  return failedIds_.empty() ? kExitDone : kExitPagesFailed;
+  return schema_->Walk->Figures().Failed == 0 ? kExitDone : kExitPagesFailed;
 }
 
 int TBatchRun::Run() {
@@ -237,8 +248,10 @@ int TBatchRun::Run() {
 
   DisableDispatch();
   schema_ = std::make_unique<TClassMainForm_1FEF530>(baseUrl_, TSchemaMode::Batch);
-  schema_->PageGetter->onProgress = Link<&TBatchRun::doPageBytes>(this);
-  schema_->PageGetter->onEnd = Link<&TBatchRun::doPageEnd>(this);
+  THIWalk& walk = *schema_->Walk;
+  walk.onPage = Link<&TBatchRun::doPage>(this);
+  walk.onEnd = Link<&TBatchRun::doWalkEnd>(this);
+  walk.onStopped = Link<&TBatchRun::doWalkEnd>(this);
   EnableDispatch();
 
   std::string error;
@@ -248,7 +261,6 @@ int TBatchRun::Run() {
   }
   FireString(Link<&THIEdit::doText>(schema_->ZeroEdit.get()), options_.Zero);
   FireString(Link<&THIEdit::doText>(schema_->IntervalEdit.get()), std::to_string(options_.IntervalMs));
-  entries_ = schema_->BaseList->Lines().size();
 
   if (InstallSignalPipe()) {
     signalNotifier_ = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
@@ -260,10 +272,8 @@ int TBatchRun::Run() {
     });
   }
 
-  if (entries_ > 0) {
-    StartWalk();
-    QApplication::exec();
-  }
+  StartWalk();
+  if (!ended_) QApplication::exec();  // a list without entries has ended already
   return Finish();
 }
 

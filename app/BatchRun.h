@@ -46,23 +46,20 @@ class TBatchRun {
   // Runs the walk on the QApplication that must exist; returns the exit code.
   int Run();
 
-  // ---- event points the schema's getter is linked to
-  void doPageBytes(TData& d, uint16_t index);  // Integer: bytes of the page received so far
-  void doPageEnd(TData& d, uint16_t index);    // a page's download has ended
+  // ---- event points the schema's walk is linked to
+  void doPage(TData& d, uint16_t index);     // a page has ended: its report is the walk's last
+  void doWalkEnd(TData& d, uint16_t index);  // the walk has ended, whole or stopped
+  // With no pause the run paces the walk in place of the timer:
+  void doPaceStart(TData& d, uint16_t index);    // the walk begins
+  void doPaceHold(TData& d, uint16_t index);     // the tick's page is in flight
+  void doPaceRelease(TData& d, uint16_t index);  // the tick's page has ended
 
  private:
-  struct TPage {
-    std::string Id;
-    size_t Lines = 0;     // lines it added to the SQL list
-    bool Failed = false;
-    std::string Reason;   // why it failed
-  };
-
   bool LoadList(std::string& error);
   void StartWalk();
-  void NextTick();
+  void Tick();
+  void AfterTick();
   void EndWalk(bool interrupted);
-  void Report(const TPage& page);
   void PrintSummary(double seconds) const;
   void Note(const std::string& line, bool error) const;
   int Finish();
@@ -74,14 +71,8 @@ class TBatchRun {
   std::unique_ptr<QSocketNotifier> signalNotifier_;
   std::chrono::steady_clock::time_point started_;
 
-  size_t entries_ = 0;
-  size_t pagesDone_ = 0;
-  size_t pagesFetched_ = 0;
-  std::vector<std::string> failedIds_;
-  size_t linesBefore_ = 0;     // SQL list lines when the current page began
-  int64_t pageBytes_ = 0;      // bytes of the current page
-  int64_t totalBytes_ = 0;
-  bool pageHadContent_ = false;
+  int32_t ticksLeft_ = 0;  // paced walk: ticks still to come, one a list line
+  bool held_ = false;      // paced walk: the current tick has a page in flight
   bool interrupted_ = false;
   bool ended_ = false;
   bool tty_ = false;

@@ -12,6 +12,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -46,16 +47,18 @@ class PageServer {
   PageServer() {
     server_.Get(R"(/npc/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
       const std::string id = req.matches[1];
-      bool missing = false, held = false;
+      int status = 200;
+      bool held = false;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         log_.push_back(id);
-        missing = missing_.count(id) != 0;
+        if (statuses_.count(id) != 0) status = statuses_[id];
         held = held_.count(id) != 0;
       }
       seen_.notify_all();
-      if (missing) {
-        res.status = 404;
+      if (status != 200) {
+        res.status = status;
+        res.set_content("<html><title>Error</title></html>", "text/html");
         return;
       }
       if (held) {
@@ -79,9 +82,10 @@ class PageServer {
     thread_.join();
   }
   std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/npc/"; }
-  void Missing(const std::string& id) {
+  // The page answers with this HTTP status and an error page.
+  void Status(const std::string& id, int status) {
     std::lock_guard<std::mutex> lock(mutex_);
-    missing_.insert(id);
+    statuses_[id] = status;
   }
   void Hold(const std::string& id) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -105,7 +109,8 @@ class PageServer {
   std::condition_variable seen_;
   bool stopping_ = false;
   std::vector<std::string> log_;
-  std::set<std::string> missing_, held_;
+  std::map<std::string, int> statuses_;
+  std::set<std::string> held_;
 };
 
 struct TRun {
@@ -197,11 +202,12 @@ class BatchTest : public ::testing::Test {
 // The window, walking the same list against the same server, is the measure:
 // the batch script is byte for byte its "Копировать всё".
 TEST_F(BatchTest, ScriptIsTheWindowsWholeScriptWithOneRequestAPage) {
-  const std::string list = List("/701\r\n/702\r\n/703\r\n/704\r\n/705\r\n/706\r\n");
+  server.Status("707", 404);
+  const std::string list = List("/701\r\n/702\r\n/703\r\n/704\r\n/705\r\n/707\r\n/706\r\n");
   const TRun batch = RunProgram(Args({"--list", list, "--zero", "0.5"}));
-  ASSERT_EQ(batch.code, 0) << batch.err;
+  ASSERT_EQ(batch.code, 3) << batch.err;
   // One GET a page, in list order: no size query.
-  EXPECT_EQ(server.Log(), (std::vector<std::string>{"701", "702", "703", "704", "705", "706"}));
+  EXPECT_EQ(server.Log(), (std::vector<std::string>{"701", "702", "703", "704", "705", "707", "706"}));
 
   DisableDispatch();
   auto schema = std::make_unique<TClassMainForm_1FEF530>(server.Base());
@@ -225,9 +231,10 @@ TEST_F(BatchTest, ScriptIsTheWindowsWholeScriptWithOneRequestAPage) {
 
   EXPECT_EQ(batch.out, std::string(window.constData(), static_cast<size_t>(window.size())));
   // What makes the comparison worth having: a zero-drop row, a comment line, a
-  // page without rows, and the script's end.
+  // page without rows, a failed page, and the script's end.
   const std::vector<std::string> got = ScriptLines(batch.out);
   EXPECT_EQ(Count(got, "(703, 7033, 0.5, 1, 1),"), 1u);
+  EXPECT_EQ(Count(got, "-- 707: HTTP 404"), 1u);
   EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& l) { return l.rfind("-- (704, 7044", 0) == 0; }), 1);
   EXPECT_EQ(got.back(), "(706, 7062, 12.5, 1, 1);");
 }
@@ -310,11 +317,25 @@ TEST_F(BatchTest, TerminatedWalkWritesTheRowsSoFarAsAValidScript) {
 }
 
 TEST_F(BatchTest, FailedPagesGiveExitThreeAndAreNamed) {
-  server.Missing("752");
-  const TRun run = RunProgram(Args({"--list", List("/751\r\n/752\r\n/753\r\n")}));
+  server.Status("752", 404);
+  server.Status("754", 500);
+  const TRun run = RunProgram(Args({"--list", List("/751\r\n/752\r\n/753\r\n/754\r\n")}));
   EXPECT_EQ(run.code, 3) << run.err;
-  EXPECT_NE(run.err.find("1 failed (752)"), std::string::npos) << run.err;
-  EXPECT_NE(run.out.find("(753, 7533, 0.001, 1, 1);"), std::string::npos);
+  const std::vector<std::string> lines = ScriptLines(run.out);
+  EXPECT_EQ(Count(lines, "-- 752: HTTP 404"), 1u);
+  EXPECT_EQ(Count(lines, "-- 754: HTTP 500"), 1u);
+  // The last VALUES row ends the script, the comment line after it stays.
+  EXPECT_EQ(Count(lines, "(753, 7533, 0.001, 1, 1);"), 1u);
+  EXPECT_EQ(lines.back(), "-- 754: HTTP 500");
+  EXPECT_NE(run.err.find("[2/4] 752: HTTP 404\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("4 entries, 2 pages fetched, 5 rows, 2 comment lines, 2 failed (752, 754)"),
+            std::string::npos)
+      << run.err;
+
+  // Failures are errors: --quiet still shows them.
+  const TRun quiet = RunProgram(Args({"--list", List("/752\r\n"), "--quiet"}));
+  EXPECT_EQ(quiet.code, 3);
+  EXPECT_NE(quiet.err.find("[1/1] 752: HTTP 404\n"), std::string::npos) << quiet.err;
 }
 
 TEST_F(BatchTest, BadUsageAndUnreadableListsWriteNothing) {
@@ -347,10 +368,13 @@ TEST_F(BatchTest, BadUsageAndUnreadableListsWriteNothing) {
   EXPECT_TRUE(server.Log().empty());
 }
 
-TEST_F(BatchTest, EmptyListGivesTheHeaderAtOnce) {
-  const TRun run = RunProgram(Args({"--list", List("")}));
-  EXPECT_EQ(run.code, 0);
-  EXPECT_EQ(ScriptLines(run.out).size(), 11u);
+TEST_F(BatchTest, ListWithoutEntriesGivesTheHeaderAtOnce) {
+  for (const char* list : {"", " \r\n\t\r\n"}) {
+    const TRun run = RunProgram(Args({"--list", List(list)}));
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(ScriptLines(run.out).size(), 11u);
+    EXPECT_NE(run.err.find("done: 0 entries"), std::string::npos) << run.err;
+  }
   EXPECT_TRUE(server.Log().empty());
 }
 
