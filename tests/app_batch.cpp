@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 
+#include "loop_wait.h"
 #include "mariadb_server.h"
 
 #ifndef DM_DROPMINER
@@ -159,15 +160,6 @@ std::string WriteFile(const QTemporaryDir& dir, const char* name, const std::str
   f.open(QIODevice::WriteOnly | QIODevice::Truncate);
   f.write(content.data(), static_cast<qint64>(content.size()));
   return path.toStdString();
-}
-
-// Runs the event loop until done() holds or the time is up.
-bool RunUntil(const std::function<bool()>& done, int ms = 20000) {
-  QTimer deadline;
-  deadline.setSingleShot(true);
-  deadline.start(ms);
-  while (!done() && deadline.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return done();
 }
 
 // Lines of a script: CR LF between lines.
