@@ -35,9 +35,9 @@ namespace {
 constexpr int kPages = 200;
 using TClock = std::chrono::steady_clock;
 
-// A page of about the size of a real NPC page: a facts block, twenty loot
-// items and the rest of the page as filler.
-std::string Page(const std::string& id) {
+// A page with a facts block, twenty loot items and filler: fillerBytes of
+// 40000 give about the size of a real NPC page.
+std::string Page(const std::string& id, size_t fillerBytes) {
   std::string loot;
   for (int i = 0; i < 20; ++i) {
     if (i) loot += ",";
@@ -47,21 +47,23 @@ std::string Page(const std::string& id) {
   return "<html><head><title>NPC " + id + "</title></head><body>\r\n"
          "<div class=\"map-box middle\"><table><tr><th>Quick Facts</th></tr><tr><td>Level: 10</td></tr>"
          "<tr><td>Patch Info: 1.0</td></tr></table></div>\r\n" +
-         std::string(30000, ' ') +
+         std::string(fillerBytes * 3 / 4, ' ') +
          "<script>new Listview({\"template\":\"item\",\"id\":\"loot\",\"data\":[" + loot +
-         "],\"cols\":[\"name\"]});</script>\r\n" + std::string(10000, ' ') + "</body></html>";
+         "],\"cols\":[\"name\"]});</script>\r\n" + std::string(fillerBytes / 4, ' ') + "</body></html>";
 }
 
 class TServer {
  public:
-  TServer() : page_(Page("1")) {
+  // Ids from kSmallIds on get the small page.
+  static constexpr int kSmallIds = 500000;
+  TServer() : page_(Page("1", 40000)), small_(Page("1", 0)) {
     server_.set_keep_alive_max_count(100000);
     server_.set_tcp_nodelay(true);  // else each answer waits on a delayed ACK
-    server_.Get(R"(/npc/(\d+))", [this](const httplib::Request&, httplib::Response& res) {
+    server_.Get(R"(/npc/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
       int64_t none = 0;
       firstRequest_.compare_exchange_strong(none, TClock::now().time_since_epoch().count());
       ++requests_;
-      res.set_content(page_, "text/html");
+      res.set_content(std::stoi(req.matches[1]) >= kSmallIds ? small_ : page_, "text/html");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -78,10 +80,10 @@ class TServer {
   }
   int Requests() const { return requests_; }
   TClock::time_point FirstRequest() const { return TClock::time_point(TClock::duration(firstRequest_.load())); }
-  size_t PageBytes() const { return page_.size(); }
+  size_t PageBytes(bool small) const { return small ? small_.size() : page_.size(); }
 
  private:
-  const std::string page_;
+  const std::string page_, small_;
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;
@@ -90,7 +92,7 @@ class TServer {
 };
 
 TServer* g_server = nullptr;
-std::string g_list;  // the NPC list file
+std::string g_list, g_smallList;  // the NPC list files
 
 struct TTotals {
   int Runs = 0;
@@ -99,7 +101,7 @@ struct TTotals {
   int Pages = 0;
   double PagesPerSecond() const { return Seconds > 0 ? Pages / Seconds : 0; }
 };
-TTotals g_batch, g_curl;
+TTotals g_batch, g_curl, g_batchSmall, g_curlSmall;
 
 // Runs a program with standard output and error going nowhere; false when it
 // could not run or ended with an exit status other than 0.
@@ -133,24 +135,31 @@ bool RunChild(const std::vector<std::string>& args, TTotals& totals, benchmark::
   return true;
 }
 
-void BM_BatchWalk(benchmark::State& state) {
-  const std::vector<std::string> args{DM_DROPMINER, "--list", g_list, "--interval", "0",
+void BatchWalk(benchmark::State& state, const std::string& list, TTotals& totals) {
+  const std::vector<std::string> args{DM_DROPMINER, "--list", list, "--interval", "0",
                                       "--base-url", g_server->Base(), "--quiet"};
   for (auto _ : state)
-    if (!RunChild(args, g_batch, state)) state.SkipWithError("the batch run failed");
-  state.counters["pages/s"] = g_batch.PagesPerSecond();
+    if (!RunChild(args, totals, state)) state.SkipWithError("the batch run failed");
+  state.counters["pages/s"] = totals.PagesPerSecond();
 }
 
-void BM_CurlFloor(benchmark::State& state) {
+void CurlFloor(benchmark::State& state, int firstId, TTotals& totals) {
   std::vector<std::string> args{"/usr/bin/curl", "-s", "-f", "--noproxy", "*"};
-  for (int i = 0; i < kPages; ++i) args.push_back(g_server->Base() + std::to_string(200000 + i));
+  for (int i = 0; i < kPages; ++i) args.push_back(g_server->Base() + std::to_string(firstId + i));
   for (auto _ : state)
-    if (!RunChild(args, g_curl, state)) state.SkipWithError("curl failed");
-  state.counters["pages/s"] = g_curl.PagesPerSecond();
+    if (!RunChild(args, totals, state)) state.SkipWithError("curl failed");
+  state.counters["pages/s"] = totals.PagesPerSecond();
 }
+
+void BM_CurlFloor(benchmark::State& state) { CurlFloor(state, 200000, g_curl); }
+void BM_BatchWalk(benchmark::State& state) { BatchWalk(state, g_list, g_batch); }
+void BM_CurlFloorSmallPages(benchmark::State& state) { CurlFloor(state, TServer::kSmallIds, g_curlSmall); }
+void BM_BatchWalkSmallPages(benchmark::State& state) { BatchWalk(state, g_smallList, g_batchSmall); }
 
 BENCHMARK(BM_CurlFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_BatchWalk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_CurlFloorSmallPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_BatchWalkSmallPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void PrintRow(const char* name, const TTotals& t) {
   if (t.Runs == 0) {
@@ -162,12 +171,19 @@ void PrintRow(const char* name, const TTotals& t) {
               t.FirstRequestSeconds / t.Runs * 1e3);
 }
 
+void PrintPair(bool small, const TTotals& batch, const TTotals& curl) {
+  std::printf("\n%d pages of %zu bytes each, on loopback\n", kPages, g_server->PageBytes(small));
+  PrintRow("dropminer --list", batch);
+  PrintRow("curl, one process", curl);
+  if (curl.PagesPerSecond() > 0)
+    std::printf("batch / curl pages/s = %.3f (goal: at least 0.5)\n", batch.PagesPerSecond() / curl.PagesPerSecond());
+}
+
 void PrintSummary() {
-  std::printf("\n%d pages of %zu bytes each, on loopback\n", kPages, g_server->PageBytes());
-  PrintRow("dropminer --list", g_batch);
-  PrintRow("curl, one process", g_curl);
-  if (g_curl.PagesPerSecond() > 0)
-    std::printf("batch / curl pages/s = %.3f (goal: at least 0.5)\n", g_batch.PagesPerSecond() / g_curl.PagesPerSecond());
+  PrintPair(false, g_batch, g_curl);
+  // With small pages the getter hands over few pieces a page: what remains is
+  // the cost of a page as such.
+  PrintPair(true, g_batchSmall, g_curlSmall);
 }
 
 }  // namespace
@@ -177,9 +193,13 @@ int main(int argc, char** argv) {
   g_server = &server;
   QTemporaryDir dir;
   g_list = dir.filePath("npc-list.txt").toStdString();
+  g_smallList = dir.filePath("npc-list-small.txt").toStdString();
   {
-    std::ofstream list(g_list, std::ios::binary);
-    for (int i = 0; i < kPages; ++i) list << "/" << 200000 + i << "\r\n";
+    std::ofstream list(g_list, std::ios::binary), small(g_smallList, std::ios::binary);
+    for (int i = 0; i < kPages; ++i) {
+      list << "/" << 200000 + i << "\r\n";
+      small << "/" << TServer::kSmallIds + i << "\r\n";
+    }
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
