@@ -10,6 +10,7 @@ PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev
   libgl-dev fonts-dejavu-core fonts-liberation xvfb xauth
   mariadb-server mariadb-client
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,16 @@
+# Sanitizer options for single test programs, appended to what
+# sanitizer_env.cmake sets for all of them. Included at the end of
+# tests/CMakeLists.txt, where those programs' tests are known.
+
+# Qt WebEngine frees some of its own objects through a pointer to a smaller
+# base type (its allocator does not need the size), which ASan reports as
+# new-delete-type-mismatch inside libQt6WebEngineCore when a page goes away.
+# Only the programs that load pages into a web view and so meet it have the
+# check off; the other programs with a main window keep it.
+foreach(test window_webbrowser app_fetch)
+  if(NOT TEST ${test})
+    message(FATAL_ERROR "${test}: no such test; update ${CMAKE_CURRENT_LIST_FILE}")
+  endif()
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION
+                       "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+endforeach()
