@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -71,43 +72,43 @@ TBatchRun::~TBatchRun() {
 }
 
 // The list goes in as "Открыть базу" puts it in: a file by its name through
-// the list's load point. Standard input, a pipe or the sample list are read
-// here and set as the list's text, which is split by the same rules.
+// the list's load point. Standard input, a pipe or the sample list are copied
+// into a temporary file first, so that they are read by the very same rules.
 bool TBatchRun::LoadList(std::string& error) {
-  THIStrList& list = *schema_->BaseList;
+  std::string text;
+  bool read = true;
+  int readErrno = 0;
   if (options_.ListIsText) {
-    list.SetStrings(options_.List);
-    return true;
+    text = options_.List;
+  } else if (options_.List == "-") {
+    read = ReadAll(stdin, text);
+    readErrno = errno;
+  } else if (FILE* file = std::fopen(options_.List.c_str(), "rb")) {
+    read = ReadAll(file, text);  // a folder opens, but does not read
+    readErrno = errno;
+    std::fclose(file);
+  } else {
+    read = false;
+    readErrno = errno;
   }
-  if (options_.List == "-") {
-    std::string text;
-    if (!ReadAll(stdin, text)) {
-      error = std::string("cannot read the NPC list from standard input: ") + std::strerror(errno);
+  const std::string name = options_.List == "-" ? std::string("standard input") : options_.List;
+  if (!read) {
+    error = "cannot read the NPC list " + name + ": " + std::strerror(readErrno);
+    return false;
+  }
+  std::string path = options_.List;
+  QTemporaryFile copy;
+  if (options_.ListIsText || !FileExists(path)) {
+    if (!copy.open() || copy.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        !copy.flush()) {
+      error = "cannot read the NPC list " + name + ": no temporary copy: " + copy.errorString().toStdString();
       return false;
     }
-    list.SetStrings(text);
-    return true;
+    path = copy.fileName().toStdString();
   }
-  FILE* file = std::fopen(options_.List.c_str(), "rb");
-  if (file == nullptr) {
-    error = "cannot read the NPC list " + options_.List + ": " + std::strerror(errno);
-    return false;
-  }
-  std::string text;
-  const bool read = ReadAll(file, text);
-  const int readErrno = errno;
-  std::fclose(file);
-  if (!read) {
-    error = "cannot read the NPC list " + options_.List + ": " + std::strerror(readErrno);
-    return false;
-  }
-  if (FileExists(options_.List)) {
-    TData name;
-    MakeString(name, options_.List);
-    list.doLoad(name, 4);
-  } else {
-    list.SetStrings(text);  // a pipe or a device: it cannot be read twice
-  }
+  TData file;
+  MakeString(file, path);
+  schema_->BaseList->doLoad(file, 4);
   return true;
 }
 
