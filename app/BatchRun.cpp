@@ -154,7 +154,7 @@ void TBatchRun::doPaceRelease(TData&, uint16_t) {
 void TBatchRun::AfterTick() {
   // Runs after the delivery or tick that got here has returned, not inside it.
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
+      &context_,
       [this] {
         if (ended_ || !schema_->Walk->Running()) return;
         if (ticksLeft_ > 0) {

@@ -7,6 +7,7 @@
 // standard error.
 #pragma once
 
+#include <QObject>
 #include <QSocketNotifier>
 
 #include <chrono>
@@ -69,6 +70,7 @@ class TBatchRun {
   TScriptOutput output_;
   std::unique_ptr<TClassMainForm_1FEF530> schema_;
   std::unique_ptr<QSocketNotifier> signalNotifier_;
+  QObject context_;  // calls posted to the loop go with it
   std::chrono::steady_clock::time_point started_;
 
   int32_t ticksLeft_ = 0;  // paced walk: ticks still to come, one a list line
