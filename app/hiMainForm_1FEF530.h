@@ -53,7 +53,6 @@ class TClassMainForm_1FEF530 {
   TClassMainForm_1FEF530& operator=(const TClassMainForm_1FEF530&) = delete;
 
   const std::string& BaseUrl() const { return baseUrl_; }
-  TSchemaMode Mode() const { return mode_; }
   static std::string StartupText();
   std::string LinkHelpText() const;
   TDropListMenu* DropListMenu() const { return dropListMenu_.get(); }
