@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,18 @@
     ::testing::InitGoogleTest(&argc, argv);            \
     return RUN_ALL_TESTS();                            \
   }
+
+// Runs the event loop until done() holds or ms milliseconds have passed;
+// answers done() at the end.
+inline bool RunEventsUntil(const std::function<bool()>& done, int ms = 10000) {
+  QDeadlineTimer deadline(ms);
+  QTimer wake;  // makes sure the wait ends at the deadline
+  wake.setSingleShot(true);
+  wake.start(ms);
+  while (!done() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  return done();
+}
 
 inline std::string ReadFile(const std::string& path) {
   QFile f(QString::fromStdString(path));

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "DisplayText.h"
+#include "ModalDialog.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void THIODialog::doExecute(TData& d, uint16_t) {
   if (filterIndex_ < filters_.size()) dialog.selectNameFilter(filters_[filterIndex_]);
   dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(name)));
 
-  const bool confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  const bool confirmed = RunModalDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   if (!dialog_) return;  // the owner went away while the dialog was open
   if (!confirmed) {
     SetTailNull(d, onCancel);
