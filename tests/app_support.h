@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -66,7 +67,8 @@ struct TSeenBox {
   bool ownerVisible = false;  // was the main window visible while the box was up
 };
 
-// Answers every message box that comes up while it lives, recording it.
+// Answers every message box that comes up while it lives, recording it:
+// presses the button press when the box has it, else closes it with OK.
 class TBoxAnswerer {
  public:
   explicit TBoxAnswerer(std::function<bool()> mainVisible = {}) : mainVisible_(std::move(mainVisible)) {
@@ -74,12 +76,17 @@ class TBoxAnswerer {
     timer_.start(20);
   }
   std::vector<TSeenBox> boxes;
+  QMessageBox::StandardButton press = QMessageBox::NoButton;
 
  private:
   void Poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) return;
     boxes.push_back({box->windowTitle(), box->text(), mainVisible_ ? mainVisible_() : false});
+    if (QAbstractButton* button = press != QMessageBox::NoButton ? box->button(press) : nullptr) {
+      button->click();
+      return;
+    }
     box->accept();
     box->done(QMessageBox::Ok);
   }
