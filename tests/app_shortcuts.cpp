@@ -5,16 +5,25 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileSystemModel>
 
 namespace {
 
 const std::string kBase = "http://127.0.0.1:9/npc/";
 
-// Types text into the name field of the open file dialog, waits for the
-// name completer to offer it and presses Enter in it, as a user does.
+// Types text into the name field of a file dialog, waits for the name
+// completer to offer it and presses Enter in it, as a user does. The dialog's
+// folder is read in the background; typing starts once it is in, so the
+// completer's offer does not change under the test; the user types once the
+// dialog is the active window.
 void TypeNameAndEnter(QFileDialog* dialog, const QString& text, bool& completerShown) {
   auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  auto* model = dialog->findChild<QFileSystemModel*>();
   ASSERT_NE(name, nullptr);
+  ASSERT_NE(model, nullptr);
+  const QModelIndex folder = model->index(dialog->directory().absolutePath());
+  EXPECT_TRUE(RunEventsUntil([&] { return model->rowCount(folder) > 0 && QApplication::activeWindow() == dialog; }))
+      << "the dialog did not become the active window with its folder read";
   name->setFocus();
   QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);  // over any name already there
   QTest::keyClicks(name, text);
