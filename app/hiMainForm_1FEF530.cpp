@@ -283,6 +283,8 @@ void TClassMainForm_1FEF530::CreateComponents() {
   ReceivedKb = Divider();
 
   TrafficLabel = label(10, 10, 75, 15, "0Kb Трафика", "Arial");
+  // The count grows; the label stays in its gap left of the address field.
+  TrafficLabel->MaxWidth = 75;
 
   InfoMemory = Make<THIMemory>();
   InfoCase = ZeroCase();
