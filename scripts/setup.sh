@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libgl-dev fonts-dejavu-core fonts-liberation xvfb xauth
-  qt6-translations-l10n
+  qt6-translations-l10n openbox xdotool
 )
 
 missing=()
