@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
 
 #include <cstdio>
 #include <memory>
@@ -40,6 +43,21 @@ void InstallResources() {
   InstallFontSubstitutes();
 }
 
+bool InstallQtTranslation(const QString& folder) {
+  static QPointer<QTranslator> installed;
+  if (installed) return true;
+  auto* translator = new QTranslator(QCoreApplication::instance());  // goes with the application
+  if (!translator->load(QStringLiteral("qtbase_ru"), folder)) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  installed = translator;
+  return true;
+}
+
+QString QtTranslationsFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
+
 std::string StripQuotes(const std::string& arg) {
   if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"') return arg.substr(1, arg.size() - 2);
   return arg;
@@ -72,6 +90,7 @@ std::string BaseUrlFrom(const std::vector<std::string>& args) {
 
 int RunDropminer(const std::vector<std::string>& args) {
   InstallResources();
+  InstallQtTranslation(QtTranslationsFolder());
   if (!args.empty() && StripQuotes(args[0]) == "/ih") {
     THIMessage::ShowBox(nullptr, "Сделано в DaRev.", "DaRev Info", THIMessage::MB_OK);
     return 0;

@@ -12,6 +12,7 @@ PACKAGES=(
   mariadb-server mariadb-client
   clang libclang-rt-14-dev
   openbox xdotool wmctrl x11-utils xclip
+  qt6-translations-l10n
 )
 
 missing=()
