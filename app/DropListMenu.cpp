@@ -9,6 +9,7 @@
 #include <QMessageBox>
 
 #include "DisplayText.h"
+#include "ModalDialog.h"
 #include "SqlScript.h"
 #include "hiListBox.h"
 
@@ -65,9 +66,13 @@ bool TDropListMenu::SaveTo(const QString& path, QString& error) const {
 
 void TDropListMenu::SaveAs() {
   QWidget* owner = list_.ListWidget()->window();
-  const QString path = QFileDialog::getSaveFileName(owner, QString::fromUtf8("Сохранить как…"),
-                                                    QStringLiteral("droplist.sql"),
-                                                    QString::fromUtf8("SQL (*.sql);;Все файлы (*)"));
+  QFileDialog dialog(owner, QString::fromUtf8("Сохранить как…"), QString(),
+                     QString::fromUtf8("SQL (*.sql);;Все файлы (*)"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.selectFile(QStringLiteral("droplist.sql"));
+  if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().first();
   if (path.isEmpty()) return;
   QString error;
   if (!SaveTo(path, error)) QMessageBox::warning(owner, QString::fromUtf8("Dropminer"), error);

@@ -4,6 +4,9 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
 
 #include <climits>
 #include <cstdio>
@@ -42,6 +45,21 @@ void InstallResources() {
   WindowHooks.LoadTextResource = &ReadTextResource;
   InstallFontSubstitutes();
 }
+
+bool InstallQtTranslation(const QString& folder) {
+  static QPointer<QTranslator> installed;
+  if (installed) return true;
+  auto* translator = new QTranslator(QCoreApplication::instance());  // goes with the application
+  if (!translator->load(QStringLiteral("qtbase_ru"), folder)) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  installed = translator;
+  return true;
+}
+
+QString QtTranslationsFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
 
 std::string StripQuotes(const std::string& arg) {
   if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"') return arg.substr(1, arg.size() - 2);
@@ -220,12 +238,15 @@ int RunDropminer(const std::vector<std::string>& args) {
       std::fputs(VersionText().c_str(), stdout);
       return 0;
     case TCommandLine::TAction::AuthorBox:
+      InstallQtTranslation(QtTranslationsFolder());
       THIMessage::ShowBox(nullptr, "Сделано в DaRev.", "DaRev Info", THIMessage::MB_OK);
       return 0;
     case TCommandLine::TAction::Window:
     case TCommandLine::TAction::Batch:
       break;
   }
+  // The window's standard dialogs and buttons in Russian.
+  if (line.Action == TCommandLine::TAction::Window) InstallQtTranslation(QtTranslationsFolder());
   std::unique_ptr<TDemoServer> demo;
   if (line.Demo) {
     demo = std::make_unique<TDemoServer>();

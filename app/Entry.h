@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+
+#include <QString>
 #include <vector>
 
 #include "BatchRun.h"
@@ -35,6 +37,13 @@ std::string BaseUrlFrom(const std::vector<std::string>& args);
 
 // Registers the program's resources, the text-resource hook and font substitutes.
 void InstallResources();
+
+// Puts Qt's own texts (standard dialogs and buttons) into Russian with the
+// translation found in folder. Without it they stay English; the answer
+// says whether the translation was found. Installed once per process.
+bool InstallQtTranslation(const QString& folder);
+// The folder Qt's translations are installed in.
+QString QtTranslationsFolder();
 
 // Runs the program with its arguments (without the program's own path) on the
 // QApplication that must exist already; returns the exit code.

@@ -245,6 +245,8 @@ void TClassMainForm_1FEF530::CreateComponents() {
   Place(*LoadDropButton, 605, 5, 120, 20, kButtonRed, 1);
   LoadDropButton->Caption = "Загрузить дроп";
   LoadDropButton->Init();
+  LoadDropAsk = Make<THILoadDropAsk>();
+  LoadDropAsk->Header = DropList->Strings;
 
   ZeroEdit = Make<THIEdit>(form);
   Place(*ZeroEdit, 160, 30, 50, 20, kWindowColor, 0);
@@ -285,6 +287,8 @@ void TClassMainForm_1FEF530::CreateComponents() {
   ReceivedKb = Divider();
 
   TrafficLabel = label(10, 10, 75, 15, "0Kb Трафика", "Arial");
+  // The count grows; the label stays in its gap left of the address field.
+  TrafficLabel->MaxWidth = 75;
 
   InfoMemory = Make<THIMemory>();
   InfoCase = ZeroCase();
@@ -355,7 +359,11 @@ void TClassMainForm_1FEF530::MakeLinks() {
   Walk->onRow = Link<&THIListBox::doAdd>(DropList.get());
   LoadDropButton->onClick = Link<&THIHub::doEvent>(LoadDropHub.get());
   LoadDropHub->onEvent[0] = Link<&THIMemory::doClear>(DropFileName.get(), 1);
-  LoadDropHub->onEvent[1] = Link<&THIListBox::doLoad>(DropList.get(), 4);
+  // Collected rows are not replaced without asking.
+  LoadDropHub->onEvent[1] = Link<&THILoadDropAsk::doAsk>(LoadDropAsk.get());
+  LoadDropAsk->dataFileName = Link<&THIMemory::varValue>(DropFileName.get());
+  LoadDropAsk->dataText = Link<&THIListBox::varText>(DropList.get());
+  LoadDropAsk->onGo = Link<&THIListBox::doLoad>(DropList.get(), 4);
   DropList->dataFileName = Link<&THIMemory::varValue>(DropFileName.get());
 
   // Enumeration and page fetching.

@@ -24,6 +24,7 @@
 #include "hiHub.h"
 #include "hiLabel.h"
 #include "hiListBox.h"
+#include "hiLoadDropAsk.h"
 #include "hiMainForm.h"
 #include "hiMath.h"
 #include "hiMemory.h"
@@ -99,6 +100,7 @@ class TClassMainForm_1FEF530 {
   std::unique_ptr<THIHub> LoadDropHub;
   std::unique_ptr<THIMemory> DropFileName;
   std::unique_ptr<THIButton> LoadDropButton;
+  std::unique_ptr<THILoadDropAsk> LoadDropAsk;  // asks before collected rows are replaced
   std::unique_ptr<THIEdit> ZeroEdit;
   std::unique_ptr<THILabel> IdLabel;
   std::unique_ptr<THILabel> ZeroLabel;

@@ -11,6 +11,8 @@ PACKAGES=(
   libgl-dev fonts-dejavu-core fonts-liberation xvfb xauth
   mariadb-server mariadb-client
   clang libclang-rt-14-dev
+  openbox xdotool wmctrl x11-utils xclip
+  qt6-translations-l10n
 )
 
 missing=()

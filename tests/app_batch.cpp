@@ -232,10 +232,10 @@ TEST_F(BatchTest, ScriptIsTheWindowsWholeScriptWithOneRequestAPage) {
 }
 
 TEST_F(BatchTest, ListFromStandardInputGivesTheSameScript) {
-  const std::string text = "/711\r\n/712\r\n";
-  const TRun fromFile = RunProgram(Args({"--list", List(text)}));
-  // Paced by the walk's timer this time: the same script.
-  const TRun fromStdin = RunProgram(Args({"--list", "-", "--interval", "20"}), text);
+  const TRun fromFile = RunProgram(Args({"--list", List("/711\r\n/712\r\n")}));
+  // Read by the rules of a list file (byte order mark, LF, blanks), and paced
+  // by the walk's timer this time: the same script.
+  const TRun fromStdin = RunProgram(Args({"--list", "-", "--interval", "20"}), "\xEF\xBB\xBF/711\n /712\t\n\n");
   ASSERT_EQ(fromStdin.code, 0) << fromStdin.err;
   EXPECT_EQ(fromStdin.out, fromFile.out);
   EXPECT_NE(fromStdin.out.find("(712, 7122, 12.5, 1, 1);"), std::string::npos);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +41,18 @@
     return RUN_ALL_TESTS();                            \
   }
 
+// Runs the event loop until done() holds or ms milliseconds have passed;
+// answers done() at the end.
+inline bool RunEventsUntil(const std::function<bool()>& done, int ms = 10000) {
+  QDeadlineTimer deadline(ms);
+  QTimer wake;  // makes sure the wait ends at the deadline
+  wake.setSingleShot(true);
+  wake.start(ms);
+  while (!done() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  return done();
+}
+
 inline std::string ReadFile(const std::string& path) {
   QFile f(QString::fromStdString(path));
   if (!f.open(QIODevice::ReadOnly)) return {};
@@ -53,7 +67,8 @@ struct TSeenBox {
   bool ownerVisible = false;  // was the main window visible while the box was up
 };
 
-// Answers every message box that comes up while it lives, recording it.
+// Answers every message box that comes up while it lives, recording it:
+// presses the button press when the box has it, else closes it with OK.
 class TBoxAnswerer {
  public:
   explicit TBoxAnswerer(std::function<bool()> mainVisible = {}) : mainVisible_(std::move(mainVisible)) {
@@ -62,6 +77,7 @@ class TBoxAnswerer {
   }
   std::vector<TSeenBox> boxes;
   std::function<void()> onBox;  // runs when a box is seen, before it is answered
+  QMessageBox::StandardButton press = QMessageBox::NoButton;
 
  private:
   void Poll() {
@@ -69,6 +85,10 @@ class TBoxAnswerer {
     if (box == nullptr) return;
     boxes.push_back({box->windowTitle(), box->text(), mainVisible_ ? mainVisible_() : false});
     if (onBox) onBox();
+    if (QAbstractButton* button = press != QMessageBox::NoButton ? box->button(press) : nullptr) {
+      button->click();
+      return;
+    }
     box->accept();
     box->done(QMessageBox::Ok);
   }

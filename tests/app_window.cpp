@@ -239,6 +239,21 @@ TEST_F(SchemaTest, SaveErrorsAreShownToTheUser) {
   EXPECT_FALSE(QFile::exists(target));
 }
 
+// However much traffic it counts, the label stays left of the address field
+// and shows the whole count while a smaller font can hold it.
+TEST_F(SchemaTest, TrafficLabelNeverCoversTheAddressField) {
+  const int urlLeft = schema->UrlEdit->Edit()->x();
+  for (const char* text : {"0Kb Трафика", "1351Kb Трафика", "99999Kb Трафика", "123456789012Kb Трафика"}) {
+    FireString(Link<&THILabel::doText>(schema->TrafficLabel.get()), text);
+    const QLabel* label = schema->TrafficLabel->Label();
+    EXPECT_EQ(label->x(), 10) << text;
+    EXPECT_LE(label->x() + label->width(), 85) << text;
+    EXPECT_LT(label->geometry().right(), urlLeft) << text;
+  }
+  FireString(Link<&THILabel::doText>(schema->TrafficLabel.get()), "1351Kb Трафика");
+  EXPECT_EQ(LabelText(*schema->TrafficLabel), "1351Kb Трафика");
+}
+
 // The entry: "/ih" shows only the author box; anything else is the normal run.
 TEST(Entry, InfoSwitchShowsOnlyTheAuthorBox) {
   for (const char* arg : {"/ih", "\"/ih\""}) {

@@ -13,6 +13,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// The string list's own reading: the zero-byte rules and the blanks around
+// an entry, on top of the common line ends.
 TEST(StrListSplit, LineRules) {
   struct Row {
     const char* name;
@@ -22,18 +24,18 @@ TEST(StrListSplit, LineRules) {
   const Row rows[] = {
       {"empty", "", {}},
       {"crlf with final break", "a\r\nb\r\n", {"a", "b"}},
-      {"no final break", "a\r\nb", {"a", "b"}},
-      {"cr only", "a\rb\r", {"a", "b"}},
+      {"lf ends lines too", "a\nb\nc\n", {"a", "b", "c"}},
       {"second cr adds empty line", "a\r\r", {"a", ""}},
-      {"empty lines between", "\r\n\r\nx", {"", "", "x"}},
-      {"lone lf stays in the line", "a\nb\nc\n", {"a\nb\nc\n"}},
-      {"lf before cr is text", "a\n\rb", {"a\n", "b"}},
-      {"only the lf right after cr is skipped", "a\r\n\nb", {"a", "\nb"}},
       {"zero inside a line ends it", std::string("ab\0cd\r\nef", 9), {"ab", "ef"}},
       {"zero where a line begins ends the text", std::string("ab\r\n\0cd\r\nef", 11), {"ab"}},
       {"leading zero", std::string("\0ab", 3), {}},
+      {"blanks and tabs around entries", " /1\t\r\n\t/2 \n", {"/1", "/2"}},
   };
-  for (const Row& r : rows) EXPECT_EQ(THIStrList::SplitLines(r.text), r.lines) << r.name;
+  for (const Row& r : rows) {
+    THIStrList list;
+    list.SetStrings(r.text);
+    EXPECT_EQ(list.Lines(), r.lines) << r.name;
+  }
 }
 
 class StrListFile : public ::testing::Test {
@@ -72,9 +74,25 @@ TEST_F(StrListFile, LoadsCrLfFile) {
   EXPECT_EQ(log.lines, (Lines{"load:NULL:"}));
 }
 
-TEST_F(StrListFile, LfOnlyFileIsOneLine) {
-  Load(Write("lf.txt", "/1\n/2\n"));
-  EXPECT_EQ(list.Lines(), (Lines{"/1\n/2\n"}));
+// Lists as editors on Linux and on Windows write them.
+TEST_F(StrListFile, LoadsListsFromEveryEditor) {
+  struct Row {
+    const char* what;
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {"LF", "/1\n/22\n/333\n"},
+      {"LF, no final end", "/1\n/22\n/333"},
+      {"CR", "/1\r/22\r/333\r"},
+      {"byte order mark and CR LF", "\xEF\xBB\xBF/1\r\n/22\r\n/333\r\n"},
+      {"byte order mark and LF", "\xEF\xBB\xBF/1\n/22\n/333\n"},
+      {"blanks and tabs around entries", "  /1 \n\t/22\t\r\n /333\t \n  "},
+  };
+  for (const Row& r : rows) {
+    list.SetStrings("old");
+    Load(Write("npc.txt", r.bytes));
+    EXPECT_EQ(list.Lines(), (Lines{"/1", "/22", "/333"})) << r.what;
+  }
 }
 
 TEST_F(StrListFile, EmptyFileEmptiesTheList) {

@@ -391,6 +391,34 @@ TEST_F(OpenDialog, OpensInStartDirWithTheFileNameAndTheOwnerWindow) {
   EXPECT_EQ(parent, &owner);
 }
 
+// With the start folder ".", each opening starts in the current folder, which
+// is the folder of the file chosen last, also when its path was typed while
+// the dialog showed another folder; where a cancelled opening went does not count.
+TEST_F(OpenDialog, DotStartsInTheFolderOfTheLastFileChosen) {
+  dlg_.StartDir = ".";
+  ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+  QStringList shown;
+  auto open = [&](std::function<void(QFileDialog*)> answer) {
+    WhenOpen<QFileDialog>([&, answer](QFileDialog* d) {
+      shown << d->directory().absolutePath();
+      answer(d);
+    });
+    Execute();
+  };
+  const QString sub = QDir(dir_.filePath("sub")).canonicalPath();
+  open([&](QFileDialog* d) {
+    d->findChild<QLineEdit*>("fileNameEdit")->setText(sub + "/npc.txt");
+    Confirm(d);
+  });
+  const QString top = QDir(dir_.path()).canonicalPath();
+  open([&](QFileDialog* d) {
+    d->setDirectory(top);
+    d->reject();
+  });
+  open([](QFileDialog* d) { d->reject(); });
+  EXPECT_EQ(shown.join(u'\n').toStdString(), QStringList({top, sub, sub}).join(u'\n').toStdString());
+}
+
 // The second opening keeps the title of the first and the filter confirmed
 // last time; a filter picked in a cancelled opening does not stick.
 TEST_F(OpenDialog, OpenedAgainKeepsTitleAndConfirmedFilterChoice) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -232,6 +234,47 @@ TEST_F(WindowControls, AutoSizedLabelFollowsItsCaption) {
   fixed.Init();
   fixed.doText(longer, 0);
   EXPECT_EQ(fixed.Label()->size(), QSize(61, 17));
+}
+
+// A label with a widest size keeps its text within it: first in a smaller
+// font, at last cut with an ellipsis; a short text gets the font back.
+TEST_F(WindowControls, AutoSizedLabelStaysWithinItsWidestSize) {
+  THILabel label(parent.get());
+  label.Left = 10;
+  label.Width = 75;
+  label.Height = 15;
+  label.AutoSize = 1;
+  label.MaxWidth = 75;
+  label.Font = TFontRec{"Arial", 8, 0, 0, 0};
+  label.Caption = "0Kb Трафика";
+  label.Init();
+  const int pixels = QFontInfo(label.Label()->font()).pixelSize();
+  struct Case {
+    const char* what;
+    std::string text;
+    bool smaller;  // drawn in a smaller font
+    bool cut;      // shown with an ellipsis
+  };
+  const Case cases[] = {
+      {"fits as it is", "0Kb Трафика", false, false},
+      {"five digits", "13510Kb Трафика", true, false},
+      {"far too long", "123456789012Kb Трафика", true, true},
+      {"short again", "5Kb Трафика", false, false},
+  };
+  for (const Case& c : cases) {
+    TData d = StringValue(c.text);
+    label.doText(d, 0);
+    QLabel* l = label.Label();
+    EXPECT_LE(l->width(), 75) << c.what;
+    EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->contentsRect().width()) << c.what;
+    EXPECT_EQ(l->x(), 10) << c.what;
+    EXPECT_EQ(QFontInfo(l->font()).pixelSize() < pixels, c.smaller) << c.what;
+    EXPECT_GE(QFontInfo(l->font()).pixelSize(), THILabel::MinFitPixels) << c.what;
+    const QString whole = QString::fromUtf8(c.text.c_str());
+    EXPECT_EQ(l->text() != whole, c.cut) << c.what;
+    EXPECT_EQ(l->text().endsWith(QChar(0x2026)), c.cut) << c.what;
+    EXPECT_EQ(l->toolTip(), c.cut ? whole : QString()) << c.what;
+  }
 }
 
 TEST_F(WindowControls, LabelShowsAnAmpersandAndClicksFireOnClick) {

@@ -20,6 +20,7 @@
 
 #include "Share.h"
 #include "hiListBox.h"
+#include "pieces_reader.h"
 
 using Lines = std::vector<std::string>;
 
@@ -65,21 +66,6 @@ class TWatchedListBox : public THIListBox {
   int AddLine(const std::string& text) override {
     drawingOn.push_back(ListWidget()->updatesEnabled());
     return THIListBox::AddLine(text);
-  }
-};
-
-// Reads a fixed text in pieces of a given size.
-struct TPieces {
-  std::string text;
-  size_t piece;
-  size_t pos = 0;
-  bool failAtEnd = false;
-  ptrdiff_t operator()(char* buf, size_t n) {
-    if (pos == text.size()) return failAtEnd ? -1 : 0;
-    const size_t k = std::min({n, piece, text.size() - pos});
-    text.copy(buf, k, pos);
-    pos += k;
-    return static_cast<ptrdiff_t>(k);
   }
 };
 
@@ -171,58 +157,6 @@ class ListBox : public ::testing::Test {
   TRecorder rec_;
 };
 
-// ---------------------------------------------------------------- splitting and reading
-
-struct TSplitCase {
-  std::string text;
-  Lines lines;
-};
-
-const TSplitCase SplitCases[] = {
-    {"A\r\nB", {"A", "B"}},
-    {"A\r\n", {"A"}},
-    {"\r\n", {""}},
-    {"A\r\n\r\n", {"A", ""}},
-    {"", {}},
-    {"A\nB", {"A\nB"}},               // a lone LF belongs to the line
-    {"A\r\rB", {"A", "", "B"}},
-    {"A\r\n\nB", {"A", "\nB"}},       // only one LF after a CR is part of the break
-    {"\n", {"\n"}},
-    {"A\rB\r", {"A", "B"}},
-};
-
-TEST(LineSplitting, SplitsAtCarriageReturns) {
-  for (const TSplitCase& c : SplitCases)
-    EXPECT_EQ(THILWinList::SplitLines(c.text), c.lines) << testing::PrintToString(c.text);
-  // Ctrl-Z is an ordinary byte in a text.
-  EXPECT_EQ(THILWinList::SplitLines("A\x1a" "B"), (Lines{"A\x1a" "B"}));
-}
-
-// Reading cuts the same lines whatever the pieces the bytes arrive in, and
-// stops at Ctrl-Z.
-TEST(LineSplitting, ReadingCutsTheSameLinesInAnyPieces) {
-  std::vector<TSplitCase> cases(std::begin(SplitCases), std::end(SplitCases));
-  cases.push_back({"A\r\nB\x1a" "C\r\nD", {"A", "B"}});
-  cases.push_back({"\x1a" "A", {}});
-  cases.push_back({"A\r\x1a\r\n", {"A"}});
-  cases.push_back({"A\r\n\x1a", {"A"}});
-  for (const TSplitCase& c : cases) {
-    for (const size_t piece : {size_t{1}, size_t{2}, THILWinList::ReadBufferSize}) {
-      Lines got;
-      TPieces read{c.text, piece};
-      EXPECT_TRUE(THILWinList::ReadLines(read, [&](std::string&& l) { got.push_back(l); }));
-      EXPECT_EQ(got, c.lines) << testing::PrintToString(c.text) << " in pieces of " << piece;
-    }
-  }
-}
-
-TEST(LineSplitting, AReadErrorStopsAfterTheWholeLinesReadSoFar) {
-  Lines got;
-  TPieces read{"A\r\nB\r\nC", 3, 0, true};
-  EXPECT_FALSE(THILWinList::ReadLines(read, [&](std::string&& l) { got.push_back(l); }));
-  EXPECT_EQ(got, (Lines{"A", "B"}));
-}
-
 // ---------------------------------------------------------------- the control
 
 TEST_F(ListBox, StartsWithTheHeaderLinesAndNoSelection) {
@@ -273,7 +207,7 @@ TEST_F(ListBox, AddAppendsInOrderAndFiresOnChangeOnceTheLineIsIn) {
   THIListBox lb(&form_);
   Make(lb);
   for (const char* s : {"a", "b", "c"}) Add(lb, s);
-  Lines expected = THILWinList::SplitLines(Header);
+  Lines expected = TLineCutter::Split(Header);
   ASSERT_EQ(rec_.linesAtEvent.size(), 3u);
   for (const char* s : {"a", "b", "c"}) {
     expected.push_back(s);
@@ -560,16 +494,18 @@ struct TLoadCase {
 TEST_F(ListBox, LoadReplacesAllLinesByTheFileLines) {
   const TLoadCase cases[] = {
       {"CR LF", "x\r\ny", {"x", "y"}, "x\r\ny"},
-      {"LF only", "x\ny", {"x\ny"}, "x\ny"},
+      {"LF", "x\ny\n", {"x", "y"}, "x\r\ny"},
+      {"byte order mark", "\xEF\xBB\xBFx\r\ny", {"x", "y"}, "x\r\ny"},
+      {"blanks kept", " x\t\n", {" x\t"}, " x\t"},
       {"CR CR", "x\r\ry", {"x", "", "y"}, "x\r\n\r\ny"},
       {"trailing CR LF", "x\r\ny\r\n", {"x", "y"}, "x\r\ny"},
       {"CR LF CR LF", "x\r\n\r\n", {"x", ""}, "x\r\n\r\n"},
       {"Ctrl-Z", "x\r\ny\x1a" "z\r\n", {"x", "y"}, "x\r\ny"},
       {"only Ctrl-Z", "\x1a", {}, ""},
       {"CR LF across the read buffer",
-       std::string(THILWinList::ReadBufferSize - 1, 'a') + "\r\nb",
-       {std::string(THILWinList::ReadBufferSize - 1, 'a'), "b"},
-       std::string(THILWinList::ReadBufferSize - 1, 'a') + "\r\nb"},
+       std::string(TLineCutter::ReadBufferSize - 1, 'a') + "\r\nb",
+       {std::string(TLineCutter::ReadBufferSize - 1, 'a'), "b"},
+       std::string(TLineCutter::ReadBufferSize - 1, 'a') + "\r\nb"},
   };
   for (const TLoadCase& c : cases) {
     TWatchedListBox lb(&form_);

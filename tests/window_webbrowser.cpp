@@ -12,8 +12,14 @@
 #include <QtCore/qtestsupport_core.h>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <dirent.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -158,6 +164,8 @@ TEST_F(WebBrowser, FirstLoadOpensBlankDocumentThenShowsText) {
   MakeInteger(check.value, 0);
   web_->dataNavigateCheck = Link<&TAnswer::varAnswer>(&check);
 
+  // The view is made later; the text waits for it.
+  EXPECT_EQ(web_->View(), nullptr);
   Load("<html><head><title>first</title></head><body>one</body></html>");
   ASSERT_TRUE(WaitTitle("first"));
   EXPECT_EQ(check.asked, std::vector<std::string>{"about:blank"});
@@ -187,6 +195,63 @@ TEST_F(WebBrowser, EmptyTextGivesEmptyDocument) {
   web_->View()->page()->toPlainText([&](const QString& t) { text = t; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return text.has_value(); }, Patience));
   EXPECT_EQ(text->toStdString(), "");
+}
+
+// The web engine's renderers below this process: the processes its zygote forked.
+std::set<int> Renderers() {
+  struct TProc {
+    int parent = 0;
+    bool engine = false;
+  };
+  std::map<int, TProc> all;
+  if (DIR* dir = opendir("/proc")) {
+    while (dirent* entry = readdir(dir)) {
+      const int pid = std::atoi(entry->d_name);
+      if (pid <= 0) continue;
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+      const size_t close = text.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream fields(text.substr(close + 2));
+      std::string state;
+      TProc p;
+      fields >> state >> p.parent;
+      std::ifstream cmd("/proc/" + std::to_string(pid) + "/cmdline");
+      std::string line((std::istreambuf_iterator<char>(cmd)), std::istreambuf_iterator<char>());
+      p.engine = state != "Z" && line.find("QtWebEngineProcess") != std::string::npos;
+      all[pid] = p;
+    }
+    closedir(dir);
+  }
+  std::set<int> renderers;
+  for (const auto& [pid, p] : all) {
+    const auto parent = all.find(p.parent);
+    if (!p.engine || parent == all.end() || !parent->second.engine) continue;
+    int up = parent->second.parent;
+    while (up > 1 && up != getpid() && all.count(up)) up = all[up].parent;
+    if (up == getpid()) renderers.insert(pid);
+  }
+  return renderers;
+}
+
+// Page after page is shown by the one renderer that showed the first.
+TEST_F(WebBrowser, TextsShareOneRenderer) {
+  std::set<int> seen;
+  for (int i = 0; i < 4; ++i) {
+    const std::string title = "page" + std::to_string(i);
+    Load("<html><head><title>" + title + "</title></head><body>text " + title + "</body></html>");
+    ASSERT_TRUE(WaitTitle(title));
+    const std::set<int> now = Renderers();
+    seen.insert(now.begin(), now.end());
+  }
+  EXPECT_EQ(seen.size(), 1u);
+}
+
+// A hidden view is never drawn; a text handed to it still makes it and shows.
+TEST_F(WebBrowser, HiddenViewStillShowsText) {
+  web_->Control()->hide();
+  Load("<html><head><title>hidden</title></head></html>");
+  EXPECT_TRUE(WaitTitle("hidden"));
 }
 
 // Texts beyond what fits in one data address are still shown.

@@ -6,39 +6,19 @@
 
 THIStrList::~THIStrList() = default;
 
-std::vector<std::string> THIStrList::SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  const size_t n = text.size();
-  while (pos < n && text[pos] != '\0') {
-    size_t cr = text.find('\r', pos);
-    if (cr == std::string_view::npos) cr = n;
-    std::string_view line = text.substr(pos, cr - pos);
-    const size_t zero = line.find('\0');
-    if (zero != std::string_view::npos) line = line.substr(0, zero);
-    lines.emplace_back(line);
-    pos = cr + 1;
-    if (pos < n && text[pos] == '\n') ++pos;
-  }
-  return lines;
-}
-
-void THIStrList::SetStrings(std::string_view text) { lines_ = SplitLines(text); }
+void THIStrList::SetStrings(std::string_view text) { lines_ = TLineCutter::Split(text, Rules); }
 
 void THIStrList::doLoad(TData& d, uint16_t) {
   const std::string name = ReadTextPoint(d, dataFileName, FileName);
   if (!FileExists(name)) return;  // no such file, or a folder
   TFileStream file(name, TFileStream::Mode::Read);
   if (file.IsOpen()) {
-    std::string content;
-    char buf[65536];
-    for (;;) {
-      const size_t got = file.Read(buf, sizeof buf);
-      if (got == 0) break;
-      content.append(buf, got);
-    }
+    std::vector<std::string> lines;
+    const bool read = TLineCutter::ReadLines(
+        TLineCutter::FileReader(file), Rules,
+        [&lines](std::string&& line) { lines.push_back(std::move(line)); });
     // A read that fails part-way is treated like a file that cannot be opened.
-    if (!file.Failed()) lines_ = SplitLines(content);
+    if (read) lines_ = std::move(lines);
   }
   SetTailNull(d, onLoad);
 }

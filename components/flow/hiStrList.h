@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "LineCutter.h"
 #include "Share.h"
 
 class THIStrList {
@@ -28,11 +29,10 @@ class THIStrList {
   void varCount(TData& d, uint16_t index);
   void varArray(TData& d, uint16_t index);  // always the same record
 
-  // Line splitting: a CR ends a line and an LF right after it belongs to the
-  // same break; a lone LF stays in the line. A zero byte inside a line ends
-  // that line (the rest up to its CR is dropped); a zero byte where a line
-  // would begin ends the text. A final break adds no empty line.
-  static std::vector<std::string> SplitLines(std::string_view text);
+  // How the list cuts a text into lines: the line ends of TLineCutter, a zero
+  // byte ends its line (or, where a line would begin, the text), and blanks
+  // and tabs around each line are dropped.
+  static constexpr TLineRules Rules{.ZeroEnds = true, .CtrlZEnds = false, .TrimBlanks = true};
 
  private:
   std::vector<std::string> lines_;

@@ -1,6 +1,9 @@
 #include "hiLabel.h"
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
@@ -30,6 +33,7 @@ void THILabel::Init() {
     case 2: Label()->setAlignment(Qt::AlignHCenter | Qt::AlignTop); break;
     default: break;
   }
+  fontPixels_ = QFontInfo(Label()->font()).pixelSize();
   SetCaption(Caption);
 }
 
@@ -37,22 +41,43 @@ void THILabel::doText(TData& d, uint16_t) { SetCaption(ReadTextPoint(d, dataStr,
 
 void THILabel::SetCaption(const std::string& bytes) {
   if (Label() == nullptr) return;
-  Label()->setText(BytesToDisplay(bytes));
+  caption_ = BytesToDisplay(bytes);
+  Label()->setText(caption_);
   if (AutoSize != 0) FitText();
 }
 
-// The size of the text; an italic text gets the width of one more space so
-// that its last letter is not cut.
+// The size of a text in a font; an italic text gets the width of one more
+// space so that its last letter is not cut.
+static QSize TextSize(const QLabel& label, const QFont& font, QString text) {
+  if (font.italic()) text += QLatin1Char(' ');
+  QSize size = QFontMetrics(font).size(Qt::TextSingleLine, text);
+  const QMargins m = label.contentsMargins();
+  const int edge = 2 * (label.frameWidth() + label.margin());
+  return size + QSize(m.left() + m.right() + edge, m.top() + m.bottom() + edge);
+}
+
+// The label takes the size of its text, within MaxWidth.
 void THILabel::FitText() {
   QLabel* label = Label();
-  QString text = label->text();
-  if (label->font().italic()) text += QLatin1Char(' ');
-  const QFontMetrics fm(label->font());
-  QSize size = fm.size(Qt::TextSingleLine, text);
-  const QMargins m = label->contentsMargins();
-  const int edge = 2 * (label->frameWidth() + label->margin());
-  size += QSize(m.left() + m.right() + edge, m.top() + m.bottom() + edge);
-  SetSize(size.width(), size.height());
+  QFont font = label->font();
+  if (MaxWidth > 0 && fontPixels_ > 0) font.setPixelSize(fontPixels_);
+  QSize size = TextSize(*label, font, caption_);
+  QString shown = caption_;
+  if (MaxWidth > 0) {
+    while (size.width() > MaxWidth && font.pixelSize() > MinFitPixels) {
+      font.setPixelSize(font.pixelSize() - 1);
+      size = TextSize(*label, font, caption_);
+    }
+    if (size.width() > MaxWidth) {
+      const int room = MaxWidth - (size.width() - QFontMetrics(font).horizontalAdvance(caption_));
+      shown = QFontMetrics(font).elidedText(caption_, Qt::ElideRight, room);
+      size = TextSize(*label, font, shown);
+    }
+    label->setToolTip(shown == caption_ ? QString() : caption_);
+    if (font != label->font()) label->setFont(font);
+    if (shown != label->text()) label->setText(shown);
+  }
+  SetSize(std::min(size.width(), MaxWidth > 0 ? MaxWidth : size.width()), size.height());
 }
 
 bool THILabel::Message(QWidget* widget, QEvent* event) {

@@ -1,6 +1,8 @@
 // THILabel: a one-line static text.
 #pragma once
 
+#include <QString>
+
 #include "Win.h"
 
 class QLabel;
@@ -16,6 +18,11 @@ class THILabel : public THIWin {
   uint8_t Alignment = 0;  // 0 left, 1 right, 2 centre
   uint32_t HoverColor = 0;  // nonzero: font colour while the pointer is over it
   uint8_t HoverUnderline = 0;
+  // With AutoSize: the widest the label may grow (0 no limit). A longer text
+  // is drawn in a smaller font, down to MinFitPixels, and cut with an
+  // ellipsis when even that is too wide (its whole text then in the tooltip).
+  int MaxWidth = 0;
+  static constexpr int MinFitPixels = 8;
 
   // ---- points
   void doText(TData& d, uint16_t index);
@@ -36,4 +43,6 @@ class THILabel : public THIWin {
   void SetHover(bool over);
 
   QLabel* label_ = nullptr;
+  QString caption_;     // the whole text, also when the label shows it cut
+  int fontPixels_ = 0;  // the font's own pixel size, from Init on
 };

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "DisplayText.h"
+#include "ModalDialog.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ int THIMessage::ShowBox(QWidget* owner, const std::string& text, const std::stri
   else
     box->installEventFilter(&noEscape);
 
-  box->exec();
+  RunModalDialog(*box);
   if (!box) return 0;
   QAbstractButton* clicked = box->clickedButton();
   int result = 0;

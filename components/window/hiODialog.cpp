@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "DisplayText.h"
+#include "ModalDialog.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void THIODialog::MakeDialog() {
   // A typed name need not exist.
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setWindowTitle(BytesToDisplay(Title));
-  dialog->setDirectory(QFile::decodeName(QByteArray::fromStdString(StartDir.empty() ? "." : StartDir)));
+  startDir_ = QFile::decodeName(QByteArray::fromStdString(StartDir.empty() ? "." : StartDir));
   filters_ = NameFilters(Filter);
   if (!filters_.isEmpty()) dialog->setNameFilters(filters_);
   dialog_ = dialog;
@@ -77,12 +78,15 @@ void THIODialog::doExecute(TData& d, uint16_t) {
   if (name.size() > MaxNameBytes) name.resize(MaxNameBytes);
 
   QFileDialog& dialog = *dialog_;
+  // A relative start folder is taken in the current folder at each opening,
+  // which a confirmed opening makes the chosen file's folder.
+  dialog.setDirectory(QDir::current().absoluteFilePath(startDir_));
   // The filter picked at the last confirmed opening; a change made in a
   // cancelled opening does not count.
   if (filterIndex_ < filters_.size()) dialog.selectNameFilter(filters_[filterIndex_]);
   dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(name)));
 
-  const bool confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  const bool confirmed = RunModalDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   if (!dialog_) return;  // the owner went away while the dialog was open
   if (!confirmed) {
     SetTailNull(d, onCancel);

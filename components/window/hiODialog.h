@@ -1,8 +1,10 @@
 // hiODialog: the modal open-file dialog, owned by the program's main window.
 //
 // The dialog is made on the first doExecute and kept, so that its title,
-// folder and owner stay those of the first opening; the filter choice is
-// carried over from one confirmed opening to the next.
+// start folder and owner stay those of the first opening; the filter choice
+// is carried over from one confirmed opening to the next. A relative start
+// folder (the schema's ".") is taken in the current folder at each opening,
+// so the dialog opens where the last file chosen lies.
 #pragma once
 
 #include <string>
@@ -48,5 +50,6 @@ class THIODialog {
 
   QPointer<QFileDialog> dialog_;
   QStringList filters_;
+  QString startDir_;  // StartDir at the first opening
   int filterIndex_ = 0;  // the entry picked at the last confirmed opening
 };

@@ -5,8 +5,12 @@
 #include <utility>
 
 #include <QByteArray>
+#include <QEvent>
+#include <QLoggingCategory>
 #include <QIODevice>
+#include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <map>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -48,9 +52,28 @@ bool IsWebScheme(const QUrl& url) {
 }
 
 // Texts handed to a view are served to its document under this scheme, read
-// through the stream interface for as long as the document reads them. The
-// scheme's pages have an opaque origin: they reach nothing of any other.
+// through the stream interface for as long as the document reads them. Every
+// text is a page of the one origin dmtext://text, so the engine shows them all
+// in one renderer process: a page of an origin of its own would get a new
+// renderer each time. The texts run no script, so sharing the origin gives
+// them no reach into one another; only the text a view shows is served.
 const QByteArray TextScheme = QByteArrayLiteral("dmtext");
+const QString TextHost = QStringLiteral("text");
+
+QUrl TextUrl(quint64 number) {
+  return QUrl(QString::fromLatin1(TextScheme) + QStringLiteral("://") + TextHost + QLatin1Char('/') +
+              QString::number(number));
+}
+
+// The number of a text address; 0 for any other address.
+quint64 TextNumber(const QUrl& url) {
+  if (url.scheme() != QLatin1String(TextScheme) || url.host() != TextHost) return 0;
+  const QString path = url.path();
+  if (!path.startsWith(QLatin1Char('/'))) return 0;
+  bool ok = false;
+  const quint64 number = path.mid(1).toULongLong(&ok);
+  return ok ? number : 0;
+}
 
 bool TextSchemeRegistered() {
   return QWebEngineUrlScheme::schemeByName(TextScheme).name() == TextScheme;
@@ -97,8 +120,7 @@ class TTextSchemeHandler : public QWebEngineUrlSchemeHandler {
  public:
   using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
   void requestStarted(QWebEngineUrlRequestJob* job) override {
-    const quint64 number = job->requestUrl().path().toULongLong();
-    const auto found = Texts().find(number);
+    const auto found = Texts().find(TextNumber(job->requestUrl()));
     std::shared_ptr<const std::string> text;
     if (found != Texts().end()) text = found->second.lock();
     if (!text) {
@@ -162,13 +184,47 @@ class THIWebPage : public QWebEnginePage {
   THIWebBrowser* owner_;
 };
 
+namespace {
+
+// True when a QtProject/qtlogging.ini in the configuration folders holds
+// the user's logging rules, which rules set by the program would override.
+bool LoggingConfiguredInFile() {
+  QByteArrayList dirs;
+  const QByteArray home = qgetenv("XDG_CONFIG_HOME");
+  dirs << (home.isEmpty() ? qgetenv("HOME") + "/.config" : home);
+  const QByteArray system = qgetenv("XDG_CONFIG_DIRS");
+  dirs << (system.isEmpty() ? QByteArrayList{"/etc/xdg"} : system.split(':'));
+  for (const QByteArray& dir : dirs) {
+    if (!dir.isEmpty() && ::access((dir + "/QtProject/qtlogging.ini").constData(), F_OK) == 0) return true;
+  }
+  return false;
+}
+
+// The engine reports its set-up (graphics, flags) at info level on every
+// start; that report is switched off. Rules of the user's own, in
+// QT_LOGGING_RULES, QT_LOGGING_CONF or a qtlogging.ini, still win. Warnings
+// and errors are untouched.
+void QuietEngineReport() {
+  if (!LoggingConfiguredInFile()) QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+  // The engine's own log keeps its warnings and errors; a level the user
+  // chose stays.
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (!flags.contains("--log-level")) {
+    if (!flags.isEmpty()) flags += ' ';
+    flags += QByteArrayLiteral("--log-level=1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+  }
+}
+
+}  // namespace
+
 void THIWebBrowser::PrepareEnvironment() {
   if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  QuietEngineReport();
   if (!TextSchemeRegistered()) {
     QWebEngineUrlScheme scheme(TextScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    scheme.setFlags(QWebEngineUrlScheme::NoAccessAllowed);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     QWebEngineUrlScheme::registerScheme(scheme);
   }
 }
@@ -191,11 +247,35 @@ THIWebBrowser::~THIWebBrowser() {
   if (shownNumber_ != 0) Texts().erase(shownNumber_);
 }
 
+// The control is a plain frame; the view inside it is made once the window
+// has been drawn (starting the engine takes longer than drawing the whole
+// window), or as soon as something is to be shown in it.
 void THIWebBrowser::Init() {
-  view_ = new QWebEngineView(Parent());
+  frame_ = new QWidget(Parent());
+  auto* layout = new QVBoxLayout(frame_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  SetControl(frame_);
+  THIWin::Init();
+}
+
+bool THIWebBrowser::Message(QWidget* widget, QEvent* event) {
+  if (widget == frame_ && event->type() == QEvent::Paint) ScheduleView();
+  return false;
+}
+
+void THIWebBrowser::ScheduleView() {
+  if (view_ || viewScheduled_ || !frame_) return;
+  viewScheduled_ = true;
+  QTimer::singleShot(0, frame_, [this] { CreateView(); });
+}
+
+void THIWebBrowser::CreateView() {
+  if (view_ || !frame_) return;
+  view_ = new QWebEngineView(frame_);
   page_ = new THIWebPage(this, view_);
   view_->setPage(page_);
-  SetControl(view_);
+  frame_->layout()->addWidget(view_);
+  frame_->setFocusProxy(view_);
 
   QObject::connect(page_, &QWebEnginePage::linkHovered, view_,
                    [this](const QString& url) { StatusTextChange(DisplayToBytes(url)); });
@@ -206,9 +286,8 @@ void THIWebBrowser::Init() {
   QObject::connect(page_, &QWebEnginePage::loadingChanged, view_,
                    [this](const QWebEngineLoadingInfo& info) { LoadingChanged(info); });
   QObject::connect(page_, &QWebEnginePage::windowCloseRequested, view_, [this] { Quit(); });
-
-  THIWin::Init();
   WatchRenderWidget();
+  if (pendingLoad_.isValid()) page_->load(std::exchange(pendingLoad_, QUrl()));
 }
 
 // The view draws into a child widget that it creates with its first page;
@@ -227,12 +306,23 @@ void THIWebBrowser::StartPage() {
 }
 
 bool THIWebBrowser::Navigate(const std::string& url) {
-  if (!page_) return false;
+  if (!frame_) return false;
   const QUrl target(BytesToDisplay(url));
   if (!target.isValid() || !IsWebScheme(target)) return false;  // nowhere to go
   if (BeforeNavigate(url)) return false;
-  page_->load(target);
+  Load(target);
   return true;
+}
+
+// Loads now, or once the view exists: then the latest address wins, as a new
+// load replaces one still under way.
+void THIWebBrowser::Load(const QUrl& url) {
+  if (page_) {
+    page_->load(url);
+    return;
+  }
+  pendingLoad_ = url;
+  ScheduleView();
 }
 
 void THIWebBrowser::doLoadText(TData& d, uint16_t) {
@@ -273,15 +363,14 @@ void THIWebBrowser::ShowText(const std::string& text) {
   Texts()[number] = shown;
   shown_ = std::move(shown);
   shownNumber_ = number;
-  page_->load(QUrl(QString::fromLatin1(TextScheme) + QStringLiteral(":") + QString::number(number)));
+  page_->load(TextUrl(number));
 }
 
 void THIWebBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
   WatchRenderWidget();
   switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
-      textLoading_ = info.url().scheme() == QLatin1String("data") ||
-                     info.url().scheme() == QLatin1String(TextScheme);
+      textLoading_ = info.url().scheme() == QLatin1String("data") || TextNumber(info.url()) != 0;
       return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
       break;

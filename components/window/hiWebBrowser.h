@@ -10,6 +10,8 @@
 #pragma once
 
 #include <QPointer>
+#include <QUrl>
+#include <QWebEngineView>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,7 +21,6 @@
 #include "Win.h"
 
 class QWebEnginePage;
-class QWebEngineView;
 class QWebEngineLoadingInfo;
 class THIWebPage;
 
@@ -67,22 +68,33 @@ class THIWebBrowser : public THIWin {
 
   // The most recent status text that began with "http"; empty at first.
   const std::string& LastLink() const { return lastLink_; }
-  QWebEngineView* View() const { return view_; }
+  // The view, made once the component's frame has been drawn or something is
+  // to be shown; nullptr before.
+  QWebEngineView* View() const { return view_.data(); }
+
+ protected:
+  bool Message(QWidget* widget, QEvent* event) override;
 
  private:
   friend class THIWebPage;
   enum class TDocState { None, Opening, Ready };
 
+  void ScheduleView();
+  void CreateView();
   void StartPage();
   // Checks and starts a navigation; false when it was refused.
   bool Navigate(const std::string& url);
+  void Load(const QUrl& url);
   void ShowText(const std::string& text);
   void LoadingChanged(const QWebEngineLoadingInfo& info);
   QWebEnginePage* OpenPopup();
   void WatchRenderWidget();
 
   std::string lastLink_;
+  QPointer<QWidget> frame_;  // the control; the view fills it
   QPointer<QWebEngineView> view_;
+  bool viewScheduled_ = false;
+  QUrl pendingLoad_;  // asked for before the view existed
   QPointer<QWidget> watched_;
   THIWebPage* page_ = nullptr;  // owned by the view
   TDocState doc_ = TDocState::None;

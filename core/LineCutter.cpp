@@ -1,0 +1,123 @@
+#include "LineCutter.h"
+
+#include <memory>
+
+#include "Stream.h"
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+constexpr char CtrlZ = 26;
+constexpr std::string_view Bom = "\xEF\xBB\xBF";
+
+std::string_view TrimmedBlanks(std::string_view s) {
+  const size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+TLineCutter::TLineCutter(TLineRules rules, TLineFn line) : rules_(rules), line_(std::move(line)) {}
+
+void TLineCutter::Emit() {
+  if (rules_.TrimBlanks) current_ = std::string(TrimmedBlanks(current_));
+  line_(std::move(current_));
+  current_.clear();
+  lineStart_ = true;
+  dropping_ = false;
+}
+
+// Takes one byte that is no part of a byte order mark; false once the text ended.
+bool TLineCutter::Byte(char c) {
+  if (afterCR_) {
+    afterCR_ = false;
+    if (c == LF) return true;
+  }
+  if (c == CR || c == LF) {
+    Emit();
+    afterCR_ = c == CR;
+  } else if (c == '\0' && rules_.ZeroEnds) {
+    if (lineStart_) ended_ = true;
+    dropping_ = true;
+  } else if (c == CtrlZ && rules_.CtrlZEnds) {
+    ended_ = true;
+  } else if (!dropping_) {
+    current_ += c;
+    lineStart_ = false;
+  }
+  return !ended_;
+}
+
+bool TLineCutter::Feed(std::string_view piece) {
+  size_t i = 0;
+  // The byte order mark may arrive split over pieces; a start that turns out
+  // not to be one is text.
+  while (!started_ && i < piece.size()) {
+    if (piece[i] == Bom[bomSeen_]) {
+      ++i;
+      if (++bomSeen_ == Bom.size()) started_ = true;
+      continue;
+    }
+    started_ = true;
+    for (size_t k = 0; k < bomSeen_; ++k) Byte(Bom[k]);
+  }
+  std::string stops = "\r\n";
+  if (rules_.ZeroEnds) stops += '\0';
+  if (rules_.CtrlZEnds) stops += CtrlZ;
+  while (i < piece.size() && !ended_) {
+    if (afterCR_ || dropping_) {
+      if (!Byte(piece[i++])) break;
+      continue;
+    }
+    // Plain bytes up to the next one that matters go in at once.
+    const size_t stop = piece.find_first_of(stops, i);
+    const size_t end = stop == std::string_view::npos ? piece.size() : stop;
+    if (end > i) {
+      current_.append(piece.substr(i, end - i));
+      lineStart_ = false;
+      i = end;
+    }
+    if (i < piece.size()) Byte(piece[i++]);
+  }
+  return !ended_;
+}
+
+void TLineCutter::Finish() {
+  if (!started_) {
+    started_ = true;
+    for (size_t k = 0; k < bomSeen_; ++k) Byte(Bom[k]);
+  }
+  if (rules_.TrimBlanks) current_ = std::string(TrimmedBlanks(current_));
+  if (!current_.empty()) Emit();
+  current_.clear();
+}
+
+std::vector<std::string> TLineCutter::Split(std::string_view text, TLineRules rules) {
+  std::vector<std::string> lines;
+  TLineCutter cutter(rules, [&lines](std::string&& line) { lines.push_back(std::move(line)); });
+  cutter.Feed(text);
+  cutter.Finish();
+  return lines;
+}
+
+bool TLineCutter::ReadLines(const TReadFn& read, TLineRules rules, const TLineFn& line) {
+  const auto buffer = std::make_unique<char[]>(ReadBufferSize);
+  TLineCutter cutter(rules, line);
+  for (;;) {
+    const ptrdiff_t n = read(buffer.get(), ReadBufferSize);
+    if (n < 0) return false;
+    if (n == 0 || !cutter.Feed(std::string_view(buffer.get(), static_cast<size_t>(n)))) break;
+  }
+  cutter.Finish();
+  return true;
+}
+
+TLineCutter::TReadFn TLineCutter::FileReader(TFileStream& file) {
+  return [&file](char* buf, size_t n) -> ptrdiff_t {
+    const size_t got = file.Read(buf, n);
+    if (got == 0 && file.Failed()) return -1;
+    return static_cast<ptrdiff_t>(got);
+  };
+}

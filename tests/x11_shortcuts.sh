@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The SQL list's keys after the open dialog, in the real program under a real
+# X server with a window manager: type a list's path into the dialog's name
+# field, press Enter, then Ctrl+S must open the save dialog, and no popup of
+# the open dialog may stay on screen.
+# Usage: x11_shortcuts.sh PATH_TO_DROPMINER. Exits 77 (skipped) without
+# Xvfb, openbox or xdotool.
+set -uo pipefail
+program=$(realpath "$1")
+for tool in Xvfb openbox xdotool; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Polls a condition until it holds or the deadline (seconds) passes.
+until_true() {
+  local deadline=$(($(date +%s%N) + $1 * 1000000000)); shift
+  until "$@" >/dev/null 2>&1; do
+    (($(date +%s%N) > deadline)) && return 1
+    sleep 0.05
+  done
+}
+
+# A display of our own.
+display=
+for n in $(seq 120 199); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=:$n; break; }
+done
+[ -n "$display" ] || fail "no free X display"
+export DISPLAY=$display
+unset QT_QPA_PLATFORM
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+until_true 10 xdotool getmouselocation || fail "Xvfb did not start"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+until_true 10 xdotool search --class openbox || fail "openbox did not start"
+
+printf '/1\r\n/2\r\n' >"$work/npc.txt"
+cd "$work" || exit 1
+"$program" --base-url http://127.0.0.1:9/npc/ >"$work/dropminer.log" 2>&1 &
+program_pid=$!
+pids+=($program_pid)
+
+visible() { xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l; }
+window_named() { xdotool search --onlyvisible --pid "$program_pid" --name "^$1\$" 2>/dev/null | head -1; }
+count_is() { [ "$(visible)" -eq "$1" ]; }
+has_window() { [ -n "$(window_named "$1")" ]; }
+
+# The start-up notice comes first; Enter answers it.
+until_true 20 count_is 1 || fail "no start-up notice"
+xdotool key Return
+until_true 10 has_window "Dropminer 2.0" || fail "no main window"
+main=$(window_named "Dropminer 2.0")
+until_true 10 count_is 1 || fail "the start-up notice stayed"
+
+xdotool mousemove --window "$main" 550 15 click 1  # "Открыть базу"
+until_true 10 has_window "Open Dialog" || fail "the open dialog did not come up"
+xdotool type --delay 30 "$work/npc.txt"
+until_true 10 count_is 3 || fail "the name completer did not offer the file"
+xdotool key Return
+until_true 10 count_is 1 || fail "a popup of the open dialog outlived it ($(visible) windows)"
+
+xdotool mousemove --window "$main" 100 300 click 1  # the SQL list
+xdotool key ctrl+s
+until_true 10 has_window "Сохранить как…" || fail "Ctrl+S on the SQL list did nothing"
+xdotool key Escape
+until_true 10 count_is 1 || fail "the save dialog did not close"
+echo "ok"
