@@ -1,15 +1,18 @@
 #include "Entry.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFile>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
 
+#include <climits>
 #include <cstdio>
 #include <memory>
 
+#include "DemoServer.h"
 #include "hiMainForm_1FEF530.h"
 
 namespace {
@@ -75,38 +78,143 @@ bool IsValidBaseUrl(const std::string& url) {
   return url.size() >= 5 && url.compare(url.size() - 5, 5, "/npc/") == 0;
 }
 
-std::string BaseUrlFrom(const std::vector<std::string>& args) {
-  std::string url = DROPMINER_BASE_URL;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--base-url") {
-      url = i + 1 < args.size() ? args[i + 1] : std::string();
-      ++i;
-    } else if (args[i].rfind("--base-url=", 0) == 0) {
-      url = args[i].substr(11);
-    }
-  }
-  return IsValidBaseUrl(url) ? url : std::string();
+namespace {
+
+// The walk's pause in the demo, unless --interval says otherwise: short, so
+// that rows appear at once.
+constexpr int32_t kDemoIntervalMs = 300;
+// "--list demo" with --demo names the bundled sample list.
+const char* const kDemoList = "demo";
+
+TCommandLine Usage(std::string error) {
+  TCommandLine line;
+  line.Action = TCommandLine::TAction::UsageError;
+  line.Error = std::move(error);
+  return line;
 }
 
-int RunDropminer(const std::vector<std::string>& args) {
-  InstallResources();
-  InstallQtTranslation(QtTranslationsFolder());
+std::string Bytes(const QString& s) { return s.toStdString(); }
+
+}  // namespace
+
+std::string HelpText() {
+  return "Usage: dropminer [--base-url URL]\n"
+         "       dropminer --list FILE|- [--output FILE] [--interval MS] [--zero TEXT] [--base-url URL] [--quiet]\n"
+         "       dropminer --demo [--list demo [--output FILE] [--interval MS] [--zero TEXT] [--quiet]]\n"
+         "\n"
+         "Without --list, opens the window. With --list, walks the NPC list without a window and\n"
+         "writes the whole SQL script (as \"Копировать всё\" gives it) to standard output or FILE.\n"
+         "\n"
+         "  --list FILE      the NPC list, one \"/ID\" entry a line; - reads standard input\n"
+         "  --output FILE    write the script into FILE (replaced only when the script is complete)\n"
+         "  --interval MS    pause between pages in milliseconds (default 6000; 0: next page at once)\n"
+         "  --zero TEXT      chance written for a zero-drop item (default 0.001)\n"
+         "  --base-url URL   NPC page base address, http(s) and ending in /npc/ (default " DROPMINER_BASE_URL ")\n"
+         "  --quiet          print only errors on standard error\n"
+         "  --demo           use a built-in server with invented sample pages; \"--list demo\" walks its list\n"
+         "  -h, --help       show this help\n"
+         "  -v, --version    show the version\n"
+         "\n"
+         "Exit status: 0 every page fetched; 2 bad usage or an unreadable list (nothing written);\n"
+         "3 script written but some pages failed; 130 interrupted (the script so far is written).\n";
+}
+
+std::string VersionText() { return "Dropminer 2.0\n"; }
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  TCommandLine line;
   if (!args.empty() && StripQuotes(args[0]) == "/ih") {
-    THIMessage::ShowBox(nullptr, "Сделано в DaRev.", "DaRev Info", THIMessage::MB_OK);
-    return 0;
+    line.Action = TCommandLine::TAction::AuthorBox;
+    return line;
   }
-  const std::string base = BaseUrlFrom(args);
-  if (base.empty()) {
-    std::fprintf(stderr, "dropminer: the base address must be an http or https address ending in /npc/\n");
-    return 2;
+  QStringList words{QStringLiteral("dropminer")};
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    // A first argument such as "-ih" was always just a normal start.
+    const bool known = a == "-h" || a == "-?" || a == "-v" || a.rfind("--", 0) == 0;
+    if (i == 0 && a.size() > 1 && a[0] == '-' && !known) continue;
+    words << QString::fromStdString(a);
   }
+
+  QCommandLineParser parser;
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")}, {});
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, {});
+  const QCommandLineOption list(QStringLiteral("list"), {}, QStringLiteral("FILE"));
+  const QCommandLineOption output(QStringLiteral("output"), {}, QStringLiteral("FILE"));
+  const QCommandLineOption interval(QStringLiteral("interval"), {}, QStringLiteral("MS"));
+  const QCommandLineOption zero(QStringLiteral("zero"), {}, QStringLiteral("TEXT"));
+  const QCommandLineOption baseUrl(QStringLiteral("base-url"), {}, QStringLiteral("URL"));
+  const QCommandLineOption quiet(QStringLiteral("quiet"));
+  const QCommandLineOption demo(QStringLiteral("demo"));
+  parser.addOptions({help, version, list, output, interval, zero, baseUrl, quiet, demo});
+  if (!parser.parse(words)) return Usage(Bytes(parser.errorText()));
+  if (parser.isSet(help)) {
+    line.Action = TCommandLine::TAction::Help;
+    return line;
+  }
+  if (parser.isSet(version)) {
+    line.Action = TCommandLine::TAction::Version;
+    return line;
+  }
+
+  line.Demo = parser.isSet(demo);
+  if (line.Demo && parser.isSet(baseUrl)) return Usage("--demo serves its own pages; leave out --base-url");
+  line.BaseUrl = parser.isSet(baseUrl) ? Bytes(parser.value(baseUrl)) : std::string(DROPMINER_BASE_URL);
+  if (!line.Demo && !IsValidBaseUrl(line.BaseUrl))
+    return Usage("the base address must be an http or https address ending in /npc/ (got '" + line.BaseUrl + "')");
+
+  if (!parser.isSet(list)) {
+    for (const QCommandLineOption* batchOnly : {&output, &interval, &zero, &quiet})
+      if (parser.isSet(*batchOnly)) return Usage("--" + Bytes(batchOnly->names().constFirst()) + " needs --list");
+    return line;  // the window; other words are passed over
+  }
+
+  TBatchOptions& batch = line.Batch;
+  if (!parser.positionalArguments().isEmpty())
+    return Usage("unexpected argument '" + Bytes(parser.positionalArguments().constFirst()) + "'");
+  batch.List = Bytes(parser.value(list));
+  if (batch.List.empty()) return Usage("--list needs a file name, or - for standard input");
+  batch.ListIsText = line.Demo && batch.List == kDemoList;  // its text comes from the resources
+  batch.Output = Bytes(parser.value(output));
+  if (parser.isSet(output) && batch.Output.empty()) return Usage("--output needs a file name");
+  batch.IntervalMs = line.Demo ? kDemoIntervalMs : batch.IntervalMs;
+  if (parser.isSet(interval)) {
+    bool ok = false;
+    const qlonglong ms = parser.value(interval).toLongLong(&ok);
+    if (!ok || ms < 0 || ms > INT32_MAX)
+      return Usage("--interval takes a whole number of milliseconds from 0 to 2147483647 (got '" +
+                   Bytes(parser.value(interval)) + "')");
+    batch.IntervalMs = static_cast<int32_t>(ms);
+  }
+  if (parser.isSet(zero)) batch.Zero = Bytes(parser.value(zero));
+  batch.Quiet = parser.isSet(quiet);
+  line.Action = TCommandLine::TAction::Batch;
+  return line;
+}
+
+std::string BaseUrlFrom(const std::vector<std::string>& args) {
+  const TCommandLine line = ParseCommandLine(args);
+  return line.Action == TCommandLine::TAction::UsageError ? std::string() : line.BaseUrl;
+}
+
+namespace {
+
+// The window, against baseUrl; with demo against the sample server, with its
+// list already loaded and a short interval.
+int RunWindow(const std::string& baseUrl, TDemoServer* demo) {
   DisableDispatch();
   // Downloads still running hand nothing more to the window once it has closed.
   THIMainForm::OnMainFormClosed([] {
     THIHTTP_Get::CloseAllGates();
     QCoreApplication::quit();
   });
-  auto schema = std::make_unique<TClassMainForm_1FEF530>(base);
+  auto schema = std::make_unique<TClassMainForm_1FEF530>(demo ? demo->Base() : baseUrl);
+  if (demo) {
+    schema->BaseList->SetStrings(TDemoServer::SampleList());
+    EnableDispatch();
+    FireString(Link<&THIEdit::doText>(schema->IntervalEdit.get()), std::to_string(kDemoIntervalMs));
+    DisableDispatch();
+  }
   schema->MainForm->Start();
   const int code = QApplication::exec();
   THIHTTP_Get::CloseAllGates();
@@ -114,10 +222,77 @@ int RunDropminer(const std::vector<std::string>& args) {
   return code;
 }
 
+}  // namespace
+
+int RunDropminer(const std::vector<std::string>& args) {
+  InstallResources();
+  TCommandLine line = ParseCommandLine(args);
+  switch (line.Action) {
+    case TCommandLine::TAction::UsageError:
+      std::fprintf(stderr, "dropminer: %s\nTry 'dropminer --help'.\n", line.Error.c_str());
+      return kExitUsage;
+    case TCommandLine::TAction::Help:
+      std::fputs(HelpText().c_str(), stdout);
+      return 0;
+    case TCommandLine::TAction::Version:
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    case TCommandLine::TAction::AuthorBox:
+      InstallQtTranslation(QtTranslationsFolder());
+      THIMessage::ShowBox(nullptr, "Сделано в DaRev.", "DaRev Info", THIMessage::MB_OK);
+      return 0;
+    case TCommandLine::TAction::Window:
+    case TCommandLine::TAction::Batch:
+      break;
+  }
+  // The window's standard dialogs and buttons in Russian.
+  if (line.Action == TCommandLine::TAction::Window) InstallQtTranslation(QtTranslationsFolder());
+  std::unique_ptr<TDemoServer> demo;
+  if (line.Demo) {
+    demo = std::make_unique<TDemoServer>();
+    if (!demo->Running()) {
+      std::fprintf(stderr, "dropminer: the demo server cannot start: %s\n", demo->Error().c_str());
+      return 1;
+    }
+  }
+  if (line.Action == TCommandLine::TAction::Batch) {
+    if (line.Batch.ListIsText) line.Batch.List = TDemoServer::SampleList();
+    return RunBatch(line.Batch, demo ? demo->Base() : line.BaseUrl);
+  }
+  return RunWindow(line.BaseUrl, demo.get());
+}
+
+namespace {
+
+// A batch run reports on standard error itself; the platform's notes about
+// an off-screen surface would only get in the way. Real failures still show.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "dropminer: %s\n", qPrintable(text));
+}
+
+}  // namespace
+
 int DropminerMain(int argc, char** argv) {
-  THIWebBrowser::PrepareEnvironment();
-  QApplication app(argc, argv);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  const TCommandLine line = ParseCommandLine(args);
+  switch (line.Action) {
+    case TCommandLine::TAction::UsageError:
+    case TCommandLine::TAction::Help:
+    case TCommandLine::TAction::Version:
+      return RunDropminer(args);  // needs no display at all
+    case TCommandLine::TAction::Batch: {
+      // No window is shown: the program must not need a display.
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      qInstallMessageHandler(&QuietQtMessages);
+      QApplication app(argc, argv);
+      return RunDropminer(args);
+    }
+    case TCommandLine::TAction::Window:
+    case TCommandLine::TAction::AuthorBox:
+      break;
+  }
+  THIWebBrowser::PrepareEnvironment();
+  QApplication app(argc, argv);
   return RunDropminer(args);
 }

@@ -1,4 +1,5 @@
-// The program entry, callable from tests.
+// The program entry, callable from tests: the command line, and the choice
+// between the window, the author box and a batch run.
 #pragma once
 
 #include <string>
@@ -6,10 +7,30 @@
 #include <QString>
 #include <vector>
 
+#include "BatchRun.h"
+
 // Removes one pair of enclosing double quotes.
 std::string StripQuotes(const std::string& arg);
 // True for an http or https address with a host whose path ends in "/npc/".
 bool IsValidBaseUrl(const std::string& url);
+
+// What the command line asks for.
+struct TCommandLine {
+  enum class TAction { Window, AuthorBox, Help, Version, Batch, UsageError };
+  TAction Action = TAction::Window;
+  std::string Error;    // UsageError: what is wrong
+  std::string BaseUrl;  // the NPC page base address (not used with Demo)
+  bool Demo = false;    // against the built-in sample server
+  TBatchOptions Batch;  // Batch: the run's options
+};
+
+// Reads the arguments (without the program's own path). "/ih" as the first
+// argument asks for the author box; any other first argument that is not one
+// of the options below is passed over, as it always was.
+TCommandLine ParseCommandLine(const std::vector<std::string>& args);
+std::string HelpText();
+std::string VersionText();
+
 // The base address from "--base-url URL" (or "--base-url=URL") in args, else
 // the build-time default. Empty when the given address is not valid.
 std::string BaseUrlFrom(const std::vector<std::string>& args);
@@ -28,5 +49,6 @@ QString QtTranslationsFolder();
 // QApplication that must exist already; returns the exit code.
 int RunDropminer(const std::vector<std::string>& args);
 
-// Sets up the process (web view environment, QApplication, resources) and runs.
+// Sets up the process (platform, web view environment, QApplication,
+// resources) for what the command line asks and runs.
 int DropminerMain(int argc, char** argv);

@@ -102,7 +102,8 @@ std::unique_ptr<THIMessage> Message(std::string text, uint8_t icon) {
 
 }  // namespace
 
-TClassMainForm_1FEF530::TClassMainForm_1FEF530(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {
+TClassMainForm_1FEF530::TClassMainForm_1FEF530(std::string baseUrl, TSchemaMode mode)
+    : baseUrl_(std::move(baseUrl)), mode_(mode) {
   ClassMainForm_1FEF530 = this;
   CreateComponents();
   MakeLinks();
@@ -296,11 +297,14 @@ void TClassMainForm_1FEF530::CreateComponents() {
   MapBoxFinder = Finder("<div class=\"map-box middle\">", "Patch Info:");
   ContentHub = Hub(2);
 
-  InfoView = Make<THIWebBrowser>(form);
-  Place(*InfoView, 400, 60, 325, 265, kButtonFace, 1);
-  InfoView->URL.clear();
-  InfoView->Silent = 1;
-  InfoView->Init();
+  // Building the web view starts the web engine, which a run without a window must not do.
+  if (mode_ == TSchemaMode::Window) {
+    InfoView = Make<THIWebBrowser>(form);
+    Place(*InfoView, 400, 60, 325, 265, kButtonFace, 1);
+    InfoView->URL.clear();
+    InfoView->Silent = 1;
+    InfoView->Init();
+  }
 
   CutShare = Replace("Share", "");
   FactsFinder = Finder("Quick Facts", "Patch Info:");
@@ -325,6 +329,7 @@ void TClassMainForm_1FEF530::CreateComponents() {
 }
 
 void TClassMainForm_1FEF530::MakeLinks() {
+  const bool window = mode_ == TSchemaMode::Window;
   // SQL rows from a page.
   ContentHub->onEvent[0] = Link<&THIConvertor::doConvert>(LootText.get());
   LootText->onResult = Link<&THIBlockFind::doSearch>(LootFinder.get());
@@ -378,7 +383,7 @@ void TClassMainForm_1FEF530::MakeLinks() {
   StartHub->onEvent[2] = Link<&THITimer::doTimer>(StepTimer.get());
   StepTimer->onTimer = Link<&THIMath::doOperation>(StepCounter.get());
   StepTimer->onStop = Link<&THIWalk::doFinish>(Walk.get());
-  Walk->onEnd = Link<&THIMessage::doMessage>(EndMessage.get());
+  if (window) Walk->onEnd = Link<&THIMessage::doMessage>(EndMessage.get());
   StepCounter->dataOp1 = Link<&THIMath::varResult>(StepCounter.get());
   StepCounter->onResult = Link<&THIArrayRW::doRead>(BaseReader.get());
   BaseReader->dataArray = Link<&THIStrList::varArray>(BaseList.get(), 2);
@@ -391,15 +396,17 @@ void TClassMainForm_1FEF530::MakeLinks() {
   UrlHub->onEvent[0] = Link<&THIReplace::doReplace>(UrlToId.get());
   UrlHub->onEvent[1] = Link<&THIHub::doEvent>(FetchHub.get());
   UrlToId->onResult = Link<&THIEdit::doText>(IdEdit.get());
-  FetchHub->onEvent[0] = Link<&THIHTTP_Get::doGetSize>(PageGetter.get(), 2);
+  if (window) FetchHub->onEvent[0] = Link<&THIHTTP_Get::doGetSize>(PageGetter.get(), 2);
   FetchHub->onEvent[1] = Link<&THIHTTP_Get::doDownload>(PageGetter.get());
   PageGetter->dataURL = Link<&THIEdit::varText>(UrlEdit.get());
-  PageGetter->onSize = Link<&THIMath::doOperation>(SizeKb.get());
-  SizeKb->onResult = Link<&THIMemory::doValue>(SizeMemory.get());
-  PageGetter->onProgress = Link<&THIMath::doOperation>(ReceivedKb.get());
-  ReceivedKb->onResult = Link<&THIFormatStr::doString>(TrafficFormat.get());
-  TrafficFormat->dataArg[0] = Link<&THIMemory::varValue>(SizeMemory.get());
-  TrafficFormat->onFormatted = Link<&THILabel::doText>(TrafficLabel.get());
+  if (window) {
+    PageGetter->onSize = Link<&THIMath::doOperation>(SizeKb.get());
+    SizeKb->onResult = Link<&THIMemory::doValue>(SizeMemory.get());
+    PageGetter->onProgress = Link<&THIMath::doOperation>(ReceivedKb.get());
+    ReceivedKb->onResult = Link<&THIFormatStr::doString>(TrafficFormat.get());
+    TrafficFormat->dataArg[0] = Link<&THIMemory::varValue>(SizeMemory.get());
+    TrafficFormat->onFormatted = Link<&THILabel::doText>(TrafficLabel.get());
+  }
   IntervalEdit->onChange = Link<&THITimer::doInterval>(StepTimer.get(), 3);
   PageGetter->onContent = Link<&THIHub::doEvent>(ContentHub.get());
   // A page's end: a failed page is named in the list, then the timer goes on.
@@ -412,7 +419,9 @@ void TClassMainForm_1FEF530::MakeLinks() {
   Walk->onComment = Link<&THIListBox::doAdd>(DropList.get());
   Walk->onRelease = Link<&THITimer::doRelease>(StepTimer.get());
 
-  // Page views and messages.
+  // Page views and messages: the window's alone.
+  if (!window) return;
+
   MainForm->onCreate = Link<&THIMessage::doMessage>(InfoMessage.get());
   InfoButton->onClick = Link<&THIMessage::doMessage>(LinkHelpMessage.get());
   ContentHub->onEvent[1] = Link<&THIHub::doEvent>(PageHub.get());

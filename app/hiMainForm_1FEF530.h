@@ -39,10 +39,16 @@
 
 class TDropListMenu;
 
+// Window: the program's window. Batch: the same components and row path for a
+// run without a window: the page views (web view, title) are not built, no
+// message box is linked, and a page is fetched with its download alone (the
+// size query and the received-bytes count feed only the traffic label).
+enum class TSchemaMode { Window, Batch };
+
 class TClassMainForm_1FEF530 {
  public:
   // baseUrl: the NPC page base address, ending in "/npc/".
-  explicit TClassMainForm_1FEF530(std::string baseUrl);
+  explicit TClassMainForm_1FEF530(std::string baseUrl, TSchemaMode mode = TSchemaMode::Window);
   ~TClassMainForm_1FEF530();
   TClassMainForm_1FEF530(const TClassMainForm_1FEF530&) = delete;
   TClassMainForm_1FEF530& operator=(const TClassMainForm_1FEF530&) = delete;
@@ -113,7 +119,7 @@ class TClassMainForm_1FEF530 {
   std::unique_ptr<THIConvertor> InfoText;
   std::unique_ptr<THIBlockFind> MapBoxFinder;
   std::unique_ptr<THIHub> ContentHub;
-  std::unique_ptr<THIWebBrowser> InfoView;
+  std::unique_ptr<THIWebBrowser> InfoView;  // not built in batch mode
   std::unique_ptr<THIReplace> CutShare;
   std::unique_ptr<THIBlockFind> FactsFinder;
   std::unique_ptr<THIHub> PageHub;
@@ -132,6 +138,7 @@ class TClassMainForm_1FEF530 {
   void MakeLinks();
 
   std::string baseUrl_;
+  TSchemaMode mode_;
   std::unique_ptr<TDropListMenu> dropListMenu_;
 };
 

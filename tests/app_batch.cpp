@@ -1,0 +1,435 @@
+// Batch mode: the real program run as a subprocess, with no display and no
+// platform chosen for it, against a page server of the test's own on
+// 127.0.0.1. The window, built here off-screen, is the measure of its script.
+#include "app_support.h"
+
+#include <httplib.h>
+#include <signal.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QProcess>
+
+#include <condition_variable>
+#include <mutex>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "loop_wait.h"
+#include "mariadb_server.h"
+
+#ifndef DM_DROPMINER
+#define DM_DROPMINER "dropminer"
+#endif
+
+namespace {
+
+// An NPC page whose item ids are made from the NPC id. Page "…3" of a list
+// has a zero-drop item, "…4" a field that is not a number (a comment line),
+// "…5" no loot section at all.
+std::string NpcPage(const std::string& id) {
+  std::string loot = "{\"id\":" + id + "1,\"pct\":5,\"mia\":1,\"mxa\":2,\"n\":\"A\"},"
+                     "{\"id\":" + id + "2,\"pct\":12.5,\"mia\":1,\"mxa\":1,\"n\":\"B\"}";
+  const char kind = id.back();
+  if (kind == '3') loot += ",{\"id\":" + id + "3,\"pct\":-1,\"mia\":1,\"mxa\":1,\"n\":\"C\"}";
+  if (kind == '4') loot += ",{\"id\":" + id + "4,\"pct\":\"x'); DROP TABLE droplist; --\",\"mia\":1,\"mxa\":1,\"n\":\"D\"}";
+  std::string page = "<html><head><title>NPC " + id + "</title></head><body>\r\n"
+                     "<div class=\"map-box middle\"><table><tr><th>Quick Facts</th></tr>"
+                     "<tr><td>Level: " + id + "</td></tr><tr><td>Patch Info: 1.0</td></tr></table></div>\r\n";
+  if (kind != '5')
+    page += "<script>new Listview({\"template\":\"item\",\"id\":\"loot\",\"data\":[" + loot +
+            "],\"cols\":[\"name\"]});</script>\r\n";
+  return page + std::string(2000, ' ') + "</body></html>";
+}
+
+class PageServer {
+ public:
+  PageServer() {
+    server_.Get(R"(/npc/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
+      const std::string id = req.matches[1];
+      int status = 200;
+      bool held = false;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        log_.push_back(id);
+        if (statuses_.count(id) != 0) status = statuses_[id];
+        held = held_.count(id) != 0;
+      }
+      seen_.notify_all();
+      if (status != 200) {
+        res.status = status;
+        res.set_content("<html><title>Error</title></html>", "text/html");
+        return;
+      }
+      if (held) {
+        // Holds its answer until the server stops.
+        std::unique_lock<std::mutex> lock(mutex_);
+        seen_.wait_for(lock, std::chrono::seconds(30), [this] { return stopping_; });
+      }
+      res.set_content(NpcPage(id), "text/html");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  ~PageServer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    seen_.notify_all();
+    server_.stop();
+    thread_.join();
+  }
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/npc/"; }
+  // The page answers with this HTTP status and an error page.
+  void Status(const std::string& id, int status) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    statuses_[id] = status;
+  }
+  void Hold(const std::string& id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_.insert(id);
+  }
+  std::vector<std::string> Log() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return log_;
+  }
+  bool WaitForRequest(const std::string& id) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return seen_.wait_for(lock, std::chrono::seconds(20),
+                          [&] { return std::find(log_.begin(), log_.end(), id) != log_.end(); });
+  }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable seen_;
+  bool stopping_ = false;
+  std::vector<std::string> log_;
+  std::map<std::string, int> statuses_;
+  std::set<std::string> held_;
+};
+
+struct TRun {
+  int code = -1;
+  std::string out, err;
+};
+
+// The program's environment: no display, no platform.
+QProcessEnvironment Headless() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+  return env;
+}
+
+void StartProgram(QProcess& p, const std::vector<std::string>& args) {
+  QStringList list;
+  for (const std::string& a : args) list << QString::fromStdString(a);
+  p.setProcessEnvironment(Headless());
+  p.start(QStringLiteral(DM_DROPMINER), list);
+}
+
+TRun Finish(QProcess& p) {
+  TRun run;
+  if (!p.waitForFinished(60000)) {
+    p.kill();
+    p.waitForFinished();
+  }
+  const QByteArray out = p.readAllStandardOutput(), err = p.readAllStandardError();
+  run.out.assign(out.constData(), static_cast<size_t>(out.size()));
+  run.err.assign(err.constData(), static_cast<size_t>(err.size()));
+  run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  return run;
+}
+
+TRun RunProgram(const std::vector<std::string>& args, const std::string& input = {}) {
+  QProcess p;
+  StartProgram(p, args);
+  p.write(input.data(), static_cast<qint64>(input.size()));
+  p.closeWriteChannel();
+  return Finish(p);
+}
+
+std::string WriteFile(const QTemporaryDir& dir, const char* name, const std::string& content) {
+  const QString path = dir.filePath(QString::fromUtf8(name));
+  QFile f(path);
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write(content.data(), static_cast<qint64>(content.size()));
+  return path.toStdString();
+}
+
+// Lines of a script: CR LF between lines.
+std::vector<std::string> ScriptLines(const std::string& script) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  for (;;) {
+    const size_t end = script.find("\r\n", pos);
+    lines.push_back(script.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+    if (end == std::string::npos) return lines;
+    pos = end + 2;
+  }
+}
+
+size_t Count(const std::vector<std::string>& v, const std::string& s) {
+  return static_cast<size_t>(std::count(v.begin(), v.end(), s));
+}
+
+class BatchTest : public ::testing::Test {
+ protected:
+  std::string List(const std::string& content) { return WriteFile(dir, "npc-list.txt", content); }
+  std::vector<std::string> Args(std::vector<std::string> more) {
+    std::vector<std::string> args{"--base-url", server.Base(), "--interval", "0"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+
+  PageServer server;
+  QTemporaryDir dir;
+};
+
+// The window, walking the same list against the same server, is the measure:
+// the batch script is byte for byte its "Копировать всё".
+TEST_F(BatchTest, ScriptIsTheWindowsWholeScriptWithOneRequestAPage) {
+  server.Status("707", 404);
+  const std::string list = List("/701\r\n/702\r\n/703\r\n/704\r\n/705\r\n/707\r\n/706\r\n");
+  const TRun batch = RunProgram(Args({"--list", list, "--zero", "0.5"}));
+  ASSERT_EQ(batch.code, 3) << batch.err;
+  // One GET a page, in list order: no size query.
+  EXPECT_EQ(server.Log(), (std::vector<std::string>{"701", "702", "703", "704", "705", "707", "706"}));
+
+  DisableDispatch();
+  auto schema = std::make_unique<TClassMainForm_1FEF530>(server.Base());
+  EnableDispatch();
+  schema->MainForm->Control()->show();
+  TData name;
+  MakeString(name, list);
+  schema->BaseList->doLoad(name, 4);
+  schema->ZeroEdit->Edit()->setText(QStringLiteral("0.5"));
+  schema->IntervalEdit->Edit()->setText(QStringLiteral("20"));
+  TBoxAnswerer answerer;
+  QTest::mouseClick(schema->StartButton->Button(), Qt::LeftButton);
+  const size_t lines = ScriptLines(batch.out).size();
+  ASSERT_TRUE(RunUntil([&] {
+    return static_cast<size_t>(schema->DropList->LineCount()) >= lines && !answerer.boxes.empty();
+  }));
+  schema->DropListMenu()->CopyAllAction()->trigger();
+  const QByteArray window = QApplication::clipboard()->text().toUtf8();
+  DisableDispatch();
+  schema.reset();
+
+  EXPECT_EQ(batch.out, std::string(window.constData(), static_cast<size_t>(window.size())));
+  // What makes the comparison worth having: a zero-drop row, a comment line, a
+  // page without rows, a failed page, and the script's end.
+  const std::vector<std::string> got = ScriptLines(batch.out);
+  EXPECT_EQ(Count(got, "(703, 7033, 0.5, 1, 1),"), 1u);
+  EXPECT_EQ(Count(got, "-- 707: HTTP 404"), 1u);
+  EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& l) { return l.rfind("-- (704, 7044", 0) == 0; }), 1);
+  EXPECT_EQ(got.back(), "(706, 7062, 12.5, 1, 1);");
+}
+
+TEST_F(BatchTest, ListFromStandardInputGivesTheSameScript) {
+  const TRun fromFile = RunProgram(Args({"--list", List("/711\r\n/712\r\n")}));
+  // Read by the rules of a list file (byte order mark, LF, blanks), and paced
+  // by the walk's timer this time: the same script.
+  const TRun fromStdin = RunProgram(Args({"--list", "-", "--interval", "20"}), "\xEF\xBB\xBF/711\n /712\t\n\n");
+  ASSERT_EQ(fromStdin.code, 0) << fromStdin.err;
+  EXPECT_EQ(fromStdin.out, fromFile.out);
+  EXPECT_NE(fromStdin.out.find("(712, 7122, 12.5, 1, 1);"), std::string::npos);
+}
+
+TEST_F(BatchTest, ProgressLinesAndSummaryOnStandardError) {
+  const TRun run = RunProgram(Args({"--list", List("/721\r\n/725\r\n")}));
+  ASSERT_EQ(run.code, 0);
+  EXPECT_NE(run.err.find("[1/2] 721: 2 rows\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("[2/2] 725: 0 rows\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("2 entries, 2 pages fetched, 2 rows, 0 comment lines, 0 failed"), std::string::npos)
+      << run.err;
+
+  const TRun quiet = RunProgram(Args({"--list", List("/721\r\n"), "--quiet"}));
+  EXPECT_EQ(quiet.code, 0);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_NE(quiet.out.find("(721, 7212, 12.5, 1, 1);"), std::string::npos);
+}
+
+TEST_F(BatchTest, OutputFileIsReplacedOnlyByAWholeScript) {
+  const std::string target = WriteFile(dir, "droplist.sql", "older script");
+  const TRun good = RunProgram(Args({"--list", List("/731\r\n"), "--output", target}));
+  ASSERT_EQ(good.code, 0) << good.err;
+  EXPECT_EQ(good.out, "");
+  EXPECT_EQ(ReadFile(target), RunProgram(Args({"--list", List("/731\r\n")})).out);
+
+  // A run that fails before the walk leaves the older file as it was.
+  WriteFile(dir, "droplist.sql", "older script");
+  const TRun failed = RunProgram(Args({"--list", dir.filePath("no-such-list").toStdString(), "--output", target}));
+  EXPECT_EQ(failed.code, 2);
+  EXPECT_EQ(ReadFile(target), "older script");
+
+  // While a walk runs, the file is still the older one; nothing else is left
+  // in the folder afterwards.
+  server.Hold("733");
+  QProcess p;
+  StartProgram(p, Args({"--list", List("/732\r\n/733\r\n"), "--output", target}));
+  ASSERT_TRUE(server.WaitForRequest("733"));
+  EXPECT_EQ(ReadFile(target), "older script");
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  const TRun interrupted = Finish(p);
+  EXPECT_EQ(interrupted.code, 130);
+  EXPECT_NE(ReadFile(target).find("(732, 7322, 12.5, 1, 1);"), std::string::npos);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"droplist.sql", "npc-list.txt"}));
+}
+
+TEST_F(BatchTest, TerminatedWalkWritesTheRowsSoFarAsAValidScript) {
+  server.Hold("743");
+  QProcess p;
+  StartProgram(p, Args({"--list", List("/741\r\n/742\r\n/743\r\n/744\r\n")}));
+  ASSERT_TRUE(server.WaitForRequest("743"));
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  const TRun run = Finish(p);
+  EXPECT_EQ(run.code, 130);
+  const std::vector<std::string> lines = ScriptLines(run.out);
+  ASSERT_GE(lines.size(), 15u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+            (std::vector<std::string>{"(741, 7411, 5, 1, 2),", "(741, 7412, 12.5, 1, 1),", "(742, 7421, 5, 1, 2),",
+                                      "(742, 7422, 12.5, 1, 1);"}));
+  EXPECT_EQ(Count(server.Log(), "744"), 0u);
+  EXPECT_NE(run.err.find("interrupted: 4 entries, 2 pages fetched, 4 rows"), std::string::npos) << run.err;
+
+  // The partial script runs as it is.
+  TMariaDbServer& db = TMariaDbServer::Shared();
+  if (db.Missing()) GTEST_SKIP() << db.Problem();
+  ASSERT_TRUE(db.Running()) << db.Problem();
+  ASSERT_EQ(db.Run("", "DROP DATABASE IF EXISTS partial; CREATE DATABASE partial").exitCode, 0);
+  const TClientRun load = db.Run("partial", run.out);
+  ASSERT_EQ(load.exitCode, 0) << load.err;
+  EXPECT_EQ(db.Run("partial", "SELECT COUNT(*), SUM(mobId) FROM droplist").out, "4\t2966\n");
+}
+
+TEST_F(BatchTest, FailedPagesGiveExitThreeAndAreNamed) {
+  server.Status("752", 404);
+  server.Status("754", 500);
+  const TRun run = RunProgram(Args({"--list", List("/751\r\n/752\r\n/753\r\n/754\r\n")}));
+  EXPECT_EQ(run.code, 3) << run.err;
+  const std::vector<std::string> lines = ScriptLines(run.out);
+  EXPECT_EQ(Count(lines, "-- 752: HTTP 404"), 1u);
+  EXPECT_EQ(Count(lines, "-- 754: HTTP 500"), 1u);
+  // The last VALUES row ends the script, the comment line after it stays.
+  EXPECT_EQ(Count(lines, "(753, 7533, 0.001, 1, 1);"), 1u);
+  EXPECT_EQ(lines.back(), "-- 754: HTTP 500");
+  EXPECT_NE(run.err.find("[2/4] 752: HTTP 404\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("4 entries, 2 pages fetched, 5 rows, 2 comment lines, 2 failed (752, 754)"),
+            std::string::npos)
+      << run.err;
+
+  // Failures are errors: --quiet still shows them.
+  const TRun quiet = RunProgram(Args({"--list", List("/752\r\n"), "--quiet"}));
+  EXPECT_EQ(quiet.code, 3);
+  EXPECT_NE(quiet.err.find("[1/1] 752: HTTP 404\n"), std::string::npos) << quiet.err;
+}
+
+TEST_F(BatchTest, BadUsageAndUnreadableListsWriteNothing) {
+  const std::string list = List("/761\r\n");
+  const std::string out = dir.filePath("out.sql").toStdString();
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {"unknown option", {"--list", list, "--output", out, "--colour"}, "Unknown option 'colour'"},
+      {"no list name", {"--output", out, "--list"}, "Missing value after '--list'"},
+      {"output without list", {"--output", out}, "--output needs --list"},
+      {"negative interval", {"--list", list, "--output", out, "--interval", "-5"}, "--interval takes a whole number"},
+      {"interval not a number", {"--list", list, "--output", out, "--interval", "5s"}, "--interval takes a whole number"},
+      {"bad base address", {"--list", list, "--output", out, "--base-url", "ftp://db.example/npc/"}, "the base address must be"},
+      {"stray argument", {"--list", list, "--output", out, "extra"}, "unexpected argument 'extra'"},
+      {"demo with a base address", {"--demo", "--list", "demo", "--output", out, "--base-url", server.Base()}, "--demo serves its own"},
+      {"missing list", {"--list", dir.filePath("absent.txt").toStdString(), "--output", out}, "cannot read the NPC list"},
+      {"list is a folder", {"--list", dir.path().toStdString(), "--output", out}, "cannot read the NPC list"},
+      {"output folder missing", {"--list", list, "--output", dir.filePath("no/out.sql").toStdString()}, "cannot write"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = RunProgram(c.args);
+    EXPECT_EQ(run.code, 2) << c.what;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(out))) << c.what;
+  }
+  EXPECT_TRUE(server.Log().empty());
+}
+
+TEST_F(BatchTest, ListWithoutEntriesGivesTheHeaderAtOnce) {
+  for (const char* list : {"", " \r\n\t\r\n"}) {
+    const TRun run = RunProgram(Args({"--list", List(list)}));
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(ScriptLines(run.out).size(), 11u);
+    EXPECT_NE(run.err.find("done: 0 entries"), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(server.Log().empty());
+}
+
+TEST(BatchProgram, HelpVersionAndTheDemoNeedNoDisplay) {
+  const TRun help = RunProgram({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("--list FILE"), std::string::npos);
+  const TRun version = RunProgram({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, "Dropminer 2.0\n");
+
+  const TRun demo = RunProgram({"--demo", "--list", "demo", "--interval", "0"});
+  ASSERT_EQ(demo.code, 0) << demo.err;
+  const std::vector<std::string> lines = ScriptLines(demo.out);
+  ASSERT_EQ(lines.size(), 11u + 17u);
+  EXPECT_EQ(lines[11], "(900101, 120000101, 31.4, 1, 1),");
+  EXPECT_EQ(lines[12], "(900101, 120000102, 0.001, 1, 1),");
+  EXPECT_EQ(lines.back(), "(900105, 120000556, 0.05, 1, 1);");
+  EXPECT_NE(demo.err.find("5 entries, 5 pages fetched, 17 rows"), std::string::npos) << demo.err;
+}
+
+// The command line, read in this process.
+TEST(CommandLine, WhatEachCommandLineAsksFor) {
+  using A = TCommandLine::TAction;
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    A action;
+  } cases[] = {
+      {"nothing", {}, A::Window},
+      {"author box", {"/ih"}, A::AuthorBox},
+      {"author box in quotes", {"\"/ih\""}, A::AuthorBox},
+      {"other first words start the window", {"-ih"}, A::Window},
+      {"upper case", {"/IH"}, A::Window},
+      {"help", {"-h"}, A::Help},
+      {"version", {"--version"}, A::Version},
+      {"batch", {"--list", "x"}, A::Batch},
+      {"batch with =", {"--list=x"}, A::Batch},
+      {"demo window", {"--demo"}, A::Window},
+      {"quiet alone", {"--quiet"}, A::UsageError},
+      {"interval too large", {"--list", "x", "--interval", "2147483648"}, A::UsageError},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseCommandLine(c.args).Action, c.action) << c.what;
+}
+
+TEST(CommandLine, BatchDefaultsAndValues) {
+  const TBatchOptions plain = ParseCommandLine({"--list", "npc.txt"}).Batch;
+  EXPECT_EQ(plain.IntervalMs, 6000);
+  EXPECT_EQ(plain.Zero, "0.001");
+  EXPECT_FALSE(plain.Quiet);
+  EXPECT_FALSE(plain.ListIsText);
+  const TCommandLine demo = ParseCommandLine({"--demo", "--list", "demo"});
+  EXPECT_TRUE(demo.Batch.ListIsText);
+  EXPECT_EQ(demo.Batch.IntervalMs, 300);
+  const TBatchOptions set =
+      ParseCommandLine({"--list", "-", "--interval", "0", "--zero", "0,5", "--output", "o.sql", "--quiet"}).Batch;
+  EXPECT_EQ(set.List, "-");
+  EXPECT_EQ(set.IntervalMs, 0);
+  EXPECT_EQ(set.Zero, "0,5");
+  EXPECT_EQ(set.Output, "o.sql");
+  EXPECT_TRUE(set.Quiet);
+}
+
+}  // namespace
+
+DM_QT_TEST_MAIN()
