@@ -2,7 +2,9 @@
 // answered by the test, and reading the window's state.
 #pragma once
 
-#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,10 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <functional>
-#include <string>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include "DisplayText.h"
 #include "DropListMenu.h"

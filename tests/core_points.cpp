@@ -1,8 +1,8 @@
 // Points and links: firing, tail events, the reading rules of data points,
 // the dispatch switch, the start-up list, array records and the core helpers.
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Share.h"
 #include "Stream.h"

@@ -1,8 +1,8 @@
 // Values: constructors, the four conversions and the text forms of numbers.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "Share.h"
 

@@ -1,10 +1,10 @@
 // The replace component: reading order of its points, the Skip check, and a
 // chain of replace components handing a page fragment on by tail events.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <iterator>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Share.h"
 #include "hiReplace.h"

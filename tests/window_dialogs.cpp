@@ -1,23 +1,22 @@
 // Message box and open-file dialog, driven through their points with real
 // Qt dialogs that the tests answer from a timer.
-#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 #include <QThread>
 #include <QTimer>
-
-#include <functional>
-#include <string>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include "Share.h"
 #include "hiMessage.h"

@@ -1,6 +1,7 @@
 // Edit field, label and button: change events, Enter, caret, auto-size,
 // hover, clicks and the form's default button.
-#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 
 #include <QApplication>
 #include <QFontInfo>
@@ -9,8 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <functional>
-#include <memory>
+#include <gtest/gtest.h>
 
 #include "DisplayText.h"
 #include "flow_probe.h"

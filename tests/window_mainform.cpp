@@ -1,15 +1,15 @@
 // The main form: start-up order, closing, the close query, frames, position
 // keepers and the owner window of boxes.
-#include <gtest/gtest.h>
+#include <memory>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QPushButton>
 #include <QTest>
-#include <memory>
+#include <gtest/gtest.h>
 
 #include "flow_probe.h"
 #include "hiButton.h"

@@ -1,5 +1,8 @@
 #include "Win.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
@@ -10,8 +13,6 @@
 #include <QPalette>
 #include <QScreen>
 #include <QWheelEvent>
-#include <algorithm>
-#include <vector>
 
 #include "DisplayText.h"
 

@@ -13,14 +13,15 @@
 // Colours, key and mouse codes: WinCodes.h.
 #pragma once
 
-#include <QColor>
-#include <QCursor>
-#include <QPointer>
-#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <QColor>
+#include <QCursor>
+#include <QPointer>
+#include <QWidget>
 
 #include "Share.h"
 #include "WinCodes.h"

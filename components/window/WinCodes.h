@@ -5,8 +5,9 @@
 // colour (0x0F button face, 0x05 window, ...), otherwise they are 0x00BBGGRR.
 #pragma once
 
-#include <QColor>
 #include <cstdint>
+
+#include <QColor>
 
 QColor ColorToQColor(uint32_t color);
 // The 0x00BBGGRR form of a plain colour.
