@@ -63,6 +63,30 @@ void CopyValue(TData& dst, const TData& src) {
   dst.Next = nullptr;
 }
 
+TData IntegerValue(int32_t n) {
+  TData d;
+  MakeInteger(d, n);
+  return d;
+}
+
+TData StringValue(std::string s) {
+  TData d;
+  MakeString(d, std::move(s));
+  return d;
+}
+
+TData RealValue(double x) {
+  TData d;
+  MakeReal(d, x);
+  return d;
+}
+
+TData BreakValue() {
+  TData d;
+  d.Tag = data_break;
+  return d;
+}
+
 // ---------------------------------------------------------------- number texts
 
 std::string IntToText(int32_t n) {

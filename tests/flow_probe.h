@@ -40,29 +40,8 @@ struct TSource {
   TPointLink link() { return Link<&TSource::varAnswer>(this); }
 };
 
-inline TData StringValue(const std::string& s) {
-  TData d;
-  MakeString(d, s);
-  return d;
-}
-
-inline TData IntValue(int32_t n) {
-  TData d;
-  MakeInteger(d, n);
-  return d;
-}
-
-inline TData RealValue(double x) {
-  TData d;
-  MakeReal(d, x);
-  return d;
-}
-
-inline TData BreakValue() {
-  TData d;
-  d.Tag = data_break;
-  return d;
-}
+// Until the window tests call IntegerValue (Share.h) themselves.
+inline TData IntValue(int32_t n) { return IntegerValue(n); }
 
 // Links values[0] -> values[1] -> ... through Next and returns the head.
 inline TData& Chain(std::vector<TData>& values) {

@@ -317,7 +317,7 @@ TEST_F(WindowControls, ButtonClickSendsACopyOfData) {
     TData data;
     std::string expected;
   };
-  for (const Case& c : {Case{TData{}, "click:NULL:"}, Case{IntValue(7), "click:Integer:7"}}) {
+  for (const Case& c : {Case{TData{}, "click:NULL:"}, Case{IntegerValue(7), "click:Integer:7"}}) {
     log.lines.clear();
     THIButton button(parent.get());
     button.Caption = "Запустить перебор";

@@ -104,7 +104,7 @@ TEST_F(MainForm, CloseQueryRefusesOnlyTheUsersClose) {
   THIMainForm form;
   TProbe closes(&log, "close");
   form.onClose = closes.link();
-  TSource query(IntValue(1));
+  TSource query(IntegerValue(1));
   form.dataCloseQuery = query.link();
   form.Init();
   form.Start();
@@ -115,14 +115,14 @@ TEST_F(MainForm, CloseQueryRefusesOnlyTheUsersClose) {
   EXPECT_TRUE(DispatchEnabled());
   EXPECT_EQ(query.asked, 1);
 
-  query.answer = IntValue(0);
+  query.answer = IntegerValue(0);
   form.Control()->close();
   EXPECT_EQ(log.lines, (std::vector<std::string>{"close:NULL:"}));
 }
 
 TEST_F(MainForm, TheProgramsCloseIsNeverRefused) {
   THIMainForm form;
-  TSource query(IntValue(1));
+  TSource query(IntegerValue(1));
   form.dataCloseQuery = query.link();
   form.Init();
   form.Start();
