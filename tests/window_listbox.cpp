@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "Share.h"
+#include "TestFiles.h"
 #include "hiListBox.h"
 #include "pieces_reader.h"
 
@@ -25,18 +26,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-const std::string kHeader =
-    "CREATE TABLE IF NOT EXISTS `droplist` (\r\n"
-    "`Id` int(11) NOT NULL AUTO_INCREMENT,\r\n"
-    "`mobId` int(11) NOT NULL DEFAULT 0,\r\n"
-    "`itemId` int(11) NOT NULL DEFAULT 0,\r\n"
-    "`min` int(11) NOT NULL DEFAULT 0,\r\n"
-    "`max` int(11) NOT NULL DEFAULT 0,\r\n"
-    "`chance` FLOAT NOT NULL DEFAULT 0,\r\n"
-    "PRIMARY KEY (`Id`)\r\n"
-    ") ENGINE=InnoDB DEFAULT CHARSET=utf8;\r\n"
-    "\r\n"
-    "INSERT INTO droplist (mobId, itemId, chance, min, max) VALUES";
+const std::string kHeader = SqlHeader();
 
 // Records every event it receives with the value chain it carried, and
 // what the list held at that moment.
