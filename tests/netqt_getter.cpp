@@ -4,10 +4,12 @@
 #include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -257,7 +259,9 @@ class GetterEvents : public ::testing::TestWithParam<bool> {
     getter->Synchronous = Threaded() ? 0 : 1;
     TData none;
     getter->doDownload(none, 0);
-    if (Threaded()) WaitForEnds(recorder, 1);
+    if (Threaded()) {
+      ASSERT_TRUE(WaitForEnds(recorder, 1));
+    }
   }
   std::unique_ptr<THIHTTP_Get> getter = std::make_unique<THIHTTP_Get>();
   TRecorder recorder{getter.get()};
@@ -391,7 +395,9 @@ TEST_P(GetterEvents, DestroyingTheGetterInsideAnEventStopsTheDownload) {
   };
   TData none;
   getter->doDownload(none, 0);
-  if (Threaded()) WaitForEvent(recorder, "progress");
+  if (Threaded()) {
+    ASSERT_TRUE(WaitForEvent(recorder, "progress"));
+  }
   DrainEvents();
   EXPECT_EQ(recorder.Names(), std::vector<std::string>{"progress"});
 }
@@ -742,7 +748,7 @@ TEST(GetterThreaded, ReadsEveryPointOnTheCallingThreadInOrderBeforeReturning) {
     EXPECT_EQ(points.Reads[i].first, order[i]);
     EXPECT_EQ(points.Reads[i].second, kMainThread) << order[i];
   }
-  WaitForEnds(recorder, 1);
+  ASSERT_TRUE(WaitForEnds(recorder, 1));
   EXPECT_EQ(points.Reads.size(), order.size()) << "read again during the download";
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(HeadersNamed(server.Requests()[0].Head, "Range:"),
@@ -775,9 +781,9 @@ TEST(GetterThreaded, SecondDownloadWaitsItsTurnAndKeepsItsOwnUrl) {
   TData url;
   getter.varContentURL(url, 0);
   EXPECT_EQ(url.StrValue, server.Url("/second"));
-  WaitForEvent(recorder, "progress");
+  ASSERT_TRUE(WaitForEvent(recorder, "progress"));
   server.Release();
-  WaitForEnds(recorder, 2);
+  ASSERT_TRUE(WaitForEnds(recorder, 2));
 
   std::vector<std::string> names = recorder.Names();
   const auto firstEnd = std::find(names.begin(), names.end(), "end");
@@ -799,6 +805,41 @@ TEST(GetterThreaded, SecondDownloadWaitsItsTurnAndKeepsItsOwnUrl) {
   ASSERT_EQ(server.Requests().size(), 2u);
 }
 
+// The worker reads on while the main thread is busy, but never more than
+// MostAhead body bytes beyond what the main thread has handled; every piece
+// still gets its own onProgress, in order, on the main thread.
+TEST(GetterThreaded, ReadsAheadOfTheMainThreadByAtMostTheBound) {
+  const std::string body = Pattern(8 * THIHTTP_Get::MostAhead);
+  TTestServer server(Always(HttpAnswer("200 OK", body)));
+  THIHTTP_Get getter;
+  TRecorder recorder(&getter);
+  const std::string file = TempFolder() + "/ahead.bin";
+  getter.URL = server.Url("/big");
+  getter.FileName = file;  // the file shows what the worker has taken so far
+  int64_t mostAhead = 0;
+  bool firstSeen = false;
+  recorder.After = [&](const TRecorded& e) {
+    if (e.Name != "progress") return;
+    if (!firstSeen) {
+      firstSeen = true;  // a busy main thread: the worker fills its room meanwhile
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    mostAhead = std::max<int64_t>(mostAhead, info.st_size - e.Value);
+    EXPECT_EQ(e.Thread, kMainThread);
+  };
+  TData none;
+  getter.doDownload(none, 0);
+  ASSERT_TRUE(WaitForEnds(recorder, 1));
+  // One piece may be taken while its turn to be offered waits.
+  EXPECT_LE(mostAhead, THIHTTP_Get::MostAhead + 1025);
+  EXPECT_GT(mostAhead, THIHTTP_Get::MostAhead / 4) << "the worker waited for every event";
+  ExpectTotals(recorder.Totals(), static_cast<int32_t>(body.size()));
+  EXPECT_EQ(recorder.Names().back(), "end");
+  EXPECT_EQ(ReadFile(file), body);
+}
+
 TEST(GetterThreaded, DestroyingDuringASlowDownloadCancelsIt) {
   TTestServer server([](const TTestServer::TRequest&) {
     TTestServer::TAnswer a;
@@ -811,7 +852,7 @@ TEST(GetterThreaded, DestroyingDuringASlowDownloadCancelsIt) {
   getter->URL = server.Url("/slow");
   TData none;
   getter->doDownload(none, 0);
-  WaitForEvent(recorder, "progress");
+  ASSERT_TRUE(WaitForEvent(recorder, "progress"));
   getter.reset();
   server.WaitForClientCloseWhileHeld();  // the transfer was dropped, not waited out
   const size_t seen = recorder.Events.size();
@@ -822,8 +863,8 @@ TEST(GetterThreaded, DestroyingDuringASlowDownloadCancelsIt) {
 
 TEST(GetterThreaded, DestroyingWhileTheWorkerWaitsForTheMainThread) {
   // The main thread handles no event before the getter goes: the worker is
-  // left waiting in a hand-over, which the destructor must end.
-  TTestServer server(Always(HttpAnswer("200 OK", Pattern(50000))));
+  // left waiting for room to hand over more, which the destructor must end.
+  TTestServer server(Always(HttpAnswer("200 OK", Pattern(2 * THIHTTP_Get::MostAhead))));
   auto getter = std::make_unique<THIHTTP_Get>();
   TRecorder recorder(getter.get());
   getter->URL = server.Url("/waiting");
