@@ -572,8 +572,46 @@ INSTANTIATE_TEST_SUITE_P(
                   false, 0},
         TSizeCase{"ErrorPage", HttpAnswer("500 Oops", "broken"), false, 6},
         TSizeCase{"TooLongText", "HTTP/1.1 200 OK\r\nContent-Length: 00000000000000000007\r\n\r\n",
-                  true, 0}),
+                  true, 0},
+        // A short body the query would read to keep the connection, but it stalls.
+        TSizeCase{"ShortBodyHeld", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", true, 10}),
     [](const auto& p) { return std::string(p.param.Name); });
+
+// A page's size query and its download: two requests, one connection when the
+// size query's body is short; a new one after a long body the query left unread.
+TEST(GetterSizeThreaded, ShortPageKeepsOneConnectionForQueryAndDownload) {
+  const std::string shortBody = Pattern(3000);
+  const std::string longBody = Pattern(200000);
+  TTestServer server([&](const TTestServer::TRequest& r) {
+    TTestServer::TAnswer a;
+    a.Bytes = HttpAnswer("200 OK", r.Head.rfind("GET /long", 0) == 0 ? longBody : shortBody);
+    return a;
+  });
+  THIHTTP_Get getter;
+  TRecorder recorder(&getter);
+  TData none;
+  for (const char* path : {"/short", "/long"}) {
+    getter.URL = server.Url(path);
+    getter.doGetSize(none, 2);
+    getter.doDownload(none, 0);
+  }
+  ASSERT_TRUE(WaitForEnds(recorder, 2));
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 4u);
+  for (size_t i = 0; i < requests.size(); ++i) {
+    EXPECT_EQ(requests[i].Head.substr(0, 9), i < 2 ? "GET /shor" : "GET /long") << i;
+  }
+  EXPECT_EQ(requests[1].ClientPort, requests[0].ClientPort) << "the short page's download";
+  EXPECT_NE(requests[3].ClientPort, requests[2].ClientPort) << "the long page's download";
+  std::vector<int32_t> sizes;
+  std::vector<std::string> contents;
+  for (const TRecorded& e : recorder.Events) {
+    if (e.Name == "size") sizes.push_back(e.Value);
+    if (e.Name == "content") contents.push_back(e.Bytes);
+  }
+  EXPECT_EQ(sizes, (std::vector<int32_t>{3000, 200000}));
+  EXPECT_EQ(contents, (std::vector<std::string>{shortBody, longBody}));
+}
 
 TEST(GetterSizeFailures, RefusedOrNonHttpGiveZero) {
   THIHTTP_Get getter;

@@ -451,13 +451,22 @@ class TDownload {
 };
 
 // The size query's view of the response heads it receives.
+//
+// Once the final head is read the size is known. A short body that follows at
+// once is still read (and dropped), so the connection stays open for the
+// download that comes next; a longer one, or one that keeps the query waiting,
+// ends the query there and then, closing the connection.
 struct TSizeQuery {
+  static constexpr int32_t kDrainBytes = 64 * 1024;  // the longest body read to keep the connection
+  static constexpr std::chrono::milliseconds kDrainIdle{100};  // the longest wait for its bytes
+
   std::string LengthText;
   bool HasLength = false;
   bool HasLocation = false;
   bool Complete = false;  // the head of the final response has been read
   CURL* Easy = nullptr;
   TTransferClock* Clock = nullptr;
+  size_t Drained = 0;  // body bytes read after the final head
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
     return static_cast<TSizeQuery*>(self)->Line(std::string_view(data, size * count));
@@ -468,10 +477,15 @@ struct TSizeQuery {
     Clock->Received();
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     if (line.substr(0, 5) == "HTTP/") {
-      *this = TSizeQuery{{}, false, false, false, Easy, Clock};
+      *this = TSizeQuery{{}, false, false, false, Easy, Clock, 0};
       return bytes;
     }
-    if (line.empty()) return EndOfHead() ? 0 : bytes;  // stop once the length is known
+    if (line.empty()) {
+      if (!EndOfHead()) return bytes;  // an interim or redirect head: the final one follows
+      if (Size() <= 0 || Size() > kDrainBytes) return 0;  // the length is known: stop
+      Clock->Idle = std::min<std::chrono::milliseconds>(Clock->Idle, kDrainIdle);
+      return bytes;
+    }
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) return bytes;
     const std::string name = Lower(line.substr(0, colon));
@@ -499,6 +513,17 @@ struct TSizeQuery {
     return TextToInt(LengthText);
   }
 
+  static size_t OnBody(char*, size_t size, size_t count, void* self) {
+    return static_cast<TSizeQuery*>(self)->Drop(size * count);
+  }
+
+  size_t Drop(size_t bytes) {
+    Clock->Received();
+    Drained += bytes;
+    // Only the announced length is taken: anything beyond it ends the query.
+    return Complete && Drained <= static_cast<size_t>(Size()) ? bytes : CURL_WRITEFUNC_ERROR;
+  }
+
   static std::string Lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) {
@@ -513,8 +538,6 @@ struct TSizeQuery {
   }
 };
 
-size_t RefuseBody(char*, size_t, size_t, void*) { return CURL_WRITEFUNC_ERROR; }
-
 // The Content-Length of the address, or 0 on any failure (a closed gate included).
 int32_t QuerySize(const std::string& url, CURLM* multi, const std::atomic<bool>& cancelled) {
   TCurlEasy easy;
@@ -526,7 +549,8 @@ int32_t QuerySize(const std::string& url, CURLM* multi, const std::atomic<bool>&
   SetCommonOptions(easy.Handle, url, std::string(), &cancelled, clock);
   curl_easy_setopt(easy.Handle, CURLOPT_HEADERFUNCTION, &TSizeQuery::OnHeader);
   curl_easy_setopt(easy.Handle, CURLOPT_HEADERDATA, &query);
-  curl_easy_setopt(easy.Handle, CURLOPT_WRITEFUNCTION, &RefuseBody);
+  curl_easy_setopt(easy.Handle, CURLOPT_WRITEFUNCTION, &TSizeQuery::OnBody);
+  curl_easy_setopt(easy.Handle, CURLOPT_WRITEDATA, &query);
   Perform(multi, easy.Handle, cancelled, clock);
   return query.Size();
 }
