@@ -14,6 +14,7 @@
 #include <map>
 #include <string_view>
 
+#include "../tests/loop_wait.h"
 #include "../tests/text_loot_wiring.h"
 #include "Stream.h"
 
@@ -63,7 +64,10 @@ void BM_WindowLootPath(benchmark::State& state) {
     TMemoryStream stream(page);
     FireStream(hub, &stream);
     // The rows reach the control once the event loop runs.
-    while (shown->count() < schema.DropList->LineCount()) QCoreApplication::processEvents();
+    if (!RunUntil([&] { return shown->count() >= schema.DropList->LineCount(); })) {
+      state.SkipWithError("rows not shown");
+      break;
+    }
     benchmark::DoNotOptimize(shown->count());
   }
   if (schema.DropList->LineCount() != state.range(0)) state.SkipWithError("rows missing");
