@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <benchmark/benchmark.h>
 
+#include "../tests/loop_wait.h"
 #include "../tests/text_loot_wiring.h"
 #include "Stream.h"
 #include "hiMainForm_1FEF530.h"
@@ -61,7 +62,10 @@ void BM_WindowLootPath(benchmark::State& state) {
     TMemoryStream stream(page);
     FireStream(hub, &stream);
     // The rows reach the control once the event loop runs.
-    while (shown->count() < schema.DropList->LineCount()) QCoreApplication::processEvents();
+    if (!RunUntil([&] { return shown->count() >= schema.DropList->LineCount(); })) {
+      state.SkipWithError("rows not shown");
+      break;
+    }
     benchmark::DoNotOptimize(shown->count());
   }
   if (schema.DropList->LineCount() != state.range(0)) state.SkipWithError("rows missing");

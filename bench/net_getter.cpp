@@ -19,6 +19,7 @@
 
 #include "Share.h"
 #include "hiHTTP_Get.h"
+#include "../tests/loop_wait.h"
 #include "../tests/netqt_server.h"  // the tests' loopback server
 
 namespace {
@@ -73,8 +74,9 @@ void RunGetter(benchmark::State& state, bool threaded, TTotals& totals) {
     const auto start = std::chrono::steady_clock::now();
     TData none;
     getter.doDownload(none, 0);
-    while (!counter.Ended) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (!RunUntil([&] { return counter.Ended; }, 60000)) {
+      state.SkipWithError("no end");
+      break;
     }
     totals.Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (counter.Bytes != static_cast<int64_t>(kBodyBytes)) state.SkipWithError("short body");

@@ -8,7 +8,7 @@ namespace {
 TEST_F(FetchTest, PastedAddressGivesRowsTitleFactsAndTraffic) {
   schema->UrlEdit->Edit()->setText(QString::fromStdString(server.Base() + "101"));
   ASSERT_TRUE(WaitForRows(2));
-  QTest::qWait(100);
+  RunFor(100);
   EXPECT_EQ(Rows(*schema), RowsOf("101"));
   EXPECT_EQ(EditText(*schema->IdEdit), "101");
   EXPECT_EQ(LabelText(*schema->TitleLabel), "NPC 101");
@@ -19,14 +19,14 @@ TEST_F(FetchTest, PastedAddressGivesRowsTitleFactsAndTraffic) {
   EXPECT_EQ(server.Log(), (std::vector<std::string>{"101", "101"}));
 
   QString html;
-  ASSERT_TRUE(QTest::qWaitFor(
+  ASSERT_TRUE(RunUntil(
       [&] {
         bool done = false;
         schema->InfoView->View()->page()->toHtml([&](const QString& h) {
           html = h;
           done = true;
         });
-        if (!QTest::qWaitFor([&] { return done; }, 2000)) return false;
+        if (!RunUntil([&] { return done; }, 2000)) return false;
         return html.contains("Level: 101");
       },
       20000));
@@ -42,8 +42,8 @@ TEST_F(FetchTest, ListIsWalkedInOrderWithOneEndMessage) {
   TBoxAnswerer answerer;
   QTest::mouseClick(schema->StartButton->Button(), Qt::LeftButton);
   ASSERT_TRUE(WaitForRows(6));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.boxes.empty(); }, 10000));
-  QTest::qWait(300);  // nothing more may come
+  ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }, 10000));
+  RunFor(300);  // nothing more may come
 
   EXPECT_EQ(server.IdsInOrder(), (std::vector<std::string>{"201", "202", "203"}));
   std::vector<std::string> expected;
@@ -77,7 +77,7 @@ TEST_F(FetchTest, IntervalChangeRetunesARunningWalk) {
   SetInterval("600000");
   TBoxAnswerer answerer;
   QTest::mouseClick(schema->StartButton->Button(), Qt::LeftButton);
-  QTest::qWait(200);
+  RunFor(200);
   EXPECT_TRUE(server.Log().empty());
   SetInterval("50");
   EXPECT_EQ(schema->StepTimer->PlatformTimer().interval(), 50);
@@ -113,10 +113,10 @@ TEST_F(FetchTest, LineWithoutSlashIsUsedUnchangedAndNotGuessedAt) {
   SetInterval("20");
   TBoxAnswerer answerer;
   QTest::mouseClick(schema->StartButton->Button(), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.boxes.empty(); }, 10000));
+  ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }, 10000));
   EXPECT_EQ(EditText(*schema->UrlEdit), "215644");
   EXPECT_EQ(EditText(*schema->IdEdit), "215644");
-  QTest::qWait(200);
+  RunFor(200);
   // An address without a scheme is not fetched at all; the walk names it.
   EXPECT_TRUE(server.Log().empty());
   EXPECT_EQ(Rows(*schema), std::vector<std::string>{"-- 215644: адрес не http:// и не https://"});
@@ -125,11 +125,11 @@ TEST_F(FetchTest, LineWithoutSlashIsUsedUnchangedAndNotGuessedAt) {
 TEST_F(FetchTest, ClosingDuringASlowDownloadEndsCleanly) {
   server.SlowBody("601", 30000);
   schema->UrlEdit->Edit()->setText(QString::fromStdString(server.Base() + "601"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server.Log().size() >= 2; }, 10000));
+  ASSERT_TRUE(RunUntil([&] { return server.Log().size() >= 2; }, 10000));
   schema->MainForm->Control()->close();
   EXPECT_FALSE(DispatchEnabled());
   schema.reset();  // cancels the transfer; must not wait for the body
-  QTest::qWait(100);
+  RunFor(100);
   SUCCEED();
 }
 

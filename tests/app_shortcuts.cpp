@@ -1,6 +1,7 @@
 // The SQL list's keys after the dialogs of the main window have been used the
 // way a user uses them: a path typed into the name field, then Enter.
 #include "app_support.h"
+#include "loop_wait.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -67,7 +68,7 @@ class Shortcuts : public ::testing::Test {
     list = schema->DropList->ListWidget();
     form->show();
     QApplication::setActiveWindow(form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(RunUntil([&] { return form->isActiveWindow(); }));
     windowManager = std::make_unique<TWindowManager>(form);
   }
   void TearDown() override {

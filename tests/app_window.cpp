@@ -1,5 +1,6 @@
 // The main window as the schema builds it, and the rows a page gives.
 #include "app_support.h"
+#include "loop_wait.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -197,7 +198,7 @@ TEST_F(SchemaTest, ScriptCanBeCopiedAndSaved) {
   QWidget* form = schema->MainForm->Control();
   form->show();
   QApplication::setActiveWindow(form);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  ASSERT_TRUE(RunUntil([&] { return form->isActiveWindow(); }));
   list->setFocus();
 
   list->setCurrentRow(11);

@@ -8,19 +8,30 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+
+// Waits for the next events, or until the deadline at the latest. The wake-up
+// timer is armed again whenever it has gone off early (a timer may do so by a
+// little), so a wait never outlasts the deadline for want of a timer.
+inline void WaitForEventsUntil(const QDeadlineTimer& deadline, QTimer& wake) {
+  if (!wake.isActive()) {
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 // Runs the calling thread's event loop until cond() holds; false when the
 // deadline came first. cond is looked at after every batch of events, so it
 // should depend on what those events change.
 inline bool RunUntil(const std::function<bool()>& cond, int timeoutMs = 20000) {
   const QDeadlineTimer deadline(timeoutMs);
-  QTimer wake;  // ends the last wait at the deadline
-  wake.setSingleShot(true);
-  wake.start(timeoutMs);
+  QTimer wake;
   while (!cond()) {
     if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    WaitForEventsUntil(deadline, wake);
   }
   return true;
 }
@@ -29,9 +40,5 @@ inline bool RunUntil(const std::function<bool()>& cond, int timeoutMs = 20000) {
 inline void RunFor(int ms) {
   const QDeadlineTimer deadline(ms);
   QTimer wake;
-  wake.setSingleShot(true);
-  wake.start(ms);
-  while (!deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  }
+  while (!deadline.hasExpired()) WaitForEventsUntil(deadline, wake);
 }

@@ -4,10 +4,12 @@
 #include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -257,7 +259,9 @@ class GetterEvents : public ::testing::TestWithParam<bool> {
     getter->Synchronous = Threaded() ? 0 : 1;
     TData none;
     getter->doDownload(none, 0);
-    if (Threaded()) WaitForEnds(recorder, 1);
+    if (Threaded()) {
+      ASSERT_TRUE(WaitForEnds(recorder, 1));
+    }
   }
   std::unique_ptr<THIHTTP_Get> getter = std::make_unique<THIHTTP_Get>();
   TRecorder recorder{getter.get()};
@@ -391,7 +395,9 @@ TEST_P(GetterEvents, DestroyingTheGetterInsideAnEventStopsTheDownload) {
   };
   TData none;
   getter->doDownload(none, 0);
-  if (Threaded()) WaitForEvent(recorder, "progress");
+  if (Threaded()) {
+    ASSERT_TRUE(WaitForEvent(recorder, "progress"));
+  }
   DrainEvents();
   EXPECT_EQ(recorder.Names(), std::vector<std::string>{"progress"});
 }
@@ -566,8 +572,46 @@ INSTANTIATE_TEST_SUITE_P(
                   false, 0},
         TSizeCase{"ErrorPage", HttpAnswer("500 Oops", "broken"), false, 6},
         TSizeCase{"TooLongText", "HTTP/1.1 200 OK\r\nContent-Length: 00000000000000000007\r\n\r\n",
-                  true, 0}),
+                  true, 0},
+        // A short body the query would read to keep the connection, but it stalls.
+        TSizeCase{"ShortBodyHeld", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", true, 10}),
     [](const auto& p) { return std::string(p.param.Name); });
+
+// A page's size query and its download: two requests, one connection when the
+// size query's body is short; a new one after a long body the query left unread.
+TEST(GetterSizeThreaded, ShortPageKeepsOneConnectionForQueryAndDownload) {
+  const std::string shortBody = Pattern(3000);
+  const std::string longBody = Pattern(200000);
+  TTestServer server([&](const TTestServer::TRequest& r) {
+    TTestServer::TAnswer a;
+    a.Bytes = HttpAnswer("200 OK", r.Head.rfind("GET /long", 0) == 0 ? longBody : shortBody);
+    return a;
+  });
+  THIHTTP_Get getter;
+  TRecorder recorder(&getter);
+  TData none;
+  for (const char* path : {"/short", "/long"}) {
+    getter.URL = server.Url(path);
+    getter.doGetSize(none, 2);
+    getter.doDownload(none, 0);
+  }
+  ASSERT_TRUE(WaitForEnds(recorder, 2));
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 4u);
+  for (size_t i = 0; i < requests.size(); ++i) {
+    EXPECT_EQ(requests[i].Head.substr(0, 9), i < 2 ? "GET /shor" : "GET /long") << i;
+  }
+  EXPECT_EQ(requests[1].ClientPort, requests[0].ClientPort) << "the short page's download";
+  EXPECT_NE(requests[3].ClientPort, requests[2].ClientPort) << "the long page's download";
+  std::vector<int32_t> sizes;
+  std::vector<std::string> contents;
+  for (const TRecorded& e : recorder.Events) {
+    if (e.Name == "size") sizes.push_back(e.Value);
+    if (e.Name == "content") contents.push_back(e.Bytes);
+  }
+  EXPECT_EQ(sizes, (std::vector<int32_t>{3000, 200000}));
+  EXPECT_EQ(contents, (std::vector<std::string>{shortBody, longBody}));
+}
 
 TEST(GetterSizeFailures, RefusedOrNonHttpGiveZero) {
   THIHTTP_Get getter;
@@ -742,7 +786,7 @@ TEST(GetterThreaded, ReadsEveryPointOnTheCallingThreadInOrderBeforeReturning) {
     EXPECT_EQ(points.Reads[i].first, order[i]);
     EXPECT_EQ(points.Reads[i].second, kMainThread) << order[i];
   }
-  WaitForEnds(recorder, 1);
+  ASSERT_TRUE(WaitForEnds(recorder, 1));
   EXPECT_EQ(points.Reads.size(), order.size()) << "read again during the download";
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(HeadersNamed(server.Requests()[0].Head, "Range:"),
@@ -775,9 +819,9 @@ TEST(GetterThreaded, SecondDownloadWaitsItsTurnAndKeepsItsOwnUrl) {
   TData url;
   getter.varContentURL(url, 0);
   EXPECT_EQ(url.StrValue, server.Url("/second"));
-  WaitForEvent(recorder, "progress");
+  ASSERT_TRUE(WaitForEvent(recorder, "progress"));
   server.Release();
-  WaitForEnds(recorder, 2);
+  ASSERT_TRUE(WaitForEnds(recorder, 2));
 
   std::vector<std::string> names = recorder.Names();
   const auto firstEnd = std::find(names.begin(), names.end(), "end");
@@ -799,6 +843,41 @@ TEST(GetterThreaded, SecondDownloadWaitsItsTurnAndKeepsItsOwnUrl) {
   ASSERT_EQ(server.Requests().size(), 2u);
 }
 
+// The worker reads on while the main thread is busy, but never more than
+// MostAhead body bytes beyond what the main thread has handled; every piece
+// still gets its own onProgress, in order, on the main thread.
+TEST(GetterThreaded, ReadsAheadOfTheMainThreadByAtMostTheBound) {
+  const std::string body = Pattern(8 * THIHTTP_Get::MostAhead);
+  TTestServer server(Always(HttpAnswer("200 OK", body)));
+  THIHTTP_Get getter;
+  TRecorder recorder(&getter);
+  const std::string file = TempFolder() + "/ahead.bin";
+  getter.URL = server.Url("/big");
+  getter.FileName = file;  // the file shows what the worker has taken so far
+  int64_t mostAhead = 0;
+  bool firstSeen = false;
+  recorder.After = [&](const TRecorded& e) {
+    if (e.Name != "progress") return;
+    if (!firstSeen) {
+      firstSeen = true;  // a busy main thread: the worker fills its room meanwhile
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    mostAhead = std::max<int64_t>(mostAhead, info.st_size - e.Value);
+    EXPECT_EQ(e.Thread, kMainThread);
+  };
+  TData none;
+  getter.doDownload(none, 0);
+  ASSERT_TRUE(WaitForEnds(recorder, 1));
+  // One piece may be taken while its turn to be offered waits.
+  EXPECT_LE(mostAhead, THIHTTP_Get::MostAhead + 1025);
+  EXPECT_GT(mostAhead, THIHTTP_Get::MostAhead / 4) << "the worker waited for every event";
+  ExpectTotals(recorder.Totals(), static_cast<int32_t>(body.size()));
+  EXPECT_EQ(recorder.Names().back(), "end");
+  EXPECT_EQ(ReadFile(file), body);
+}
+
 TEST(GetterThreaded, DestroyingDuringASlowDownloadCancelsIt) {
   TTestServer server([](const TTestServer::TRequest&) {
     TTestServer::TAnswer a;
@@ -811,7 +890,7 @@ TEST(GetterThreaded, DestroyingDuringASlowDownloadCancelsIt) {
   getter->URL = server.Url("/slow");
   TData none;
   getter->doDownload(none, 0);
-  WaitForEvent(recorder, "progress");
+  ASSERT_TRUE(WaitForEvent(recorder, "progress"));
   getter.reset();
   server.WaitForClientCloseWhileHeld();  // the transfer was dropped, not waited out
   const size_t seen = recorder.Events.size();
@@ -822,8 +901,8 @@ TEST(GetterThreaded, DestroyingDuringASlowDownloadCancelsIt) {
 
 TEST(GetterThreaded, DestroyingWhileTheWorkerWaitsForTheMainThread) {
   // The main thread handles no event before the getter goes: the worker is
-  // left waiting in a hand-over, which the destructor must end.
-  TTestServer server(Always(HttpAnswer("200 OK", Pattern(50000))));
+  // left waiting for room to hand over more, which the destructor must end.
+  TTestServer server(Always(HttpAnswer("200 OK", Pattern(2 * THIHTTP_Get::MostAhead))));
   auto getter = std::make_unique<THIHTTP_Get>();
   TRecorder recorder(getter.get());
   getter->URL = server.Url("/waiting");

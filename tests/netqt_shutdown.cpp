@@ -19,7 +19,7 @@ TEST(GetterGates, ClosingAllGatesCancelsDownloadsAndDeliversNothingMore) {
   running.URL = server.Url("/slow");
   TData none;
   running.doDownload(none, 0);
-  WaitForEvent(runningEvents, "progress");
+  ASSERT_TRUE(WaitForEvent(runningEvents, "progress"));
 
   THIHTTP_Get::CloseAllGates();
   server.WaitForClientCloseWhileHeld();  // cancelled although the getter still exists

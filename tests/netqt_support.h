@@ -16,6 +16,7 @@
 #include "Share.h"
 #include "Stream.h"
 #include "hiHTTP_Get.h"
+#include "loop_wait.h"
 
 struct TRecorded {
   std::string Name;      // "progress", "content", "end", "size"
@@ -117,18 +118,15 @@ class TRecorder {
   THIHTTP_Get* getter_ = nullptr;
 };
 
-// Runs the Qt main thread's events until the recorder has seen n onEnd events.
-inline void WaitForEnds(const TRecorder& recorder, size_t n) {
-  while (recorder.Count("end") < n) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  }
+// Runs the Qt main thread's events until the recorder has seen n onEnd events;
+// false when the deadline came first.
+[[nodiscard]] inline bool WaitForEnds(const TRecorder& recorder, size_t n) {
+  return RunUntil([&] { return recorder.Count("end") >= n; });
 }
 
 // Runs the Qt main thread's events until the recorder has seen an event of that name.
-inline void WaitForEvent(const TRecorder& recorder, const std::string& name) {
-  while (recorder.Count(name) == 0) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  }
+[[nodiscard]] inline bool WaitForEvent(const TRecorder& recorder, const std::string& name) {
+  return RunUntil([&] { return recorder.Count(name) > 0; });
 }
 
 // Delivers whatever hand-overs are already queued, without waiting for more.

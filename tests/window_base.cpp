@@ -16,6 +16,7 @@
 #include "hiEdit.h"
 #include "hiLabel.h"
 #include "hiMainForm.h"
+#include "loop_wait.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ class WindowBase : public ::testing::Test {
   void ShowActive() {
     form->Control()->show();
     form->Control()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Control()));
+    ASSERT_TRUE(RunUntil([&] { return form->Control()->isActiveWindow(); }));
   }
 
   std::unique_ptr<THIMainForm> form;

@@ -14,13 +14,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "Share.h"
 #include "hiMessage.h"
 #include "hiODialog.h"
+#include "loop_wait.h"
 
 namespace {
 
@@ -458,10 +458,7 @@ TEST_F(OpenDialog, StarDotStarListsNamesWithoutADot) {
     ASSERT_NE(model, nullptr);
     const QModelIndex root = model->index(dir_.path());
     // The folder is read in the background.
-    for (int i = 0; i < 500 && model->rowCount(root) < 4; ++i) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      QThread::msleep(10);
-    }
+    EXPECT_TRUE(RunUntil([&] { return model->rowCount(root) >= 4; }, 5000));
     for (int i = 0; i < model->rowCount(root); ++i)
       listed << model->index(i, 0, root).data().toString();
     d->reject();

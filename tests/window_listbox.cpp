@@ -20,6 +20,7 @@
 #include "Share.h"
 #include "TestFiles.h"
 #include "hiListBox.h"
+#include "loop_wait.h"
 #include "pieces_reader.h"
 
 using Lines = std::vector<std::string>;
@@ -58,18 +59,6 @@ class TWatchedListBox : public THIListBox {
   }
 };
 
-// Runs the event loop until done() holds; false when five seconds pass first.
-bool RunLoopUntil(const std::function<bool()>& done) {
-  constexpr int kLimitMs = 5000;
-  const QDeadlineTimer deadline(kLimitMs);
-  QTimer wake;  // ends the wait for events at the deadline
-  wake.start(kLimitMs);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
 
 // The control as it stands: ListWidget() would put pending lines in first.
 QListWidget* Shown(THIListBox& lb) { return static_cast<QListWidget*>(lb.Control()); }
@@ -219,7 +208,7 @@ TEST_F(ListBox, AddedLinesReachTheControlInOneInsertionWhenTheLoopRuns) {
   EXPECT_EQ(Text(lb), "x\r\na\r\nb\r\nc");
   EXPECT_EQ(lb.LineCount(), 4);
   EXPECT_EQ(Shown(lb)->count(), 1);
-  ASSERT_TRUE(RunLoopUntil([&] { return Shown(lb)->count() == 4; }));
+  ASSERT_TRUE(RunUntil([&] { return Shown(lb)->count() == 4; }));
   EXPECT_EQ(insertions, 1);
   EXPECT_EQ(ShownTexts(lb), (Lines{"x", "a", "b", "c"}));
 
@@ -231,7 +220,7 @@ TEST_F(ListBox, AddedLinesReachTheControlInOneInsertionWhenTheLoopRuns) {
   Add(lb, "e");
   FireNull(Link<&THIListBox::doClear>(&lb));
   Add(lb, "f");
-  ASSERT_TRUE(RunLoopUntil([&] { return Shown(lb)->count() == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return Shown(lb)->count() == 1; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(ShownTexts(lb), (Lines{"f"}));
   EXPECT_EQ(lb.Lines(), (Lines{"f"}));
@@ -246,7 +235,7 @@ TEST_F(ListBox, TheViewFollowsAddedRowsOnlyFromItsBottom) {
   const auto addRows = [&](int n) {
     for (int i = 0; i < n; ++i) Add(lb, "(1, " + std::to_string(i) + ", 2, 3, 4),");
     const int count = lb.LineCount();
-    ASSERT_TRUE(RunLoopUntil([&] { return Shown(lb)->count() == count; }));
+    ASSERT_TRUE(RunUntil([&] { return Shown(lb)->count() == count; }));
   };
   addRows(60);  // the header fits, so the view starts at its bottom
   ASSERT_GT(bar->maximum(), 0);
@@ -276,7 +265,7 @@ TEST_F(ListBox, LoadShowsItsLinesAtOnceWithoutFollowingThem) {
   THIListBox lb(&form_);
   Make(lb);
   for (int i = 0; i < 60; ++i) Add(lb, "row");
-  ASSERT_TRUE(RunLoopUntil([&] { return Shown(lb)->count() == 71; }));
+  ASSERT_TRUE(RunUntil([&] { return Shown(lb)->count() == 71; }));
   std::string file;
   for (int i = 0; i < 100; ++i) file += "line " + std::to_string(i) + "\r\n";
   Load(lb, WriteFile("drop.txt", file));
@@ -297,7 +286,7 @@ TEST_F(ListBox, SetLineKeepsTheLinesAndTheControlAlike) {
   MakeInteger(index, 2);
   MakeString(text, "C");
   lb.SetLine(index, text);
-  ASSERT_TRUE(RunLoopUntil([&] { return Shown(lb)->count() == 3; }));
+  ASSERT_TRUE(RunUntil([&] { return Shown(lb)->count() == 3; }));
   EXPECT_EQ(ShownTexts(lb), (Lines{"a", "b", "C"}));
   EXPECT_EQ(lb.Lines(), (Lines{"a", "b", "C"}));
 

@@ -43,9 +43,9 @@ class Timer : public ::testing::Test {
   // Runs the loop until the timer has stopped, then lets anything already
   // queued arrive.
   void RunToStop(THITimer& t) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.events.empty() && rec.events.back() == "stop"; }, 20000));
+    ASSERT_TRUE(RunUntil([&] { return !rec.events.empty() && rec.events.back() == "stop"; }, 20000));
     EXPECT_FALSE(t.PlatformTimer().isActive());
-    QTest::qWait(50);
+    RunFor(50);
   }
   static std::vector<std::string> Ticks(int n, bool stop) {
     std::vector<std::string> v(static_cast<size_t>(n), "tick");
@@ -109,7 +109,7 @@ TEST_F(Timer, AutoStopZeroNeverStops) {
   Wire(t, 10, 0);
   TData d;
   t.doTimer(d, 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return rec.ticks >= 6; }, 20000));
+  ASSERT_TRUE(RunUntil([&] { return rec.ticks >= 6; }, 20000));
   EXPECT_EQ(rec.events, Ticks(rec.ticks, false));
   EXPECT_TRUE(t.PlatformTimer().isActive());
 }
@@ -166,7 +166,7 @@ TEST_F(Timer, DoIntervalWithTheSameValueDoesNotDelayAnotherRestarts) {
       t.doInterval(v, 0);
     });
     QTimer::singleShot(300, Qt::PreciseTimer, [&order] { order.push_back("reference"); });
-    ASSERT_TRUE(QTest::qWaitFor([&order] { return order.size() >= 2; }, 20000));
+    ASSERT_TRUE(RunUntil([&order] { return order.size() >= 2; }, 20000));
     EXPECT_EQ(order[0], c.tickFirst ? "tick" : "reference") << c.newInterval;
   }
 }
@@ -186,7 +186,7 @@ TEST_F(Timer, FirstTickComesOnePeriodAfterTheStartAndStartingAgainKeepsTheRhythm
   });
   QTimer::singleShot(100, Qt::PreciseTimer, [&order] { order.push_back("early"); });
   QTimer::singleShot(420, Qt::PreciseTimer, [&order] { order.push_back("late"); });
-  ASSERT_TRUE(QTest::qWaitFor([&order] { return order.size() >= 3; }, 20000));
+  ASSERT_TRUE(RunUntil([&order] { return order.size() >= 3; }, 20000));
   EXPECT_EQ(order, (std::vector<std::string>{"early", "tick", "late"}));
 }
 
@@ -242,7 +242,7 @@ TEST_F(Timer, NothingFiresWhileDispatchingIsOff) {
   Wire(t, 10, 2);
   TData d;
   t.doTimer(d, 0);
-  ASSERT_TRUE(QTest::qWaitFor([&t] { return !t.PlatformTimer().isActive(); }, 20000));
+  ASSERT_TRUE(RunUntil([&t] { return !t.PlatformTimer().isActive(); }, 20000));
   EXPECT_TRUE(rec.events.empty());
 }
 

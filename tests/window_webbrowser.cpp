@@ -29,6 +29,7 @@
 
 #include "Share.h"
 #include "hiWebBrowser.h"
+#include "loop_wait.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ std::string LinkPage(const std::string& title, const std::string& href, const st
 std::string ToHtml(QWebEnginePage* page) {
   std::optional<QString> html;
   page->toHtml([&](const QString& h) { html = h; });
-  if (!QTest::qWaitFor([&] { return html.has_value(); }, Patience)) return "<no answer>";
+  if (!RunUntil([&] { return html.has_value(); }, Patience)) return "<no answer>";
   return html->toStdString();
 }
 
@@ -138,7 +139,7 @@ class WebBrowser : public testing::Test {
     web_->doLoadText(d, 4);
   }
   bool WaitTitle(const std::string& title) {
-    return QTest::qWaitFor([&] { return titles_.Has(title); }, Patience);
+    return RunUntil([&] { return titles_.Has(title); }, Patience);
   }
   QWidget* RenderWidget() { return web_->View()->focusProxy(); }
   void Mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
@@ -170,13 +171,13 @@ TEST_F(WebBrowser, FirstLoadOpensBlankDocumentThenShowsText) {
   ASSERT_TRUE(WaitTitle("first"));
   EXPECT_EQ(check.asked, std::vector<std::string>{"about:blank"});
   EXPECT_TRUE(locations_.Has("about:blank"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return progress_.Has("100"); }, Patience));
+  EXPECT_TRUE(RunUntil([&] { return progress_.Has("100"); }, Patience));
 
   // A second text replaces the first; loading a text is no navigation.
   progress_.values.clear();
   Load("<html><head><title>second</title></head><body>two</body></html>");
   ASSERT_TRUE(WaitTitle("second"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return progress_.Has("100"); }, Patience));
+  ASSERT_TRUE(RunUntil([&] { return progress_.Has("100"); }, Patience));
   const std::string html = ToHtml(web_->View()->page());
   EXPECT_NE(html.find("two"), std::string::npos) << html;
   EXPECT_EQ(html.find("one"), std::string::npos) << html;
@@ -189,11 +190,11 @@ TEST_F(WebBrowser, EmptyTextGivesEmptyDocument) {
   ASSERT_TRUE(WaitTitle("full"));
   titles_.values.clear();
   Load("");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !titles_.values.empty(); }, Patience));
-  QTest::qWait(Settle);
+  ASSERT_TRUE(RunUntil([&] { return !titles_.values.empty(); }, Patience));
+  RunFor(Settle);
   std::optional<QString> text;
   web_->View()->page()->toPlainText([&](const QString& t) { text = t; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return text.has_value(); }, Patience));
+  ASSERT_TRUE(RunUntil([&] { return text.has_value(); }, Patience));
   EXPECT_EQ(text->toStdString(), "");
 }
 
@@ -272,9 +273,9 @@ TEST_F(WebBrowser, RefusedBlankDocumentLoadsNothing) {
   MakeInteger(check.value, 1);
   web_->dataNavigateCheck = Link<&TAnswer::varAnswer>(&check);
   Load("<html><head><title>refused</title></head></html>");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !check.asked.empty(); }, Patience));
+  ASSERT_TRUE(RunUntil([&] { return !check.asked.empty(); }, Patience));
   EXPECT_EQ(check.asked.front(), "about:blank");
-  QTest::qWait(Settle);
+  RunFor(Settle);
   EXPECT_FALSE(titles_.Has("refused"));
 
   // Once the empty document is allowed, texts show again.
@@ -306,15 +307,15 @@ TEST_P(WebBrowserVeto, LinkNavigation) {
   Click();
   const std::string target = server_.Url("next");
   if (c.answer) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !check.asked.empty(); }, Patience));
+    ASSERT_TRUE(RunUntil([&] { return !check.asked.empty(); }, Patience));
     EXPECT_EQ(check.asked.front(), target);
   }
   if (c.cancels) {
-    QTest::qWait(Settle);
+    RunFor(Settle);
     EXPECT_EQ(server_.Hits("next"), 0);
     EXPECT_FALSE(locations_.Has(target));
   } else {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return locations_.Has(target); }, Patience));
+    ASSERT_TRUE(RunUntil([&] { return locations_.Has(target); }, Patience));
     EXPECT_GE(server_.Hits("next"), 1);
     EXPECT_TRUE(WaitTitle("next"));
   }
@@ -337,7 +338,7 @@ TEST_F(WebBrowser, ScriptInTextDoesNotRun) {
        "<script>document.title='ran'; location.href='" + server_.Url("script") + "';</script>"
        "</head><body><img src='x' onerror=\"document.title='ran'\"></body></html>");
   ASSERT_TRUE(WaitTitle("static"));
-  QTest::qWait(Settle);
+  RunFor(Settle);
   EXPECT_FALSE(titles_.Has("ran"));
   EXPECT_EQ(server_.Hits("script"), 0);
 }
@@ -366,9 +367,9 @@ TEST_F(WebBrowser, ShownTextCannotReachLocalFiles) {
        "' style='display:block;width:100%;height:200px'>link</a><iframe src='file://" + frame +
        "'></iframe><img src='" + server_.Url("sentinel") + "'></body></html>");
   ASSERT_TRUE(WaitTitle("links"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.Hits("sentinel") > 0; }, Patience));
+  ASSERT_TRUE(RunUntil([&] { return server_.Hits("sentinel") > 0; }, Patience));
   Click();
-  QTest::qWait(Settle);
+  RunFor(Settle);
   EXPECT_FALSE(titles_.Has("local"));
   EXPECT_NE(web_->View()->page()->url().scheme().toStdString(), "file");
   EXPECT_EQ(server_.Hits("frameleak"), 0);
@@ -383,7 +384,7 @@ TEST_F(WebBrowser, HoveredLinkIsStatusTextAndLastLink) {
   Load(LinkPage("links", target, "_blank"));
   ASSERT_TRUE(WaitTitle("links"));
   Hover();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return status_.Has(target); }, Patience));
+  ASSERT_TRUE(RunUntil([&] { return status_.Has(target); }, Patience));
   EXPECT_EQ(web_->LastLink(), target);
 }
 
@@ -397,15 +398,15 @@ TEST_F(WebBrowser, NewWindowVetoedOrOpened) {
   MakeString(check.value, "1");
   web_->dataNewWindowCheck = Link<&TAnswer::varAnswer>(&check);
   Click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !check.asked.empty(); }, Patience));
+  ASSERT_TRUE(RunUntil([&] { return !check.asked.empty(); }, Patience));
   EXPECT_EQ(check.asked.front(), target);  // the last link, hovered before the click
-  QTest::qWait(Settle);
+  RunFor(Settle);
   EXPECT_EQ(server_.Hits("popup"), 0);
   EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
 
   web_->dataNewWindowCheck = {};
   Click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.Hits("popup") > 0; }, Patience));
+  ASSERT_TRUE(RunUntil([&] { return server_.Hits("popup") > 0; }, Patience));
   EXPECT_EQ(QApplication::topLevelWidgets().size(), windows + 1);
 }
 
@@ -439,13 +440,13 @@ TEST_F(WebBrowser, OnlyStatusTextsBeginningWithHttpBecomeLastLink) {
 TEST_F(WebBrowser, StartPageOpensAtStartUp) {
   web_->URL = server_.Url("start");
   RunStartup();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return locations_.Has(server_.Url("start")); }, Patience));
+  EXPECT_TRUE(RunUntil([&] { return locations_.Has(server_.Url("start")); }, Patience));
   EXPECT_TRUE(WaitTitle("start"));
 }
 
 TEST_F(WebBrowser, NoStartPageWithoutUrl) {
   RunStartup();
-  QTest::qWait(Settle);
+  RunFor(Settle);
   EXPECT_TRUE(locations_.values.empty());
   EXPECT_TRUE(web_->View()->page()->url().isEmpty());
 }
@@ -454,7 +455,7 @@ TEST_F(WebBrowser, StartUpAfterTheComponentIsGoneDoesNothing) {
   web_->URL = server_.Url("gone");
   web_.reset();
   RunStartup();
-  QTest::qWait(Settle);
+  RunFor(Settle);
   EXPECT_EQ(server_.Hits("gone"), 0);
 }
 

@@ -2,7 +2,8 @@
 # The SQL list's keys after the open dialog, in the real program under a real
 # X server with a window manager: type a list's path into the dialog's name
 # field, press Enter, then Ctrl+S must open the save dialog, and no popup of
-# the open dialog may stay on screen.
+# the open dialog may stay on screen. The main window stays one window when
+# its web view is made.
 # Usage: x11_shortcuts.sh PATH_TO_DROPMINER. Exits 77 (skipped) without
 # Xvfb, openbox or xdotool.
 set -uo pipefail
@@ -61,6 +62,11 @@ xdotool key Return
 until_true 10 has_window "Dropminer 2.0" || fail "no main window"
 main=$(window_named "Dropminer 2.0")
 until_true 10 count_is 1 || fail "the start-up notice stayed"
+# The web view is made after the window's first paint; the window must stay
+# the one it was (a window made anew loses its dialogs and the focus).
+view_made() { pgrep -P "$program_pid" -f QtWebEngineProcess; }
+until_true 20 view_made || fail "the web view was not made"
+[ "$(window_named "Dropminer 2.0")" = "$main" ] || fail "the main window was made anew after its first paint"
 
 xdotool mousemove --window "$main" 550 15 click 1  # "Открыть базу"
 until_true 10 has_window "Open Dialog" || fail "the open dialog did not come up"

@@ -45,11 +45,24 @@ struct TGetterEvent {
   int32_t Total = 0;                      // progress total, or the size of a size query
   std::shared_ptr<TMemoryStream> Stream;  // the content of a memory destination
   TGetterReport Report;
+  size_t Piece = 0;                       // body bytes this progress event stands for
 };
 
-// What a getter shares with its worker thread and with hand-overs still
+// An event offered to the GUI thread, with the request it belongs to.
+struct TOfferedEvent {
+  TGetterEvent Event;
+  std::shared_ptr<const THTTPRequest> Request;
+};
+
+// What a getter shares with its worker thread and with deliveries still
 // waiting in the GUI thread's event queue; it outlives the getter when needed.
+//
+// The worker offers events into a list and goes on; the GUI thread delivers
+// them in order, a batch at a time. The body bytes offered and not yet handled
+// never exceed MostAhead: the worker waits for room before it offers more.
 struct TGetterState {
+  static constexpr size_t MostAhead = static_cast<size_t>(THIHTTP_Get::MostAhead);
+
   explicit TGetterState(THIHTTP_Get* owner) : Owner(owner) {}
 
   THIHTTP_Get* Owner;  // valid while Alive
@@ -57,9 +70,12 @@ struct TGetterState {
   std::atomic<bool> Cancelled{false};  // the gate: set when closed, never cleared
 
   std::mutex Lock;  // guards everything below
-  std::condition_variable Wake;
+  std::condition_variable Wake;  // queue, room and gate changes
   std::deque<std::shared_ptr<const THTTPRequest>> Queue;
   CURLM* Multi = nullptr;  // the worker's transfer handle, to wake it from a wait
+  std::vector<TOfferedEvent> Offered;  // events not yet taken by the GUI thread
+  size_t Ahead = 0;      // body bytes offered and not yet handled
+  bool Posted = false;   // a delivery is waiting in the GUI thread's queue
 
   // Closes the gate: a waiting worker stops waiting, a transfer is aborted.
   void Close() {
@@ -77,9 +93,13 @@ struct TGetterState {
     return Alive && !Cancelled;
   }
 
-  // Worker thread: runs the event on the GUI thread and waits until it ran.
+  // Worker thread: offers the event to the GUI thread, first waiting while the
+  // GUI is too far behind. False once the gate has closed.
   bool HandOver(TGetterEvent event, const std::shared_ptr<const THTTPRequest>& request,
                 const std::shared_ptr<TGetterState>& self);
+
+  // GUI thread: delivers the events offered so far, in order.
+  void DeliverOffered(const std::shared_ptr<TGetterState>& self);
 };
 
 namespace {
@@ -400,7 +420,7 @@ class TDownload {
       if (file_) file_->Write(data + done, piece);
       total_ += static_cast<int32_t>(piece);
       done += piece;
-      if (!Fire({TGetterEvent::Kind::Progress, total_, nullptr, {}})) return CURL_WRITEFUNC_ERROR;
+      if (!Fire({TGetterEvent::Kind::Progress, total_, nullptr, {}, piece})) return CURL_WRITEFUNC_ERROR;
     }
     return bytes;
   }
@@ -431,13 +451,22 @@ class TDownload {
 };
 
 // The size query's view of the response heads it receives.
+//
+// Once the final head is read the size is known. A short body that follows at
+// once is still read (and dropped), so the connection stays open for the
+// download that comes next; a longer one, or one that keeps the query waiting,
+// ends the query there and then, closing the connection.
 struct TSizeQuery {
+  static constexpr int32_t kDrainBytes = 64 * 1024;  // the longest body read to keep the connection
+  static constexpr std::chrono::milliseconds kDrainIdle{100};  // the longest wait for its bytes
+
   std::string LengthText;
   bool HasLength = false;
   bool HasLocation = false;
   bool Complete = false;  // the head of the final response has been read
   CURL* Easy = nullptr;
   TTransferClock* Clock = nullptr;
+  size_t Drained = 0;  // body bytes read after the final head
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
     return static_cast<TSizeQuery*>(self)->Line(std::string_view(data, size * count));
@@ -448,10 +477,15 @@ struct TSizeQuery {
     Clock->Received();
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     if (line.substr(0, 5) == "HTTP/") {
-      *this = TSizeQuery{{}, false, false, false, Easy, Clock};
+      *this = TSizeQuery{{}, false, false, false, Easy, Clock, 0};
       return bytes;
     }
-    if (line.empty()) return EndOfHead() ? 0 : bytes;  // stop once the length is known
+    if (line.empty()) {
+      if (!EndOfHead()) return bytes;  // an interim or redirect head: the final one follows
+      if (Size() <= 0 || Size() > kDrainBytes) return 0;  // the length is known: stop
+      Clock->Idle = std::min<std::chrono::milliseconds>(Clock->Idle, kDrainIdle);
+      return bytes;
+    }
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) return bytes;
     const std::string name = Lower(line.substr(0, colon));
@@ -479,6 +513,17 @@ struct TSizeQuery {
     return TextToInt(LengthText);
   }
 
+  static size_t OnBody(char*, size_t size, size_t count, void* self) {
+    return static_cast<TSizeQuery*>(self)->Drop(size * count);
+  }
+
+  size_t Drop(size_t bytes) {
+    Clock->Received();
+    Drained += bytes;
+    // Only the announced length is taken: anything beyond it ends the query.
+    return Complete && Drained <= static_cast<size_t>(Size()) ? bytes : CURL_WRITEFUNC_ERROR;
+  }
+
   static std::string Lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) {
@@ -493,8 +538,6 @@ struct TSizeQuery {
   }
 };
 
-size_t RefuseBody(char*, size_t, size_t, void*) { return CURL_WRITEFUNC_ERROR; }
-
 // The Content-Length of the address, or 0 on any failure (a closed gate included).
 int32_t QuerySize(const std::string& url, CURLM* multi, const std::atomic<bool>& cancelled) {
   TCurlEasy easy;
@@ -506,7 +549,8 @@ int32_t QuerySize(const std::string& url, CURLM* multi, const std::atomic<bool>&
   SetCommonOptions(easy.Handle, url, std::string(), &cancelled, clock);
   curl_easy_setopt(easy.Handle, CURLOPT_HEADERFUNCTION, &TSizeQuery::OnHeader);
   curl_easy_setopt(easy.Handle, CURLOPT_HEADERDATA, &query);
-  curl_easy_setopt(easy.Handle, CURLOPT_WRITEFUNCTION, &RefuseBody);
+  curl_easy_setopt(easy.Handle, CURLOPT_WRITEFUNCTION, &TSizeQuery::OnBody);
+  curl_easy_setopt(easy.Handle, CURLOPT_WRITEDATA, &query);
   Perform(multi, easy.Handle, cancelled, clock);
   return query.Size();
 }
@@ -548,32 +592,68 @@ void WorkerMain(std::shared_ptr<TGetterState> state) {
 
 }  // namespace
 
+namespace {
+
+// Puts the delivery of a getter's offered events into the GUI thread's queue.
+void PostDelivery(QCoreApplication* app, const std::shared_ptr<TGetterState>& state) {
+  QMetaObject::invokeMethod(app, [state] { state->DeliverOffered(state); }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
 bool TGetterState::HandOver(TGetterEvent event, const std::shared_ptr<const THTTPRequest>& request,
                             const std::shared_ptr<TGetterState>& self) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return !Cancelled;  // nobody to deliver to: the event is lost
-  struct TTask {
-    TGetterEvent Event;
-    std::shared_ptr<const THTTPRequest> Request;
-    bool Done = false;  // guarded by Lock
+  const size_t bytes = event.Piece;
+  bool post = false;
+  {
+    std::unique_lock<std::mutex> hold(Lock);
+    Wake.wait(hold, [&] { return Cancelled || Ahead + bytes <= MostAhead; });
+    if (Cancelled) return false;
+    Offered.push_back({std::move(event), request});
+    Ahead += bytes;
+    post = !std::exchange(Posted, true);
+  }
+  if (post) PostDelivery(app, self);
+  return true;
+}
+
+void TGetterState::DeliverOffered(const std::shared_ptr<TGetterState>& self) {
+  std::vector<TOfferedEvent> batch;
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    batch.swap(Offered);
+  }
+  // Room is given back as the batch is handled, not only at its end, so the
+  // worker reads on while the GUI thread delivers.
+  constexpr size_t kGiveBack = MostAhead / 4;
+  size_t handled = 0;
+  const auto giveBack = [&] {
+    {
+      std::lock_guard<std::mutex> hold(Lock);
+      Ahead -= handled;
+    }
+    handled = 0;
+    Wake.notify_all();
   };
-  if (Cancelled) return false;
-  auto task = std::make_shared<TTask>(TTask{std::move(event), request, false});
-  QMetaObject::invokeMethod(
-      app,
-      [self, task] {
-        self->DeliverNow(task->Event, task->Request->URL);
-        task->Event.Stream.reset();  // not delivered: released here all the same
-        {
-          std::lock_guard<std::mutex> hold(self->Lock);
-          task->Done = true;
-        }
-        self->Wake.notify_all();
-      },
-      Qt::QueuedConnection);
-  std::unique_lock<std::mutex> hold(Lock);
-  Wake.wait(hold, [&] { return task->Done || Cancelled; });
-  return !Cancelled;
+  for (TOfferedEvent& offered : batch) {
+    if (!DeliverNow(offered.Event, offered.Request->URL)) break;
+    handled += offered.Event.Piece;
+    if (handled >= kGiveBack) giveBack();
+  }
+  if (handled > 0) giveBack();
+  batch.clear();  // streams not delivered are released here all the same
+  bool more = false;
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    if (Cancelled || !Alive) Offered.clear();  // nothing is delivered any more
+    more = !Offered.empty();
+    Posted = more;
+  }
+  // What came meanwhile waits for the next pass, so the window's own events
+  // are handled between batches.
+  if (more) PostDelivery(QCoreApplication::instance(), self);
 }
 
 // ---------------------------------------------------------------- THIHTTP_Get

@@ -16,8 +16,10 @@
 // Position, Length, ProxyUsername, ProxyPassword, FileName; doGetSize reads URL
 // when it is called. Size queries and downloads run on the getter's worker
 // thread, one after the other in the order they were asked for; every event
-// (onSize too) is handed to the Qt main thread and the worker waits until it
-// has been handled. With Synchronous set both run on the caller's thread.
+// (onSize too) is fired on the Qt main thread, in order. The worker hands the
+// events over in batches and reads on meanwhile, but never more than 256 KiB
+// of body ahead of what the main thread has handled. With Synchronous set both
+// run on the caller's thread.
 // A hand-over goes through a gate that closes when the getter is destroyed or
 // CloseAllGates() is called; once it is closed no event is delivered and the
 // transfer is cancelled. Without a QCoreApplication the events of a threaded
@@ -46,6 +48,8 @@ class THIHTTP_Get {
   static constexpr int32_t MaxBody = 64 * 1024 * 1024;      // bytes of one body
   static constexpr int32_t IdleLimitMs = 60 * 1000;         // without any byte received
   static constexpr int32_t TotalLimitMs = 10 * 60 * 1000;   // of one request in all
+  // Body bytes a threaded download reads ahead of what the main thread has handled.
+  static constexpr int32_t MostAhead = 256 * 1024;
   // Replaces the two time limits for the requests that start afterwards (for
   // tests); a value of 0 or less restores its default.
   static void SetTimeLimits(int32_t idleMs, int32_t totalMs);

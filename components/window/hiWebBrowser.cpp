@@ -6,8 +6,10 @@
 
 #include <QByteArray>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QIODevice>
 #include <QLoggingCategory>
+#include <QOpenGLWidget>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -253,6 +255,12 @@ void THIWebBrowser::Init() {
   frame_ = new QWidget(Parent());
   auto* layout = new QVBoxLayout(frame_);
   layout->setContentsMargins(0, 0, 0, 0);
+  // The engine's view draws into a texture. A window that first learns of
+  // such a child once it is on screen is made anew by Qt (a new native
+  // window: unmapped, mapped again, its dialogs and focus lost), so the frame
+  // holds a hidden texture child from the start and the window is made for it
+  // once. The offscreen platform has no such windows.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) (new QOpenGLWidget(frame_))->hide();
   SetControl(frame_);
   THIWin::Init();
 }

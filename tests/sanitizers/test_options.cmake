@@ -7,7 +7,7 @@
 # new-delete-type-mismatch inside libQt6WebEngineCore when a page goes away.
 # Only the programs that load pages into a web view and so meet it have the
 # check off; the other programs with a main window keep it.
-foreach(test window_webbrowser app_fetch app_batch)
+foreach(test window_webbrowser app_fetch app_batch app_walk app_exit x11_shortcuts)
   if(NOT TEST ${test})
     message(FATAL_ERROR "${test}: no such test; update ${CMAKE_CURRENT_LIST_FILE}")
   endif()

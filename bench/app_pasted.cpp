@@ -1,0 +1,291 @@
+// Addresses pasted into the real window (offscreen) one after the other, each
+// waiting for its page's rows, against a local server that answers at once;
+// beside it, in the same run, two clients that only fetch: the same size query
+// and GET per page over libcurl on one kept handle, and a Python client on one
+// kept-alive connection (one GET per page).
+//
+// CPU per page is counted for this process and, apart, for the helper
+// processes it started (the web view's renderer among them).
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "../tests/loop_wait.h"
+#include "Entry.h"
+#include "hiMainForm_1FEF530.h"
+
+namespace {
+
+// An NPC page of about 3 KB with two loot items whose ids are made from the NPC id.
+std::string NpcPage(const std::string& id) {
+  return "<html><head><title>NPC " + id + "</title></head><body>\r\n"
+         "<div class=\"map-box middle\"><table><tr><th>Quick Facts</th></tr>"
+         "<tr><td>Level: " + id + "</td></tr><tr><td>Patch Info: 1.0</td></tr></table></div>\r\n"
+         "<script>new Listview({\"template\":\"item\",\"id\":\"loot\",\"data\":["
+         "{\"id\":" + id + "1,\"pct\":5,\"mia\":1,\"mxa\":2,\"n\":\"A\"},"
+         "{\"id\":" + id + "2,\"pct\":-1,\"mia\":1,\"mxa\":1,\"n\":\"B\"}"
+         "],\"cols\":[\"name\"]});</script>\r\n" +
+         std::string(3000, ' ') + "</body></html>";
+}
+
+// Answers /npc/<id> at once, keeping connections alive.
+class TPageServer {
+ public:
+  TPageServer() {
+    server_.set_keep_alive_max_count(1000000);
+    server_.set_tcp_nodelay(true);
+    server_.Get(R"(/npc/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+      ++requests_;
+      res.set_content(NpcPage(req.matches[1]), "text/html");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    // The socket listens from here on; connections wait until the loop takes them.
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~TPageServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/npc/"; }
+  int Port() const { return port_; }
+  long Requests() const { return requests_; }
+
+ private:
+  httplib::Server server_;
+  std::atomic<long> requests_{0};
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TPageServer* g_server = nullptr;
+
+// CPU seconds (user + system) of this process and of all its descendants.
+struct TCpu {
+  double Self = 0;
+  double Helpers = 0;
+};
+
+double ProcessCpu(const std::string& statText) {
+  // Fields after the command's closing parenthesis; utime and stime are 14 and 15.
+  const size_t close = statText.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream in(statText.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; in >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::stod(field);
+    if (i == 15) break;
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+TCpu CpuNow() {
+  std::map<int, int> parent;
+  std::map<int, double> cpu;
+  if (DIR* dir = opendir("/proc")) {
+    while (dirent* e = readdir(dir)) {
+      const int pid = std::atoi(e->d_name);
+      if (pid <= 0) continue;
+      std::ifstream f(std::string("/proc/") + e->d_name + "/stat");
+      std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+      const size_t close = text.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream rest(text.substr(close + 2));
+      std::string state;
+      int ppid = 0;
+      rest >> state >> ppid;
+      parent[pid] = ppid;
+      cpu[pid] = ProcessCpu(text);
+    }
+    closedir(dir);
+  }
+  TCpu total;
+  const int self = getpid();
+  for (const auto& [pid, seconds] : cpu) {
+    if (pid == self) {
+      timespec t{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+      total.Self = static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+      continue;
+    }
+    for (int p = parent[pid], hops = 0; p > 1 && hops < 64; p = parent[p], ++hops) {
+      if (p == self) {
+        total.Helpers += seconds;
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+struct TFigures {
+  double Seconds = 0;
+  int64_t Pages = 0;
+  TCpu Cpu;
+  double PagesPerSecond() const { return Seconds > 0 ? static_cast<double>(Pages) / Seconds : 0; }
+  double SelfMsPerPage() const { return Pages > 0 ? Cpu.Self * 1e3 / static_cast<double>(Pages) : 0; }
+  double HelperMsPerPage() const { return Pages > 0 ? Cpu.Helpers * 1e3 / static_cast<double>(Pages) : 0; }
+};
+TFigures g_window, g_curl, g_python;
+
+void Count(TFigures& f, double seconds, int64_t pages, const TCpu& before, const TCpu& after) {
+  f.Seconds += seconds;
+  f.Pages += pages;
+  f.Cpu.Self += after.Self - before.Self;
+  f.Cpu.Helpers += after.Helpers - before.Helpers;
+}
+
+constexpr int kPagesPerRun = 200;
+
+void BM_PastedPages(benchmark::State& state) {
+  DisableDispatch();
+  TClassMainForm_1FEF530 schema(g_server->Base());
+  EnableDispatch();
+  schema.MainForm->Control()->show();
+  QLineEdit* url = schema.UrlEdit->Edit();
+  int64_t id = 100000;
+  // One page first, so that the window and its views are up before timing.
+  url->setText(QString::fromStdString(g_server->Base() + std::to_string(id++)));
+  if (!RunUntil([&] { return schema.DropList->LineCount() >= 2; })) state.SkipWithError("no first page");
+  for (auto _ : state) {
+    const TCpu before = CpuNow();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPagesPerRun; ++i) {
+      const int expected = schema.DropList->LineCount() + 2;
+      url->setText(QString::fromStdString(g_server->Base() + std::to_string(id++)));
+      if (!RunUntil([&] { return schema.DropList->LineCount() >= expected; })) {
+        state.SkipWithError("a page did not come");
+        break;
+      }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Count(g_window, seconds, kPagesPerRun, before, CpuNow());
+    state.PauseTiming();
+    TData none;
+    schema.DropList->doClear(none, 0);
+    state.ResumeTiming();
+  }
+  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(kPagesPerRun),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+  RunFor(200);  // the last page's events settle before the window goes
+  DisableDispatch();
+}
+BENCHMARK(BM_PastedPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+size_t Collect(char* data, size_t size, size_t count, void* into) {
+  static_cast<std::string*>(into)->append(data, size * count);
+  return size * count;
+}
+size_t StopAtBody(char*, size_t, size_t, void*) { return 0; }
+
+// The wire work alone: per page a GET whose body is not taken (the size query)
+// and a GET read whole, on one kept handle.
+void BM_CurlFloor(benchmark::State& state) {
+  CURL* easy = curl_easy_init();
+  curl_easy_setopt(easy, CURLOPT_PROXY, "");
+  std::string body;
+  int64_t id = 500000;
+  for (auto _ : state) {
+    const TCpu before = CpuNow();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPagesPerRun; ++i) {
+      const std::string url = g_server->Base() + std::to_string(id++);
+      curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+      curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &StopAtBody);
+      curl_easy_perform(easy);
+      body.clear();
+      curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
+      curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+      if (curl_easy_perform(easy) != CURLE_OK || body.empty()) state.SkipWithError("curl failed");
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Count(g_curl, seconds, kPagesPerRun, before, CpuNow());
+  }
+  curl_easy_cleanup(easy);
+  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(kPagesPerRun),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CurlFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The peer: Python's http.client, one kept-alive connection, one GET per page.
+void BM_PythonPeer(benchmark::State& state) {
+  const std::string script =
+      "import http.client,sys,time\n"
+      "c=http.client.HTTPConnection('127.0.0.1'," + std::to_string(g_server->Port()) + ")\n"
+      "t=time.perf_counter()\n"
+      "for i in range(" + std::to_string(kPagesPerRun) + "):\n"
+      "  c.request('GET','/npc/'+str(700000+i)); r=c.getresponse(); r.read()\n"
+      "print(time.perf_counter()-t)\n";
+  const std::string command = "python3 -c \"" + script + "\"";
+  for (auto _ : state) {
+    const TCpu before = CpuNow();
+    FILE* out = popen(command.c_str(), "r");
+    char line[64] = {};
+    const bool read = out != nullptr && std::fgets(line, sizeof line, out) != nullptr;
+    if (out != nullptr) pclose(out);
+    const TCpu after = CpuNow();
+    if (!read) {
+      state.SkipWithError("python3 failed");
+      break;
+    }
+    const double seconds = std::atof(line);
+    state.SetIterationTime(seconds);
+    // The peer's own CPU is not counted: it ended before the second look.
+    Count(g_python, seconds, kPagesPerRun, before, after);
+  }
+  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(kPagesPerRun),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PythonPeer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void PrintSummary() {
+  std::printf("\n%-34s %10s %16s %18s\n", "", "pages/s", "CPU ms per page", "helpers ms per page");
+  const auto line = [](const char* name, const TFigures& f, bool cpu) {
+    if (cpu) {
+      std::printf("%-34s %10.0f %16.2f %18.2f\n", name, f.PagesPerSecond(), f.SelfMsPerPage(), f.HelperMsPerPage());
+    } else {
+      std::printf("%-34s %10.0f %16s %18s\n", name, f.PagesPerSecond(), "-", "-");
+    }
+  };
+  line("window, pasted addresses", g_window, true);
+  line("curl, size query + GET, one handle", g_curl, true);
+  line("python, GET, one connection", g_python, false);
+  if (g_python.PagesPerSecond() > 0 && g_curl.PagesPerSecond() > 0) {
+    std::printf("window / curl = %.3f, window / python = %.3f (goal: >= 745 pages/s, 5x 149)\n",
+                g_window.PagesPerSecond() / g_curl.PagesPerSecond(),
+                g_window.PagesPerSecond() / g_python.PagesPerSecond());
+  }
+  std::printf("requests served: %ld\n", g_server->Requests());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  THIWebBrowser::PrepareEnvironment();
+  QApplication app(argc, argv);
+  InstallResources();
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  TPageServer server;
+  g_server = &server;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintSummary();
+  return 0;
+}
