@@ -430,4 +430,4 @@ TEST(CommandLine, BatchDefaultsAndValues) {
 
 }  // namespace
 
-DM_QT_TEST_MAIN()
+DM_APP_TEST_SETUP()

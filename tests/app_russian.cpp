@@ -38,4 +38,4 @@ TEST(QtTranslation, MissingTranslationKeepsEnglishThenInstalledOneGivesRussian) 
 
 }  // namespace
 
-DM_QT_TEST_MAIN()
+DM_APP_TEST_SETUP()

@@ -104,4 +104,4 @@ TEST(Unanswered, WindowStaysResponsiveAndClosesAtOnce) {
 
 }  // namespace
 
-DM_QT_TEST_MAIN()
+DM_APP_TEST_SETUP()

@@ -40,9 +40,6 @@ struct TSource {
   TPointLink link() { return Link<&TSource::varAnswer>(this); }
 };
 
-// Until the window tests call IntegerValue (Share.h) themselves.
-inline TData IntValue(int32_t n) { return IntegerValue(n); }
-
 // Links values[0] -> values[1] -> ... through Next and returns the head.
 inline TData& Chain(std::vector<TData>& values) {
   for (size_t i = 0; i + 1 < values.size(); ++i) values[i].Next = &values[i + 1];

@@ -469,9 +469,3 @@ TEST_F(OpenDialog, StarDotStarListsNamesWithoutADot) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -377,9 +377,3 @@ TEST_F(WindowControls, EnterInTheFormPressesItsDefaultButtonUnlessTheEditTakesIt
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -553,9 +553,3 @@ TEST_F(ListBox, SetLinesDrawsOnceAtTheEnd) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

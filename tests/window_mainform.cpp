@@ -274,11 +274,11 @@ TEST_F(MainForm, ClosingASecondaryFormOnlyHidesIt) {
   main.Close();
 }
 
-}  // namespace
+// The per-user store goes to a test folder.
+class TTestStore : public ::testing::Environment {
+ public:
+  void SetUp() override { QStandardPaths::setTestModeEnabled(true); }
+};
+const auto* const kTestStore = ::testing::AddGlobalTestEnvironment(new TTestStore);
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QStandardPaths::setTestModeEnabled(true);  // the per-user store goes to a test folder
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+}  // namespace
