@@ -7,14 +7,14 @@
 // standard error.
 #pragma once
 
-#include <QObject>
-#include <QSocketNotifier>
-
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QObject>
+#include <QSocketNotifier>
 
 #include "ScriptOutput.h"
 #include "Share.h"

@@ -1,13 +1,12 @@
 #include "DemoServer.h"
 
-#include <httplib.h>
-
-#include <QDir>
-#include <QFile>
-
 #include <atomic>
 #include <map>
 #include <thread>
+
+#include <QDir>
+#include <QFile>
+#include <httplib.h>
 
 namespace {
 

@@ -1,5 +1,9 @@
 #include "Entry.h"
 
+#include <climits>
+#include <cstdio>
+#include <memory>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
@@ -7,10 +11,6 @@
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
-
-#include <climits>
-#include <cstdio>
-#include <memory>
 
 #include "DemoServer.h"
 #include "hiMainForm_1FEF530.h"
@@ -27,17 +27,17 @@ std::string ReadTextResource(const std::string& name) {
   return std::string(bytes.constData(), static_cast<size_t>(end < 0 ? bytes.size() : end));
 }
 
-}  // namespace
-
 // The window's fonts are Windows faces; on Linux the nearest metric
 // equivalents keep the captions inside the space the layout gives them.
-static void InstallFontSubstitutes() {
+void InstallFontSubstitutes() {
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                              {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                               QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans Condensed")});
   QFont::insertSubstitutions(QStringLiteral("Arial"),
                              {QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
 }
+
+}  // namespace
 
 // Outside any namespace: the resource macro declares a global function.
 void InstallResources() {

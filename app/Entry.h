@@ -3,9 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QString>
-#include <vector>
 
 #include "BatchRun.h"
 

@@ -1,10 +1,9 @@
 #include "ScriptOutput.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 TScriptOutput::TScriptOutput(std::string path) : path_(std::move(path)) {}
 

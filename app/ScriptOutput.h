@@ -5,10 +5,10 @@
 // temporary file and leaves the target as it was.
 #pragma once
 
-#include <QSaveFile>
-
 #include <memory>
 #include <string>
+
+#include <QSaveFile>
 
 class TScriptOutput {
  public:

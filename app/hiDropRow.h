@@ -14,10 +14,14 @@
 
 class THIDropRow {
  public:
+  // ---- event points
   TPointLink onChance;  // the text "-1"; the receiver leaves the chance to use in the record
   TPointLink onResult;  // the finished line: a VALUES row or a comment
-  TPointLink dataRow;   // the row text (unlinked: the incoming value)
 
+  // ---- data points
+  TPointLink dataRow;  // the row text (unlinked: the incoming value)
+
+  // ---- methods
   void doRow(TData& d, uint16_t index);
 
   // Exposed for tests: the checks a row must pass.

@@ -10,16 +10,17 @@
 
 class THILoadDropAsk {
  public:
-  // Properties.
+  // ---- properties
   std::string Header;  // the text the list starts with
 
-  // Events.
+  // ---- event points
   TPointLink onGo;  // the incoming value, passed on (tail)
 
-  // Data points.
+  // ---- data points
   TPointLink dataFileName;  // the drop file
   TPointLink dataText;      // the list's whole text
 
+  // ---- methods
   void doAsk(TData& d, uint16_t index);
 
   // The question for a drop file name.

@@ -33,18 +33,6 @@ void Place(THIWin& w, int left, int top, int width, int height, uint32_t color, 
   w.Transparent = 0;
 }
 
-TData IntegerValue(int32_t n) {
-  TData d;
-  MakeInteger(d, n);
-  return d;
-}
-
-TData StringValue(std::string s) {
-  TData d;
-  MakeString(d, std::move(s));
-  return d;
-}
-
 template <class T, class... Args>
 std::unique_ptr<T> Make(Args&&... args) {
   return std::make_unique<T>(std::forward<Args>(args)...);

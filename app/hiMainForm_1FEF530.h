@@ -4,11 +4,11 @@
 // links made here.
 #pragma once
 
-#include <QWebEnginePage>
-#include <QWebEngineView>
-
 #include <memory>
 #include <string>
+
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include "If_arg.h"
 #include "hiArrayRW.h"

@@ -9,9 +9,13 @@
 
 class THIPageId {
  public:
-  std::string Base;    // the NPC page base address
+  // ---- properties
+  std::string Base;  // the NPC page base address
+
+  // ---- data points
   TPointLink dataURL;  // the address the current page was fetched from
   TPointLink dataId;   // the id to use for a page that came from no address
 
+  // ---- methods
   void varId(TData& d, uint16_t index);
 };

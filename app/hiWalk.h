@@ -77,7 +77,7 @@ class THIWalk {
   TPointLink dataFailure;   // Integer: the getter's failure code
   TPointLink dataTotal;     // Integer: its body bytes
 
-  // ---- method points
+  // ---- methods
   void doWalk(TData& d, uint16_t index);   // start when no walk runs, else stop
   void doStart(TData& d, uint16_t index);  // a new walk (a walk running is stopped first)
   void doStop(TData& d, uint16_t index);   // stops a running walk; otherwise nothing

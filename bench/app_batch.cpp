@@ -7,22 +7,21 @@
 // time to the first request from the server's log. After the runs the program
 // prints pages/s, CPU seconds per page, peak RSS and time to first request of
 // both, and the batch/curl ratio of pages/s.
-#include <benchmark/benchmark.h>
-#include <httplib.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-#include <QTemporaryDir>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <httplib.h>
 
 #ifndef DM_DROPMINER
 #define DM_DROPMINER "dropminer"

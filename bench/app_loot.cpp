@@ -2,22 +2,20 @@
 // until its last row is shown in the SQL list, beside the same loot path wired
 // from the components alone and beside one plain pass that writes the same
 // rows. Peak memory is the process's maximum resident size.
-#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string_view>
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
-
-#include <algorithm>
-#include <cstdio>
-#include <map>
-#include <string_view>
+#include <benchmark/benchmark.h>
 
 #include "../tests/loop_wait.h"
 #include "../tests/text_loot_wiring.h"
 #include "Stream.h"
-
 #include "hiMainForm_1FEF530.h"
 
 namespace {

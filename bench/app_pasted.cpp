@@ -6,14 +6,6 @@
 //
 // CPU per page is counted for this process and, apart, for the helper
 // processes it started (the web view's renderer among them).
-#include <benchmark/benchmark.h>
-#include <curl/curl.h>
-#include <httplib.h>
-#include <unistd.h>
-
-#include <QApplication>
-#include <QLineEdit>
-
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -23,6 +15,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <httplib.h>
 
 #include "../tests/loop_wait.h"
 #include "Entry.h"

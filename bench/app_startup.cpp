@@ -5,7 +5,10 @@
 // so. Each start is a fresh process (this program run with a child mode), so
 // the web engine starts from nothing every time; all three share the program's
 // libraries and so the same loading cost.
-#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,11 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
-
-#include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <string>
+#include <benchmark/benchmark.h>
 
 #include "Entry.h"
 #include "hiMainForm_1FEF530.h"

@@ -1,7 +1,7 @@
 // Cost of one hop of a tail-event chain, beside a plain direct call.
-#include <benchmark/benchmark.h>
-
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "Share.h"
 

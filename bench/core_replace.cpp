@@ -1,9 +1,9 @@
 // Replace-all over a 1 MB text with 10,000 occurrences, beside one
 // std::string::find scan of the same text, and the replace component on it.
 // Each iteration copies the 1 MB input first; BM_CopyOnly is that copy alone.
-#include <benchmark/benchmark.h>
-
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "Share.h"
 #include "hiReplace.h"

@@ -6,21 +6,20 @@
 // cost of one hand-over, estimated as the threaded run's extra time over the
 // synchronous run divided by the number of hand-overs (one per piece of at
 // most 1025 bytes, plus the final progress, the content and the end).
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <QEventLoop>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
-#include "Share.h"
-#include "hiHTTP_Get.h"
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <benchmark/benchmark.h>
+
 #include "../tests/loop_wait.h"
 #include "../tests/netqt_server.h"  // the tests' loopback server
+#include "Share.h"
+#include "hiHTTP_Get.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The loot path (page stream to SQL rows) on generated NPC pages, beside a
 // single memchr pass over the same page and a plain Python script doing the
 // same text surgery.
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "../tests/text_loot_wiring.h"
 #include "Stream.h"

@@ -6,7 +6,13 @@
 // Renderers are the helper processes forked by the engine's zygote; each is
 // seen by scanning /proc after every page, so one that lives and dies between
 // two pages is missed and the figures for many renderers are a lower bound.
-#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,14 +24,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
-
-#include <cstdio>
-#include <dirent.h>
-#include <fstream>
-#include <map>
-#include <set>
-#include <sstream>
-#include <string>
+#include <benchmark/benchmark.h>
 
 #include "Share.h"
 #include "hiWebBrowser.h"

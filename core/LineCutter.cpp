@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr char CR = '\r';
-constexpr char LF = '\n';
-constexpr char CtrlZ = 26;
-constexpr std::string_view Bom = "\xEF\xBB\xBF";
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+constexpr char kCtrlZ = 26;
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 std::string_view TrimmedBlanks(std::string_view s) {
   const size_t first = s.find_first_not_of(" \t");
@@ -33,15 +33,15 @@ void TLineCutter::Emit() {
 bool TLineCutter::Byte(char c) {
   if (afterCR_) {
     afterCR_ = false;
-    if (c == LF) return true;
+    if (c == kLF) return true;
   }
-  if (c == CR || c == LF) {
+  if (c == kCR || c == kLF) {
     Emit();
-    afterCR_ = c == CR;
+    afterCR_ = c == kCR;
   } else if (c == '\0' && rules_.ZeroEnds) {
     if (lineStart_) ended_ = true;
     dropping_ = true;
-  } else if (c == CtrlZ && rules_.CtrlZEnds) {
+  } else if (c == kCtrlZ && rules_.CtrlZEnds) {
     ended_ = true;
   } else if (!dropping_) {
     current_ += c;
@@ -55,17 +55,17 @@ bool TLineCutter::Feed(std::string_view piece) {
   // The byte order mark may arrive split over pieces; a start that turns out
   // not to be one is text.
   while (!started_ && i < piece.size()) {
-    if (piece[i] == Bom[bomSeen_]) {
+    if (piece[i] == kBom[bomSeen_]) {
       ++i;
-      if (++bomSeen_ == Bom.size()) started_ = true;
+      if (++bomSeen_ == kBom.size()) started_ = true;
       continue;
     }
     started_ = true;
-    for (size_t k = 0; k < bomSeen_; ++k) Byte(Bom[k]);
+    for (size_t k = 0; k < bomSeen_; ++k) Byte(kBom[k]);
   }
   std::string stops = "\r\n";
   if (rules_.ZeroEnds) stops += '\0';
-  if (rules_.CtrlZEnds) stops += CtrlZ;
+  if (rules_.CtrlZEnds) stops += kCtrlZ;
   while (i < piece.size() && !ended_) {
     if (afterCR_ || dropping_) {
       if (!Byte(piece[i++])) break;
@@ -87,7 +87,7 @@ bool TLineCutter::Feed(std::string_view piece) {
 void TLineCutter::Finish() {
   if (!started_) {
     started_ = true;
-    for (size_t k = 0; k < bomSeen_; ++k) Byte(Bom[k]);
+    for (size_t k = 0; k < bomSeen_; ++k) Byte(kBom[k]);
   }
   if (rules_.TrimBlanks) current_ = std::string(TrimmedBlanks(current_));
   if (!current_.empty()) Emit();

@@ -74,6 +74,11 @@ void MakeStream(TData& d, TStream* stream);
 struct TArrayRec;
 void MakeArray(TData& d, TArrayRec* rec);
 void CopyValue(TData& dst, const TData& src);
+// The same values, returned: IntegerValue(n) is the d that MakeInteger(d, n) makes.
+TData IntegerValue(int32_t n);
+TData StringValue(std::string s);
+TData RealValue(double x);
+TData BreakValue();
 
 inline uint8_t TagOf(const TData& d) { return d.Tag; }
 inline bool IsInteger(const TData& d) { return d.Tag == data_int; }

@@ -5,11 +5,10 @@
 // loop: "%%" becomes a marker, each %i not followed by a digit takes a marker
 // and argument i, the markers go. The component does those passes with the
 // core's block-wise replace-all and its filter, which this compares.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 #include <vector>
 

@@ -1,21 +1,19 @@
 // Batch mode: the real program run as a subprocess, with no display and no
 // platform chosen for it, against a page server of the test's own on
 // 127.0.0.1. The window, built here off-screen, is the measure of its script.
-#include "app_support.h"
-
-#include <httplib.h>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
 #include <signal.h>
+#include <thread>
 
 #include <QAction>
 #include <QClipboard>
 #include <QProcess>
+#include <httplib.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <map>
-#include <set>
-#include <thread>
-
+#include "app_support.h"
 #include "loop_wait.h"
 #include "mariadb_server.h"
 
@@ -432,4 +430,4 @@ TEST(CommandLine, BatchDefaultsAndValues) {
 
 }  // namespace
 
-DM_QT_TEST_MAIN()
+DM_APP_TEST_SETUP()

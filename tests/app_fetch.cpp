@@ -135,4 +135,4 @@ TEST_F(FetchTest, ClosingDuringASlowDownloadEndsCleanly) {
 
 }  // namespace
 
-DM_QT_TEST_MAIN()
+DM_APP_TEST_SETUP()

@@ -99,4 +99,4 @@ TEST_F(LoadDrop, NoQuestionWhenTheFileIsMissingOrEmpty) {
 
 }  // namespace
 
-DM_QT_TEST_MAIN()
+DM_APP_TEST_SETUP()

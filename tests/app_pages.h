@@ -3,19 +3,17 @@
 // and when, and a fixture that drives the window through its own controls.
 #pragma once
 
-#include "app_support.h"
-
-#include <httplib.h>
-
-#include <QFileDialog>
-#include <QFileInfo>
-
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
 #include <thread>
 
+#include <QFileDialog>
+#include <QFileInfo>
+#include <httplib.h>
+
+#include "app_support.h"
 #include "loop_wait.h"
 
 // An NPC page whose loot item ids are made from the NPC id, so every row shows

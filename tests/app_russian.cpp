@@ -1,9 +1,9 @@
 // Qt's own texts in the program's language: the translation that the
 // program installs at start, and English when it is missing.
-#include "app_support.h"
-
 #include <QDialogButtonBox>
 #include <QFileDialog>
+
+#include "app_support.h"
 
 namespace {
 
@@ -38,4 +38,4 @@ TEST(QtTranslation, MissingTranslationKeepsEnglishThenInstalledOneGivesRussian) 
 
 }  // namespace
 
-DM_QT_TEST_MAIN()
+DM_APP_TEST_SETUP()

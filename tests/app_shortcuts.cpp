@@ -1,12 +1,12 @@
 // The SQL list's keys after the dialogs of the main window have been used the
 // way a user uses them: a path typed into the name field, then Enter.
-#include "app_support.h"
-#include "loop_wait.h"
-
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileSystemModel>
+
+#include "app_support.h"
+#include "loop_wait.h"
 
 namespace {
 
@@ -185,4 +185,4 @@ TEST_F(Shortcuts, WorkAfterACancelledSaveDialogAndAMessageBox) {
 
 }  // namespace
 
-DM_QT_TEST_MAIN()
+DM_APP_TEST_SETUP()

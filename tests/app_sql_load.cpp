@@ -274,4 +274,4 @@ TEST_F(SqlLoadTest, EveryStateOfTheListLoads) {
 
 }  // namespace
 
-DM_QT_TEST_MAIN()
+DM_APP_TEST_SETUP()

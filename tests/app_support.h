@@ -2,7 +2,9 @@
 // answered by the test, and reading the window's state.
 #pragma once
 
-#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,29 +18,29 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <functional>
-#include <string>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include "DisplayText.h"
 #include "DropListMenu.h"
 #include "Entry.h"
 #include "Stream.h"
+#include "TestFiles.h"
 #include "hiMainForm_1FEF530.h"
 
 #ifndef DM_TEST_DATA
 #define DM_TEST_DATA "tests/data"
 #endif
 
-// Every application test program runs its tests on one QApplication.
-#define DM_QT_TEST_MAIN()                              \
-  int main(int argc, char** argv) {                    \
-    THIWebBrowser::PrepareEnvironment();               \
-    QApplication app(argc, argv);                      \
-    InstallResources();                                \
-    ::testing::InitGoogleTest(&argc, argv);            \
-    return RUN_ALL_TESTS();                            \
+// Every application test program runs its tests on the QApplication of the
+// tests' main (support/QtTestMain.cpp), with the program's resources
+// installed before the first test; it says so once, with DM_APP_TEST_SETUP().
+class TResourcesEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { InstallResources(); }
+};
+#define DM_APP_TEST_SETUP()                                                                         \
+  namespace {                                                                                       \
+  const auto* const kResources = ::testing::AddGlobalTestEnvironment(new TResourcesEnvironment); \
   }
 
 // Runs the event loop until done() holds or ms milliseconds have passed;
@@ -51,13 +53,6 @@ inline bool RunEventsUntil(const std::function<bool()>& done, int ms = 10000) {
   while (!done() && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   return done();
-}
-
-inline std::string ReadFile(const std::string& path) {
-  QFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  const QByteArray b = f.readAll();
-  return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
 
 // What a modal box showed before the test answered it.

@@ -2,15 +2,15 @@
 // handling events, its controls answer, and closing it ends the program at
 // once. The real program runs here, so this is a program of its own: closing
 // the main form closes every getter's gate for the rest of the process.
-#include "app_support.h"
-#include "loop_wait.h"
-#include "netqt_server.h"
-
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+
+#include "app_support.h"
+#include "loop_wait.h"
+#include "netqt_server.h"
 
 namespace {
 
@@ -104,4 +104,4 @@ TEST(Unanswered, WindowStaysResponsiveAndClosesAtOnce) {
 
 }  // namespace
 
-DM_QT_TEST_MAIN()
+DM_APP_TEST_SETUP()

@@ -239,4 +239,4 @@ TEST(WalkTexts, FailureTextsAndCommentLines) {
 
 }  // namespace
 
-DM_QT_TEST_MAIN()
+DM_APP_TEST_SETUP()

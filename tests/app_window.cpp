@@ -1,12 +1,12 @@
 // The main window as the schema builds it, and the rows a page gives.
-#include "app_support.h"
-#include "loop_wait.h"
-
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
 
 #include "Entry.h"
+#include "LineCutter.h"
+#include "app_support.h"
+#include "loop_wait.h"
 
 namespace {
 
@@ -94,19 +94,8 @@ TEST_F(SchemaTest, ProgressLineCoversNoControlEvenWhenLong) {
 }
 
 TEST_F(SchemaTest, ListStartsWithTheSqlHeaderAndNoSelection) {
-  const std::vector<std::string> expected = {
-      "CREATE TABLE IF NOT EXISTS `droplist` (",
-      "`Id` int(11) NOT NULL AUTO_INCREMENT,",
-      "`mobId` int(11) NOT NULL DEFAULT 0,",
-      "`itemId` int(11) NOT NULL DEFAULT 0,",
-      "`min` int(11) NOT NULL DEFAULT 0,",
-      "`max` int(11) NOT NULL DEFAULT 0,",
-      "`chance` FLOAT NOT NULL DEFAULT 0,",
-      "PRIMARY KEY (`Id`)",
-      ") ENGINE=InnoDB DEFAULT CHARSET=utf8;",
-      "",
-      "INSERT INTO droplist (mobId, itemId, chance, min, max) VALUES",
-  };
+  const std::vector<std::string> expected = TLineCutter::Split(SqlHeader());
+  ASSERT_EQ(expected.size(), 11u);
   EXPECT_EQ(ListLines(*schema), expected);
   EXPECT_TRUE(schema->DropList->ListWidget()->selectedItems().isEmpty());
 }
@@ -304,4 +293,4 @@ TEST(Entry, BaseAddressMustBeAnNpcAddress) {
 
 }  // namespace
 
-DM_QT_TEST_MAIN()
+DM_APP_TEST_SETUP()

@@ -2,12 +2,12 @@
 // find the same first occurrence at every start, near block edges and ends.
 // ReplaceAll against a plain replace loop, on short texts (whose occurrences
 // are found in one pass) and longer ones, with and without a filter.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Share.h"
 

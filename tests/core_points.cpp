@@ -1,29 +1,14 @@
 // Points and links: firing, tail events, the reading rules of data points,
 // the dispatch switch, the start-up list, array records and the core helpers.
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Share.h"
 #include "Stream.h"
 
 namespace {
 
-TData Str(const std::string& s) {
-  TData d;
-  MakeString(d, s);
-  return d;
-}
-TData Int(int32_t n) {
-  TData d;
-  MakeInteger(d, n);
-  return d;
-}
-TData Brk() {
-  TData d;
-  d.Tag = data_break;
-  return d;
-}
 
 // A variable point that answers a fixed value and counts how often it was asked.
 struct Source {
@@ -72,7 +57,7 @@ class Points : public ::testing::Test {
 
 TEST_F(Points, FiringAnUnassignedEventDoesNothing) {
   TPointLink none;
-  TData d = Str("x");
+  TData d = StringValue("x");
   FireEvent(none, d);
   FireCopy(none, d);
   FireString(none, "x");
@@ -100,7 +85,7 @@ TEST_F(Points, FireKindsDeliverFreshRecordsWithTheLinkIndex) {
 
 TEST_F(Points, TailStringOnAnUnassignedEventEndsTheDispatch) {
   Appender a{"!", {}, {}};  // onResult left unassigned
-  TData d = Str("x");
+  TData d = StringValue("x");
   FireEvent(Link<&Appender::doAppend>(&a), d);
   EXPECT_EQ(a.seen, (std::vector<std::string>{"x"}));
   EXPECT_EQ(d.Tag, data_str);  // the tail flag is gone
@@ -120,7 +105,7 @@ TEST_F(Points, ThreeTailEventsRunInTurnFromOneFire) {
 TEST_F(Points, FireEventLetsTheCallerSeeWhatTheLastHandlerLeft) {
   Appender a{"1", {}, {}}, b{"2", {}, {}};
   a.onResult = Link<&Appender::doAppend>(&b);
-  TData d = Str("x");
+  TData d = StringValue("x");
   FireEvent(Link<&Appender::doAppend>(&a), d);
   EXPECT_EQ(d.StrValue, "x12");
   EXPECT_EQ(d.Tag, data_str);
@@ -130,8 +115,8 @@ TEST_F(Points, FireCopyKeepsTheChainAndLeavesTheCallerAlone) {
   Appender a{"1", {}, {}};
   Recorder rec;
   a.onResult = Link<&Recorder::doWork>(&rec);
-  TData second = Str("b");
-  TData d = Str("a");
+  TData second = StringValue("b");
+  TData d = StringValue("a");
   d.Next = &second;
   Recorder direct;
   FireCopy(Link<&Recorder::doWork>(&direct), d);
@@ -145,8 +130,8 @@ TEST_F(Points, FireCopyKeepsTheChainAndLeavesTheCallerAlone) {
 
 TEST_F(Points, TailOperations) {
   TPointLink target;
-  TData other = Str("o");
-  TData d = Str("v");
+  TData other = StringValue("o");
+  TData d = StringValue("v");
   d.Next = &other;
 
   SetTail(d, target);
@@ -155,7 +140,7 @@ TEST_F(Points, TailOperations) {
   EXPECT_EQ(d.StrValue, "v");
   EXPECT_EQ(d.Next, &other);
 
-  d = Str("v");
+  d = StringValue("v");
   d.Next = &other;
   SetTailNull(d, target);
   EXPECT_EQ(d.Tag, data_null | TailFlag);
@@ -163,16 +148,16 @@ TEST_F(Points, TailOperations) {
   EXPECT_EQ(d.Next, &other);
   EXPECT_EQ(d.TailLink, &target);
 
-  TData v = Int(4);
+  TData v = IntegerValue(4);
   v.Next = &other;
-  d = Str("v");
+  d = StringValue("v");
   SetTailValue(d, target, v);
   EXPECT_EQ(d.Tag, data_int | TailFlag);
   EXPECT_EQ(d.IntValue, 4);
   EXPECT_EQ(d.Next, &other);  // a plain copy
   EXPECT_EQ(d.TailLink, &target);
 
-  d = Int(1);
+  d = IntegerValue(1);
   d.Next = &other;
   SetTailString(d, target, "s");
   EXPECT_EQ(d.Tag, data_str | TailFlag);
@@ -193,7 +178,7 @@ TEST_F(Points, SwitchingDispatchOffInsideAChainStopsIt) {
   } closer;
   Recorder rec;
   closer.onResult = Link<&Recorder::doWork>(&rec);
-  TData d = Str("x");
+  TData d = StringValue("x");
   FireEvent(Link<&Closer::doClose>(&closer), d);
   EXPECT_TRUE(rec.texts.empty());
   EXPECT_EQ(d.Tag, data_str);
@@ -214,13 +199,13 @@ TEST_F(Points, ReadTextPointRules) {
     std::string result;
     uint8_t tagAfter;  // the incoming record afterwards
   } cases[] = {
-      {"linked answer wins over property and incoming", true, Int(12), "abc", Str("in"), "12", data_str},
-      {"linked NULL answer gives the empty text", true, TData{}, "abc", Str("in"), "", data_str},
-      {"linked Break falls back to the property", true, Brk(), "abc", Str("in"), "abc", data_str},
-      {"linked Break, no property: incoming", true, Brk(), "", Str("in"), "in", data_null},
-      {"property wins over incoming", false, TData{}, "abc", Str("in"), "abc", data_str},
-      {"no property: incoming, consumed", false, TData{}, "", Str("in"), "in", data_null},
-      {"no property, incoming Integer", false, TData{}, "", Int(-4), "-4", data_null},
+      {"linked answer wins over property and incoming", true, IntegerValue(12), "abc", StringValue("in"), "12", data_str},
+      {"linked NULL answer gives the empty text", true, TData{}, "abc", StringValue("in"), "", data_str},
+      {"linked Break falls back to the property", true, BreakValue(), "abc", StringValue("in"), "abc", data_str},
+      {"linked Break, no property: incoming", true, BreakValue(), "", StringValue("in"), "in", data_null},
+      {"property wins over incoming", false, TData{}, "abc", StringValue("in"), "abc", data_str},
+      {"no property: incoming, consumed", false, TData{}, "", StringValue("in"), "in", data_null},
+      {"no property, incoming Integer", false, TData{}, "", IntegerValue(-4), "-4", data_null},
       {"no property, incoming NULL", false, TData{}, "", TData{}, "", data_null},
   };
   for (const auto& c : cases) {
@@ -236,44 +221,44 @@ TEST_F(Points, ReadIntAndRealPointRules) {
   const TPointLink linked = Link<&Source::varValue>(&src);
   const TPointLink none;
   {
-    TData d = Str("42");
+    TData d = StringValue("42");
     EXPECT_EQ(ReadIntPoint(d, none, 0), 42);
     EXPECT_EQ(d.Tag, data_null);
   }
   {
-    TData d = Str("42");
+    TData d = StringValue("42");
     EXPECT_EQ(ReadIntPoint(d, none, 5), 5);
     EXPECT_EQ(d.Tag, data_str);
   }
   {
-    src.answer = Str("7.6");
-    TData d = Str("42");
+    src.answer = StringValue("7.6");
+    TData d = StringValue("42");
     EXPECT_EQ(ReadIntPoint(d, linked, 5), 7);
     EXPECT_EQ(ReadRealPoint(d, linked, 5.0), 7.6);
     EXPECT_EQ(d.Tag, data_str);
   }
   {
-    src.answer = Brk();
-    TData d = Str("42");
+    src.answer = BreakValue();
+    TData d = StringValue("42");
     EXPECT_EQ(ReadIntPoint(d, linked, 0), 42);
     EXPECT_EQ(d.Tag, data_null);
   }
   {
-    TData d = Str("2.5");
+    TData d = StringValue("2.5");
     EXPECT_EQ(ReadRealPoint(d, none, 0.0), 2.5);
     EXPECT_EQ(d.Tag, data_null);
     EXPECT_EQ(ReadRealPoint(d, none, 0.0), 0.0);
   }
   {
-    TData d = Str("2.5");
+    TData d = StringValue("2.5");
     EXPECT_EQ(ReadRealPoint(d, none, -1.5), -1.5);
     EXPECT_EQ(d.Tag, data_str);
   }
 }
 
 TEST_F(Points, UnlinkedReadsTakeTheChainInTurn) {
-  TData b = Str("b");
-  TData d = Str("a");
+  TData b = StringValue("b");
+  TData d = StringValue("a");
   d.Next = &b;
   const TPointLink none;
   EXPECT_EQ(ReadTextPoint(d, none), "a");
@@ -283,7 +268,7 @@ TEST_F(Points, UnlinkedReadsTakeTheChainInTurn) {
 }
 
 TEST_F(Points, ASingleIncomingValueIsReadOnce) {
-  TData d = Str("a");
+  TData d = StringValue("a");
   const TPointLink none;
   EXPECT_EQ(ReadTextPoint(d, none), "a");
   EXPECT_EQ(ReadTextPoint(d, none), "");
@@ -296,15 +281,15 @@ TEST_F(Points, ReadValuePointRules) {
   Source src;
   const TPointLink linked = Link<&Source::varValue>(&src);
   const TPointLink none;
-  TData second = Str("b");
+  TData second = StringValue("b");
   auto incoming = [&] {
-    TData d = Str("a");
+    TData d = StringValue("a");
     d.Next = &second;
     return d;
   };
   TData out;
   {  // linked: the answer, without a chain; the incoming data is untouched
-    TData chained = Int(3);
+    TData chained = IntegerValue(3);
     chained.Next = &second;
     src.answer = chained;
     TData d = incoming();
@@ -314,8 +299,8 @@ TEST_F(Points, ReadValuePointRules) {
     EXPECT_EQ(d.StrValue, "a");
   }
   {  // linked Break: the default
-    src.answer = Brk();
-    TData def = Int(9);
+    src.answer = BreakValue();
+    TData def = IntegerValue(9);
     TData d = incoming();
     ReadValuePoint(d, linked, &def, out);
     EXPECT_EQ(ValueToInteger(out), 9);
@@ -350,8 +335,8 @@ TEST_F(Points, ReadValuePointRules) {
 }
 
 TEST_F(Points, TakingAValueIntoItsOwnRecordKeepsIt) {
-  TData second = Str("b");
-  TData d = Str("a");
+  TData second = StringValue("b");
+  TData d = StringValue("a");
   d.Next = &second;
   TakeValue(d, d);
   EXPECT_EQ(d.Tag, data_str);
@@ -376,19 +361,19 @@ TEST_F(Points, ReadStreamPointRules) {
     EXPECT_EQ(d.Tag, data_stream);
   }
   {  // a linked answer of another kind is nil, not the default
-    src.answer = Str("x");
+    src.answer = StringValue("x");
     TData d = streamData(&incomingStream);
     EXPECT_EQ(ReadStreamPoint(d, linked, &fallback), nullptr);
   }
   {
-    src.answer = Brk();
+    src.answer = BreakValue();
     TData d = streamData(&incomingStream);
     EXPECT_EQ(ReadStreamPoint(d, linked, &fallback), &fallback);
     EXPECT_EQ(ReadStreamPoint(d, linked, nullptr), &incomingStream);
     EXPECT_EQ(d.Tag, data_null);
   }
   {  // incoming data that is not a stream is not consumed
-    TData d = Str("x");
+    TData d = StringValue("x");
     EXPECT_EQ(ReadStreamPoint(d, none, nullptr), nullptr);
     EXPECT_EQ(d.Tag, data_str);
   }
@@ -400,9 +385,9 @@ TEST_F(Points, ReadArrayPointRules) {
   const TPointLink linked = Link<&Source::varValue>(&src);
   MakeArray(src.answer, rec.get());
   EXPECT_EQ(ReadArrayPoint(linked), rec.get());
-  src.answer = Int(static_cast<int32_t>(reinterpret_cast<intptr_t>(rec.get())));
+  src.answer = IntegerValue(static_cast<int32_t>(reinterpret_cast<intptr_t>(rec.get())));
   EXPECT_EQ(ReadArrayPoint(linked), nullptr);
-  src.answer = Brk();
+  src.answer = BreakValue();
   EXPECT_EQ(ReadArrayPoint(linked), nullptr);
   EXPECT_EQ(ReadArrayPoint(TPointLink{}), nullptr);
 }
@@ -411,24 +396,24 @@ TEST_F(Points, AskPointAndAskInteger) {
   Source src;
   const TPointLink linked = Link<&Source::varValue>(&src);
   const TPointLink silent = Link<&Source::varSilent>(&src);
-  TData out = Str("keep");
+  TData out = StringValue("keep");
   AskPoint(out, TPointLink{});
   EXPECT_EQ(out.Tag, data_break);
   EXPECT_EQ(out.StrValue, "keep");  // only the tag changes
 
-  out = Str("keep");
+  out = StringValue("keep");
   AskPoint(out, silent);  // the source overwrites nothing: out stays as it was
   EXPECT_EQ(out.Tag, data_str);
   EXPECT_EQ(out.StrValue, "keep");
 
-  src.answer = Int(8);
+  src.answer = IntegerValue(8);
   AskPoint(out, linked);
   EXPECT_EQ(out.Tag, data_int);
 
   EXPECT_EQ(AskInteger(linked), 8);
-  src.answer = Str("12x");
+  src.answer = StringValue("12x");
   EXPECT_EQ(AskInteger(linked), 12);
-  src.answer = Brk();
+  src.answer = BreakValue();
   EXPECT_EQ(AskInteger(linked), 0);
   EXPECT_EQ(AskInteger(TPointLink{}), 0);
   EXPECT_EQ(AskInteger(silent), 0);  // the fresh record was NULL
@@ -440,13 +425,13 @@ TEST(DispatchOff, FiringDoesNothingAndLinkedPointsAnswerNull) {
   DisableDispatch();
   ASSERT_FALSE(DispatchEnabled());
   Source src;
-  src.answer = Str("answer");
+  src.answer = StringValue("answer");
   const TPointLink linked = Link<&Source::varValue>(&src);
   Recorder rec;
   FireString(Link<&Recorder::doWork>(&rec), "x");
   EXPECT_TRUE(rec.texts.empty());
 
-  TData d = Str("in");
+  TData d = StringValue("in");
   EXPECT_EQ(ReadTextPoint(d, linked, "abc"), "");  // NULL, not Break: no default
   EXPECT_EQ(ReadIntPoint(d, linked, 5), 0);
   EXPECT_EQ(ReadRealPoint(d, linked, 5.0), 0.0);
@@ -455,12 +440,12 @@ TEST(DispatchOff, FiringDoesNothingAndLinkedPointsAnswerNull) {
 
   TMemoryStream fallback;
   EXPECT_EQ(ReadStreamPoint(d, linked, &fallback), nullptr);
-  TData def = Int(3);
-  TData out = Str("old");
+  TData def = IntegerValue(3);
+  TData out = StringValue("old");
   ReadValuePoint(d, linked, &def, out);
   EXPECT_EQ(out.Tag, data_null);
 
-  out = Str("unchanged");
+  out = StringValue("unchanged");
   AskPoint(out, linked);
   EXPECT_EQ(out.Tag, data_str);
   EXPECT_EQ(out.StrValue, "unchanged");
@@ -500,15 +485,15 @@ TEST(ArrayRecord, MissingSetAndAddIgnoreWrites) {
         return true;
       },
       [&] { return static_cast<int32_t>(items.size()); }, nullptr);
-  rec->Set(Int(0), Str("changed"));
-  rec->Add(Str("z"));
+  rec->Set(IntegerValue(0), StringValue("changed"));
+  rec->Add(StringValue("z"));
   EXPECT_EQ(rec->Count(), 2);
   TData item;
-  EXPECT_TRUE(rec->Get(Int(1), item));
+  EXPECT_TRUE(rec->Get(IntegerValue(1), item));
   EXPECT_EQ(item.StrValue, "y");
-  EXPECT_TRUE(rec->Get(Int(0), item));
+  EXPECT_TRUE(rec->Get(IntegerValue(0), item));
   EXPECT_EQ(item.StrValue, "x");
-  EXPECT_FALSE(rec->Get(Int(2), item));
+  EXPECT_FALSE(rec->Get(IntegerValue(2), item));
 }
 
 TEST(ArrayRecord, SuppliedMethodsAreUsed) {
@@ -517,8 +502,8 @@ TEST(ArrayRecord, SuppliedMethodsAreUsed) {
                              [](const TData&, TData&) { return false; },
                              [&] { return static_cast<int32_t>(items.size()); },
                              [&](const TData& v) { items.push_back(ValueToString(v)); });
-  rec->Add(Str("a"));
-  rec->Set(Int(0), Str("b"));
+  rec->Add(StringValue("a"));
+  rec->Set(IntegerValue(0), StringValue("b"));
   EXPECT_EQ(items, (std::vector<std::string>{"b"}));
 }
 

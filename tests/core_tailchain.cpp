@@ -1,12 +1,11 @@
 // A long chain of components that hand their value on by tail events runs in
 // the dispatcher's loop: the stack does not grow with the chain's length.
-#include <gtest/gtest.h>
-
-#include <pthread.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <pthread.h>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Share.h"
 

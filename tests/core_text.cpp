@@ -1,7 +1,7 @@
 // The core's text routines: replace-all and the search from a start position.
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Share.h"
 

@@ -1,28 +1,13 @@
 // Values: constructors, the four conversions and the text forms of numbers.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "Share.h"
 
 namespace {
 
-TData Str(const std::string& s) {
-  TData d;
-  MakeString(d, s);
-  return d;
-}
-TData Int(int32_t n) {
-  TData d;
-  MakeInteger(d, n);
-  return d;
-}
-TData Real(double x) {
-  TData d;
-  MakeReal(d, x);
-  return d;
-}
 TData Tagged(uint8_t tag) {
   TData d;
   d.Tag = tag;
@@ -195,7 +180,7 @@ TEST(Constructors, SetTagPayloadAndClearReferences) {
 
 TEST(Constructors, MakeNullKeepsPayloadButConvertsAsNull) {
   TData other;
-  TData d = Str("abc");
+  TData d = StringValue("abc");
   d.IntValue = 9;
   d.RealValue = 9.5;
   d.Next = &other;
@@ -210,9 +195,9 @@ TEST(Constructors, MakeNullKeepsPayloadButConvertsAsNull) {
 }
 
 TEST(Constructors, CopyValueDropsChainAndTail) {
-  TData second = Str("b");
+  TData second = StringValue("b");
   TPointLink link;
-  TData src = Str("a");
+  TData src = StringValue("a");
   src.Next = &second;
   src.TailLink = &link;
   TData dst;
@@ -244,14 +229,14 @@ TEST(ValueToInteger, Table) {
     TData d;
     int32_t n;
   } cases[] = {
-      {TData{}, 0},       {Int(-9), -9},          {Str("42"), 42},      {Str("2.5"), 2},
-      {Str(""), 0},       {Real(2.5), 2},         {Real(3.5), 4},       {Real(-2.5), -2},
-      {Real(-3.5), -4},   {Real(2.4999), 2},      {Real(-0.6), -1},     {Tagged(data_break), 0},
-      {Tagged(3), 0},     {Tagged(data_stream), 0},
+      {TData{}, 0},           {IntegerValue(-9), -9},      {StringValue("42"), 42},  {StringValue("2.5"), 2},
+      {StringValue(""), 0},   {RealValue(2.5), 2},         {RealValue(3.5), 4},      {RealValue(-2.5), -2},
+      {RealValue(-3.5), -4},  {RealValue(2.4999), 2},      {RealValue(-0.6), -1},    {Tagged(data_break), 0},
+      {Tagged(3), 0},         {Tagged(data_stream), 0},
       // the low 32 bits of the 64-bit rounding
-      {Real(4294967297.0), 1},
-      {Real(2147483648.0), std::numeric_limits<int32_t>::min()},
-      {Real(-4294967296.0), 0},
+      {RealValue(4294967297.0), 1},
+      {RealValue(2147483648.0), std::numeric_limits<int32_t>::min()},
+      {RealValue(-4294967296.0), 0},
   };
   for (const auto& c : cases) EXPECT_EQ(ValueToInteger(c.d), c.n) << TagNames[c.d.Tag] << " " << c.d.RealValue;
 }
@@ -259,12 +244,12 @@ TEST(ValueToInteger, Table) {
 TEST(ValueToInteger, RealsOutsideTheIntegerRangeGiveZero) {
   for (double x : {1e19, -1e19, 1e300, std::numeric_limits<double>::infinity(),
                    -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
-    EXPECT_EQ(ValueToInteger(Real(x)), 0) << x;
-    EXPECT_EQ(ValueToIndex(Real(x)), 0) << x;
+    EXPECT_EQ(ValueToInteger(RealValue(x)), 0) << x;
+    EXPECT_EQ(ValueToIndex(RealValue(x)), 0) << x;
   }
   // Just inside the 64-bit range the low 32 bits still count.
-  EXPECT_EQ(ValueToInteger(Real(9223372036854774784.0)), -1024);  // 2^63 - 1024
-  EXPECT_EQ(ValueToInteger(Real(-9223372036854775808.0)), 0);
+  EXPECT_EQ(ValueToInteger(RealValue(9223372036854774784.0)), -1024);  // 2^63 - 1024
+  EXPECT_EQ(ValueToInteger(RealValue(-9223372036854775808.0)), 0);
 }
 
 TEST(ValueToString, Table) {
@@ -272,9 +257,10 @@ TEST(ValueToString, Table) {
     TData d;
     const char* text;
   } cases[] = {
-      {TData{}, ""},       {Int(-12), "-12"},     {Str("x y"), "x y"},   {Real(0.001), "0.001"},
-      {Real(100.0), "100"}, {Tagged(3), ""},      {Tagged(data_font), ""}, {Tagged(data_break), ""},
-      {Tagged(data_stream), ""}, {Tagged(data_array), ""},
+      {TData{}, ""},             {IntegerValue(-12), "-12"},  {StringValue("x y"), "x y"},
+      {RealValue(0.001), "0.001"}, {RealValue(100.0), "100"}, {Tagged(3), ""},
+      {Tagged(data_font), ""},   {Tagged(data_break), ""},    {Tagged(data_stream), ""},
+      {Tagged(data_array), ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ValueToString(c.d), c.text) << TagNames[c.d.Tag];
 }
@@ -284,9 +270,9 @@ TEST(ValueToReal, Table) {
     TData d;
     double x;
   } cases[] = {
-      {TData{}, 0.0},       {Int(std::numeric_limits<int32_t>::min()), -2147483648.0},
-      {Str("12.5"), 12.5},  {Real(-0.25), -0.25},
-      {Tagged(3), 0.0},     {Tagged(data_break), 0.0}, {Tagged(data_matrix), 0.0},
+      {TData{}, 0.0},               {IntegerValue(std::numeric_limits<int32_t>::min()), -2147483648.0},
+      {StringValue("12.5"), 12.5},  {RealValue(-0.25), -0.25},
+      {Tagged(3), 0.0},             {Tagged(data_break), 0.0}, {Tagged(data_matrix), 0.0},
   };
   for (const auto& c : cases) EXPECT_EQ(ValueToReal(c.d), c.x) << TagNames[c.d.Tag];
 }
@@ -296,20 +282,21 @@ TEST(ValueToIndex, Table) {
     TData d;
     int32_t n;
   } cases[] = {
-      {Str("0"), 0},    {Str("7x"), 7},  {Str("x"), -1},      {Str(""), -1},  {Str("+0"), -1},
-      {Str("-3"), -3},  {TData{}, -1},   {Str("00"), 0},      {Str("-0"), -1}, {Int(5), 5},
-      {Int(-1), -1},    {Real(2.5), 2},  {Tagged(data_break), -1}, {Tagged(3), -1},
+      {StringValue("0"), 0},    {StringValue("7x"), 7},   {StringValue("x"), -1},    {StringValue(""), -1},
+      {StringValue("+0"), -1},  {StringValue("-3"), -3},  {TData{}, -1},             {StringValue("00"), 0},
+      {StringValue("-0"), -1},  {IntegerValue(5), 5},     {IntegerValue(-1), -1},    {RealValue(2.5), 2},
+      {Tagged(data_break), -1}, {Tagged(3), -1},
   };
   for (const auto& c : cases) EXPECT_EQ(ValueToIndex(c.d), c.n) << "'" << c.d.StrValue << "' " << TagNames[c.d.Tag];
 }
 
 TEST(Conversions, LookAtTheCurrentValueOnly) {
-  TData second = Int(5);
+  TData second = IntegerValue(5);
   TData d;  // NULL with a chain behind it
   d.Next = &second;
   EXPECT_EQ(ValueToInteger(d), 0);
   EXPECT_EQ(ValueToString(d), "");
-  TData s = Str("3");
+  TData s = StringValue("3");
   s.Next = &second;
   EXPECT_EQ(ValueToInteger(s), 3);
 }

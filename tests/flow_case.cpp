@@ -17,7 +17,7 @@ class CaseZero : public ::testing::TestWithParam<CaseInput> {};
 TEST_P(CaseZero, OnlyZeroMatchesAndEverythingElsePassesUnchanged) {
   EnableDispatch();
   THICase c;
-  c.Value = IntValue(0);
+  c.Value = IntegerValue(0);
   c.MatchData = StringValue("matched");
   TEventLog log;
   TProbe match(&log, "match"), next(&log, "next");
@@ -33,20 +33,20 @@ TEST_P(CaseZero, OnlyZeroMatchesAndEverythingElsePassesUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(Values, CaseZero,
                          ::testing::Values(CaseInput{"String0", StringValue("0"), true},
-                                           CaseInput{"Integer0", IntValue(0), true},
+                                           CaseInput{"Integer0", IntegerValue(0), true},
                                            CaseInput{"Real0", RealValue(0.0), true},
                                            CaseInput{"String00", StringValue("00"), false},
                                            CaseInput{"SpaceZero", StringValue(" 0"), false},
                                            CaseInput{"Empty", StringValue(""), false},
                                            CaseInput{"Letter", StringValue("x"), false},
-                                           CaseInput{"Integer1", IntValue(1), false},
+                                           CaseInput{"Integer1", IntegerValue(1), false},
                                            CaseInput{"Null", TData{}, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Case, NextGetsTheWholeChainAndTheCallerSeesItConsumed) {
   EnableDispatch();
   THICase c;
-  c.Value = IntValue(0);
+  c.Value = IntegerValue(0);
   TProbe next;
   c.onNext = next.link();
   std::vector<TData> values{StringValue("block"), StringValue("second")};
@@ -103,19 +103,19 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"CyrillicNotFoldedLess", StringValue(kBigBe), StringValue(kSmallBe), cmp_less, true},
         CompareCase{"ShorterSortsFirst", StringValue("ab"), StringValue("ABC"), cmp_less, true},
         CompareCase{"LongerSortsLast", StringValue("abcd"), StringValue("ABC"), cmp_greater, true},
-        CompareCase{"TextVsIntegerAsText", StringValue("12"), IntValue(12), cmp_equal, true},
-        CompareCase{"IntegerVsTextAsInteger", IntValue(5), StringValue("7"), cmp_less, true},
-        CompareCase{"IntegerVsTextPrefix", IntValue(7), StringValue("7x"), cmp_equal, true},
-        CompareCase{"IntegerSigned", IntValue(-1), IntValue(1), cmp_less, true},
-        CompareCase{"IntegerGreaterEqual", IntValue(3), RealValue(2.5), cmp_greater_equal, true},
-        CompareCase{"IntegerVsRealRounded", IntValue(2), RealValue(2.5), cmp_equal, true},
+        CompareCase{"TextVsIntegerAsText", StringValue("12"), IntegerValue(12), cmp_equal, true},
+        CompareCase{"IntegerVsTextAsInteger", IntegerValue(5), StringValue("7"), cmp_less, true},
+        CompareCase{"IntegerVsTextPrefix", IntegerValue(7), StringValue("7x"), cmp_equal, true},
+        CompareCase{"IntegerSigned", IntegerValue(-1), IntegerValue(1), cmp_less, true},
+        CompareCase{"IntegerGreaterEqual", IntegerValue(3), RealValue(2.5), cmp_greater_equal, true},
+        CompareCase{"IntegerVsRealRounded", IntegerValue(2), RealValue(2.5), cmp_equal, true},
         CompareCase{"RealVsText", RealValue(1.5), StringValue("1.5"), cmp_equal, true},
-        CompareCase{"RealGreater", RealValue(1.5), IntValue(1), cmp_greater, true},
+        CompareCase{"RealGreater", RealValue(1.5), IntegerValue(1), cmp_greater, true},
         CompareCase{"NullEqualsNull", TData{}, TData{}, cmp_equal, true},
-        CompareCase{"NullNotEqualInteger", TData{}, IntValue(0), cmp_equal, false},
-        CompareCase{"NullDiffersFromInteger", TData{}, IntValue(0), cmp_not_equal, true},
+        CompareCase{"NullNotEqualInteger", TData{}, IntegerValue(0), cmp_equal, false},
+        CompareCase{"NullDiffersFromInteger", TData{}, IntegerValue(0), cmp_not_equal, true},
         CompareCase{"OtherKindNeverEqual", BreakValue(), BreakValue(), cmp_equal, false},
-        CompareCase{"UnknownMode", IntValue(1), IntValue(1), 9, false}),
+        CompareCase{"UnknownMode", IntegerValue(1), IntegerValue(1), 9, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CompareTextFold, StopsAtZeroBytesAndFoldsAsciiOnly) {

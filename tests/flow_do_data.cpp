@@ -26,7 +26,7 @@ TEST_F(DoDataTest, NullPropertySendsNullWhateverArrived) {
 }
 
 TEST_F(DoDataTest, PropertyIsSentInsteadOfTheIncomingValue) {
-  dd.Data = IntValue(9);
+  dd.Data = IntegerValue(9);
   FireString(Link<&THIDoData::doData>(&dd), "in");
   EXPECT_EQ(log.lines, (std::vector<std::string>{"data:Integer:9"}));
 }

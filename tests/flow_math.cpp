@@ -38,10 +38,10 @@ struct DivideCase {
 TEST(Math, DividerRoundsHalfToEven) {
   EnableDispatch();
   const DivideCase cases[] = {
-      {IntValue(1536), 0, "r:Integer:2"},       {IntValue(2560), 0, "r:Integer:2"},
-      {IntValue(3584), 0, "r:Integer:4"},       {IntValue(511), 0, "r:Integer:0"},
-      {IntValue(512), 0, "r:Integer:0"},        {IntValue(-1536), 0, "r:Integer:-2"},
-      {StringValue("2048"), 0, "r:Integer:2"},  {IntValue(1536), 1, "r:Real:1.5"},
+      {IntegerValue(1536), 0, "r:Integer:2"},       {IntegerValue(2560), 0, "r:Integer:2"},
+      {IntegerValue(3584), 0, "r:Integer:4"},       {IntegerValue(511), 0, "r:Integer:0"},
+      {IntegerValue(512), 0, "r:Integer:0"},        {IntegerValue(-1536), 0, "r:Integer:-2"},
+      {StringValue("2048"), 0, "r:Integer:2"},  {IntegerValue(1536), 1, "r:Real:1.5"},
   };
   for (const DivideCase& c : cases) {
     THIMath div(TMathOp::Divide);
@@ -62,7 +62,7 @@ TEST(Math, UnlinkedOperandsTakeChainedValuesOp1First) {
   div.ResultType = 1;
   TProbe out;
   div.onResult = out.link();
-  std::vector<TData> values{IntValue(10), StringValue("4")};
+  std::vector<TData> values{IntegerValue(10), StringValue("4")};
   FireEvent(Link<&THIMath::doOperation>(&div), Chain(values));
   EXPECT_EQ(out.last.Tag, data_real);
   EXPECT_DOUBLE_EQ(out.last.RealValue, 2.5);
@@ -87,7 +87,7 @@ TEST(Math, DivisionByZeroReportsErrorUntilNextSuccessOrClear) {
 
   FireInteger(Link<&THIMath::doOperation>(&div), 0);
   EXPECT_EQ(ResultOf(div).Tag, data_null);
-  std::vector<TData> values{IntValue(9), IntValue(3)};
+  std::vector<TData> values{IntegerValue(9), IntegerValue(3)};
   FireEvent(Link<&THIMath::doOperation>(&div), Chain(values));
   EXPECT_EQ(log.lines, (std::vector<std::string>{"e:NULL:", "e:NULL:", "r:Integer:3"}));
   EXPECT_EQ(ResultOf(div).IntValue, 3);

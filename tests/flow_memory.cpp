@@ -38,7 +38,7 @@ TEST_F(MemoryTest, ChainStoresOnlyItsFirstValue) {
 }
 
 TEST_F(MemoryTest, LinkedDataWinsOverIncoming) {
-  TSource src(IntValue(5));
+  TSource src(IntegerValue(5));
   mem.dataData = src.link();
   FireString(Link<&THIMemory::doValue>(&mem), "in");
   EXPECT_EQ(log.lines, (std::vector<std::string>{"data:Integer:5"}));

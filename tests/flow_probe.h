@@ -40,30 +40,6 @@ struct TSource {
   TPointLink link() { return Link<&TSource::varAnswer>(this); }
 };
 
-inline TData StringValue(const std::string& s) {
-  TData d;
-  MakeString(d, s);
-  return d;
-}
-
-inline TData IntValue(int32_t n) {
-  TData d;
-  MakeInteger(d, n);
-  return d;
-}
-
-inline TData RealValue(double x) {
-  TData d;
-  MakeReal(d, x);
-  return d;
-}
-
-inline TData BreakValue() {
-  TData d;
-  d.Tag = data_break;
-  return d;
-}
-
 // Links values[0] -> values[1] -> ... through Next and returns the head.
 inline TData& Chain(std::vector<TData>& values) {
   for (size_t i = 0; i + 1 < values.size(); ++i) values[i].Next = &values[i + 1];

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "flow_probe.h"
 #include "hiArrayRW.h"
@@ -131,13 +131,13 @@ TEST_F(StrListFile, ArrayRecordIsBuiltOnceAndSeesNewLines) {
   Load(Write("three.txt", "x\r\ny\r\nz"));
   EXPECT_EQ(rec->Count(), 3);
   TData item;
-  ASSERT_TRUE(rec->Get(IntValue(2), item));
+  ASSERT_TRUE(rec->Get(IntegerValue(2), item));
   EXPECT_EQ(item.StrValue, "z");
-  EXPECT_FALSE(rec->Get(IntValue(3), item));
+  EXPECT_FALSE(rec->Get(IntegerValue(3), item));
   EXPECT_EQ(item.StrValue, "z");  // untouched on a miss
 
-  rec->Set(IntValue(0), IntValue(42));
-  rec->Set(IntValue(3), StringValue("ignored"));
+  rec->Set(IntegerValue(0), IntegerValue(42));
+  rec->Set(IntegerValue(3), StringValue("ignored"));
   rec->Add(RealValue(1.5));
   EXPECT_EQ(list.Lines(), (Lines{"42", "y", "z", "1.5"}));
 }
@@ -172,13 +172,13 @@ TEST_P(ArrayRWIndex, ReadsTheLineNamedByTheIndex) {
 INSTANTIATE_TEST_SUITE_P(Indexes, ArrayRWIndex,
                          ::testing::Values(IndexCase{"String2", StringValue("2"), "two"},
                                            IndexCase{"String0", StringValue("0"), "zero"},
-                                           IndexCase{"Integer1", IntValue(1), "one"},
+                                           IndexCase{"Integer1", IntegerValue(1), "one"},
                                            IndexCase{"Letters", StringValue("abc"), nullptr},
                                            IndexCase{"EmptyString", StringValue(""), nullptr},
                                            IndexCase{"Real1_5", RealValue(1.5), "two"},
                                            IndexCase{"Real2_5", RealValue(2.5), "two"},
-                                           IndexCase{"Minus1", IntValue(-1), nullptr},
-                                           IndexCase{"EqualToCount", IntValue(3), nullptr},
+                                           IndexCase{"Minus1", IntegerValue(-1), nullptr},
+                                           IndexCase{"EqualToCount", IntegerValue(3), nullptr},
                                            IndexCase{"Null", TData{}, nullptr}),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -189,7 +189,7 @@ TEST(ArrayRW, NoArrayFiresNothing) {
   TProbe out(&log, "read");
   reader.onRead = out.link();
   FireInteger(Link<&THIArrayRW::doRead>(&reader), 0);  // unlinked
-  TSource notArray(IntValue(5));
+  TSource notArray(IntegerValue(5));
   reader.dataArray = notArray.link();
   FireInteger(Link<&THIArrayRW::doRead>(&reader), 0);
   THIStrList empty;
@@ -204,16 +204,16 @@ TEST(ArrayRW, IndexPropertyWinsAndElementGoesOnAsSingleValue) {
   list.SetStrings("a\rb\rc");
   THIArrayRW reader;
   reader.dataArray = Link<&THIStrList::varArray>(&list);
-  reader.Index = IntValue(2);
+  reader.Index = IntegerValue(2);
   TProbe out;
   reader.onRead = out.link();
-  std::vector<TData> values{IntValue(0), IntValue(1)};
+  std::vector<TData> values{IntegerValue(0), IntegerValue(1)};
   FireEvent(Link<&THIArrayRW::doRead>(&reader), Chain(values));
   EXPECT_EQ(out.last.StrValue, "c");
   EXPECT_FALSE(out.sawChain);
 
   reader.Index = TData{};  // NULL property: the incoming value
-  std::vector<TData> again{IntValue(0), IntValue(1)};
+  std::vector<TData> again{IntegerValue(0), IntegerValue(1)};
   FireEvent(Link<&THIArrayRW::doRead>(&reader), Chain(again));
   EXPECT_EQ(out.last.StrValue, "a");
   EXPECT_FALSE(out.sawChain);

@@ -3,13 +3,13 @@
 // deadline passes.
 #pragma once
 
+#include <algorithm>
+#include <functional>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
-
-#include <algorithm>
-#include <functional>
 
 // Waits for the next events, or until the deadline at the latest. The wake-up
 // timer is armed again whenever it has gone off early (a timer may do so by a

@@ -1,14 +1,13 @@
 #include "mariadb_server.h"
 
-#include <gtest/gtest.h>
+#include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
-
-#include <csignal>
+#include <gtest/gtest.h>
 
 namespace {
 

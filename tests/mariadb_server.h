@@ -3,12 +3,12 @@
 // first use and stopped when the test program ends.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
-
-#include <memory>
-#include <string>
 
 // What one run of the command-line client gave.
 struct TClientRun {

@@ -1,18 +1,17 @@
 // The HTTP getter against real servers on 127.0.0.1: what reaches the server,
 // the events a response gives, the size query, and the threaded mode's
 // hand-over, queueing and teardown.
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <dirent.h>
+#include <memory>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <climits>
-#include <cstdlib>
-#include <memory>
 
 #include "Base64.h"
 #include "loop_wait.h"

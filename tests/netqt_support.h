@@ -2,19 +2,19 @@
 // events, and helpers that wait for threaded downloads on the Qt main thread.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QEventLoop>
-
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <gtest/gtest.h>
+
 #include "Share.h"
 #include "Stream.h"
+#include "TestFiles.h"
 #include "hiHTTP_Get.h"
 #include "loop_wait.h"
 
@@ -132,13 +132,6 @@ class TRecorder {
 // Delivers whatever hand-overs are already queued, without waiting for more.
 inline void DrainEvents() {
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-inline std::string ReadFile(const std::string& path) {
-  TFileStream f(path, TFileStream::Mode::Read);
-  std::string bytes(f.Size(), '\0');
-  f.Read(bytes.data(), bytes.size());
-  return bytes;
 }
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {

@@ -39,7 +39,7 @@ TEST_F(ConvertorTest, EmptyStreamGivesEmptyString) {
 }
 
 TEST_F(ConvertorTest, ValueThatIsNoStreamFiresNothing) {
-  for (TData d : {StringValue("page"), IntValue(1), TData{}}) {
+  for (TData d : {StringValue("page"), IntegerValue(1), TData{}}) {
     Convert(d);
   }
   EXPECT_TRUE(log.lines.empty());

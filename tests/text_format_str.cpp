@@ -65,7 +65,7 @@ TEST(FormatStr, UnlinkedArgumentsTakeChainedValuesInTurn) {
   f.SetCount(3);
   TProbe out;
   f.onFormatted = out.link();
-  std::vector<TData> values{StringValue("a"), IntValue(7)};
+  std::vector<TData> values{StringValue("a"), IntegerValue(7)};
   FireEvent(Link<&THIFormatStr::doString>(&f), Chain(values));
   EXPECT_EQ(out.last.StrValue, "a-7-");
 }
@@ -75,7 +75,7 @@ TEST(FormatStr, LinkedArgumentIsConvertedAndLeavesIncomingValue) {
   THIFormatStr f;
   f.Mask = "%1/%2";
   f.SetCount(2);
-  TSource twelve(IntValue(12));
+  TSource twelve(IntegerValue(12));
   f.dataArg[0] = twelve.link();
   TProbe out;
   f.onFormatted = out.link();

@@ -1,21 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "Stream.h"
+#include "TestFiles.h"
 #include "text_loot_wiring.h"
 
 namespace {
 
 using Rows = std::vector<std::string>;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 Rows RowsOf(const std::string& page, const std::string& id = "215644", const std::string& zero = "0.001") {
   EnableDispatch();

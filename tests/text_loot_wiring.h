@@ -37,7 +37,7 @@ struct TLootPath {
     RowOpen.DestStr = "(";
     RowColons.SubStr = "\":";
     RowColons.DestStr = ", ";
-    ItemCase.Value = MakeInt(0);
+    ItemCase.Value = IntegerValue(0);
     RowMobId.SubStr = "id";
     RowMobId.DestStr = npcId;
     RowPct.SubStr = "\"pct,";
@@ -77,11 +77,4 @@ struct TLootPath {
 
   // The page arrives as a Stream value on the content hub.
   void Page(TStream* page) { FireStream(Link<&THIHub::doEvent>(&ContentHub), page); }
-
- private:
-  static TData MakeInt(int32_t n) {
-    TData d;
-    MakeInteger(d, n);
-    return d;
-  }
 };

@@ -1,21 +1,15 @@
 // The replace component: reading order of its points, the Skip check, and a
 // chain of replace components handing a page fragment on by tail events.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <iterator>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Share.h"
 #include "hiReplace.h"
 
 namespace {
-
-TData Str(const std::string& s) {
-  TData d;
-  MakeString(d, s);
-  return d;
-}
 
 struct Collector {
   std::vector<std::string> texts;
@@ -127,8 +121,8 @@ TEST_F(Replace, SkipIsAskedPerOccurrenceAndKeepsOnNonZero) {
 TEST_F(Replace, ReadsTextThenSubStrThenDestStrFromTheChain) {
   rep.SubStr = ",";
   rep.DestStr = "";
-  TData second = Str(";");
-  TData d = Str("a,b");
+  TData second = StringValue(";");
+  TData d = StringValue("a,b");
   d.Next = &second;
   FireEvent(Link<&THIReplace::doReplace>(&rep), d);
   EXPECT_EQ(out.texts, (std::vector<std::string>{"a;b"}));
@@ -136,10 +130,10 @@ TEST_F(Replace, ReadsTextThenSubStrThenDestStrFromTheChain) {
 
   // With both properties empty the chain gives text, search text and replacement.
   rep.SubStr = "";
-  TData third = Str("+");
-  TData sub = Str("-");
+  TData third = StringValue("+");
+  TData sub = StringValue("-");
   sub.Next = &third;
-  TData e = Str("1-2-3");
+  TData e = StringValue("1-2-3");
   e.Next = &sub;
   FireEvent(Link<&THIReplace::doReplace>(&rep), e);
   EXPECT_EQ(out.texts.back(), "1+2+3");
@@ -147,9 +141,9 @@ TEST_F(Replace, ReadsTextThenSubStrThenDestStrFromTheChain) {
 
 TEST_F(Replace, LinkedPointsWinAndBreakFallsBackToTheProperty) {
   Value text, sub, dest;
-  text.answer = Str("x-y-z");
-  sub.answer = Str("-");
-  dest.answer = Str("=");
+  text.answer = StringValue("x-y-z");
+  sub.answer = StringValue("-");
+  dest.answer = StringValue("=");
   rep.dataText = Link<&Value::varValue>(&text);
   rep.dataSubStr = Link<&Value::varValue>(&sub);
   rep.dataDestStr = Link<&Value::varValue>(&dest);
@@ -173,8 +167,8 @@ TEST_F(Replace, PageFragmentThroughAChainOfReplaces) {
       {"\"mia,", ""}, {"\"mxa,", ""}, {",\"n, \"", "),"}, {"-1", nullptr},
   };
   Value npcId, zeroChance;
-  npcId.answer = Str("215644");
-  zeroChance.answer = Str("0.001");
+  npcId.answer = StringValue("215644");
+  zeroChance.answer = StringValue("0.001");
   std::vector<THIReplace> chain(std::size(steps));
   for (size_t i = 0; i < chain.size(); ++i) {
     chain[i].SubStr = steps[i].sub;
@@ -188,7 +182,7 @@ TEST_F(Replace, PageFragmentThroughAChainOfReplaces) {
   const TPointLink first = Link<&THIReplace::doReplace>(&chain[0]);
   FireString(first, "{\"id\":1275,\"pct\":-1,\"mia\":1,\"mxa\":2,\"n\":\"");
   FireString(first, "{\"id\":40,\"pct\":12.5,\"mia\":3,\"mxa\":10,\"n\":\"");
-  npcId.answer = Str("7");
+  npcId.answer = StringValue("7");
   FireString(first, "{\"id\":9,\"pct\":100,\"mia\":1,\"mxa\":1,\"n\":\"");
   EXPECT_EQ(out.texts, (std::vector<std::string>{"(215644, 1275, 0.001, 1, 2),", "(215644, 40, 12.5, 3, 10),",
                                                  "(7, 9, 100, 1, 1),"}));

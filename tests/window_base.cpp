@@ -1,7 +1,7 @@
 // The window base: display text, colours, key codes, input events, key
 // preview through the form, size changes offered to the data points, tab
 // order and frames.
-#include <gtest/gtest.h>
+#include <memory>
 
 #include <QApplication>
 #include <QFrame>
@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
-#include <memory>
+#include <gtest/gtest.h>
 
 #include "DisplayText.h"
 #include "flow_probe.h"
@@ -234,8 +234,8 @@ TEST_F(WindowBase, ProgramResizeIsOfferedToHeightChangeThenWidthChange) {
   };
   // From 60x20 to 80x30: the height change (10) is never answered here.
   const Case cases[] = {
-      {IntValue(5), true, QSize(65, 30)},         // an Integer replaces the change
-      {IntValue(-20), true, QSize(40, 30)},
+      {IntegerValue(5), true, QSize(65, 30)},         // an Integer replaces the change
+      {IntegerValue(-20), true, QSize(40, 30)},
       {StringValue("7"), true, QSize(80, 30)},   // anything else leaves it
       {BreakValue(), true, QSize(80, 30)},
       {TData{}, false, QSize(80, 30)},           // unlinked
@@ -343,9 +343,3 @@ TEST_F(WindowBase, PropertiesReachTheControl) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,22 +1,21 @@
 // Message box and open-file dialog, driven through their points with real
 // Qt dialogs that the tests answer from a timer.
-#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 #include <QTimer>
-
-#include <functional>
-#include <string>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include "Share.h"
 #include "hiMessage.h"
@@ -470,9 +469,3 @@ TEST_F(OpenDialog, StarDotStarListsNamesWithoutADot) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

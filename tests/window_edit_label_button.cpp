@@ -1,6 +1,7 @@
 // Edit field, label and button: change events, Enter, caret, auto-size,
 // hover, clicks and the form's default button.
-#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 
 #include <QApplication>
 #include <QFontInfo>
@@ -9,8 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <functional>
-#include <memory>
+#include <gtest/gtest.h>
 
 #include "DisplayText.h"
 #include "flow_probe.h"
@@ -317,7 +317,7 @@ TEST_F(WindowControls, ButtonClickSendsACopyOfData) {
     TData data;
     std::string expected;
   };
-  for (const Case& c : {Case{TData{}, "click:NULL:"}, Case{IntValue(7), "click:Integer:7"}}) {
+  for (const Case& c : {Case{TData{}, "click:NULL:"}, Case{IntegerValue(7), "click:Integer:7"}}) {
     log.lines.clear();
     THIButton button(parent.get());
     button.Caption = "Запустить перебор";
@@ -377,9 +377,3 @@ TEST_F(WindowControls, EnterInTheFormPressesItsDefaultButtonUnlessTheEditTakesIt
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

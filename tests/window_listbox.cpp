@@ -1,6 +1,8 @@
 // The list box over a real QListWidget: line splitting, file loading, adding,
 // the whole text, selection events and byte-exact lines.
-#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -13,12 +15,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
-
-#include <functional>
-#include <string>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include "Share.h"
+#include "TestFiles.h"
 #include "hiListBox.h"
 #include "loop_wait.h"
 #include "pieces_reader.h"
@@ -27,18 +27,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-const std::string Header =
-    "CREATE TABLE IF NOT EXISTS `droplist` (\r\n"
-    "`Id` int(11) NOT NULL AUTO_INCREMENT,\r\n"
-    "`mobId` int(11) NOT NULL DEFAULT 0,\r\n"
-    "`itemId` int(11) NOT NULL DEFAULT 0,\r\n"
-    "`min` int(11) NOT NULL DEFAULT 0,\r\n"
-    "`max` int(11) NOT NULL DEFAULT 0,\r\n"
-    "`chance` FLOAT NOT NULL DEFAULT 0,\r\n"
-    "PRIMARY KEY (`Id`)\r\n"
-    ") ENGINE=InnoDB DEFAULT CHARSET=utf8;\r\n"
-    "\r\n"
-    "INSERT INTO droplist (mobId, itemId, chance, min, max) VALUES";
+const std::string kHeader = SqlHeader();
 
 // Records every event it receives with the value chain it carried, and
 // what the list held at that moment.
@@ -95,7 +84,7 @@ class ListBox : public ::testing::Test {
 
   // Creates the list box as the schema does; the form is shown so that
   // clicks land on laid-out lines.
-  void Make(THIListBox& lb, const std::string& strings = Header) {
+  void Make(THIListBox& lb, const std::string& strings = kHeader) {
     lb.Left = 15;
     lb.Top = 10;
     lb.Width = 370;
@@ -158,7 +147,7 @@ TEST_F(ListBox, StartsWithTheHeaderLinesAndNoSelection) {
   EXPECT_EQ(lines[10], "INSERT INTO droplist (mobId, itemId, chance, min, max) VALUES");
   EXPECT_EQ(lb.ListWidget()->currentRow(), -1);
   EXPECT_TRUE(lb.ListWidget()->selectedItems().isEmpty());
-  EXPECT_EQ(Text(lb), Header);
+  EXPECT_EQ(Text(lb), kHeader);
   EXPECT_EQ(lb.Control(), lb.ListWidget());
   EXPECT_EQ(lb.ListWidget()->parentWidget(), &form_);
   EXPECT_TRUE(rec_.log.empty());
@@ -196,7 +185,7 @@ TEST_F(ListBox, AddAppendsInOrderAndFiresOnChangeOnceTheLineIsIn) {
   THIListBox lb(&form_);
   Make(lb);
   for (const char* s : {"a", "b", "c"}) Add(lb, s);
-  Lines expected = TLineCutter::Split(Header);
+  Lines expected = TLineCutter::Split(kHeader);
   ASSERT_EQ(rec_.linesAtEvent.size(), 3u);
   for (const char* s : {"a", "b", "c"}) {
     expected.push_back(s);
@@ -528,7 +517,7 @@ TEST_F(ListBox, LoadOfNothingToReadLeavesTheLines) {
     THIListBox lb(&form_);
     Make(lb);
     Load(lb, c.name);
-    EXPECT_EQ(Text(lb), Header) << c.what;
+    EXPECT_EQ(Text(lb), kHeader) << c.what;
     EXPECT_EQ(rec_.log.size(), c.fires ? 1u : 0u) << c.what;
     rec_.log.clear();
   }
@@ -564,9 +553,3 @@ TEST_F(ListBox, SetLinesDrawsOnceAtTheEnd) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,15 +1,15 @@
 // The main form: start-up order, closing, the close query, frames, position
 // keepers and the owner window of boxes.
-#include <gtest/gtest.h>
+#include <memory>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QPushButton>
 #include <QTest>
-#include <memory>
+#include <gtest/gtest.h>
 
 #include "flow_probe.h"
 #include "hiButton.h"
@@ -104,7 +104,7 @@ TEST_F(MainForm, CloseQueryRefusesOnlyTheUsersClose) {
   THIMainForm form;
   TProbe closes(&log, "close");
   form.onClose = closes.link();
-  TSource query(IntValue(1));
+  TSource query(IntegerValue(1));
   form.dataCloseQuery = query.link();
   form.Init();
   form.Start();
@@ -115,14 +115,14 @@ TEST_F(MainForm, CloseQueryRefusesOnlyTheUsersClose) {
   EXPECT_TRUE(DispatchEnabled());
   EXPECT_EQ(query.asked, 1);
 
-  query.answer = IntValue(0);
+  query.answer = IntegerValue(0);
   form.Control()->close();
   EXPECT_EQ(log.lines, (std::vector<std::string>{"close:NULL:"}));
 }
 
 TEST_F(MainForm, TheProgramsCloseIsNeverRefused) {
   THIMainForm form;
-  TSource query(IntValue(1));
+  TSource query(IntegerValue(1));
   form.dataCloseQuery = query.link();
   form.Init();
   form.Start();
@@ -274,11 +274,11 @@ TEST_F(MainForm, ClosingASecondaryFormOnlyHidesIt) {
   main.Close();
 }
 
-}  // namespace
+// The per-user store goes to a test folder.
+class TTestStore : public ::testing::Environment {
+ public:
+  void SetUp() override { QStandardPaths::setTestModeEnabled(true); }
+};
+const auto* const kTestStore = ::testing::AddGlobalTestEnvironment(new TTestStore);
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QStandardPaths::setTestModeEnabled(true);  // the per-user store goes to a test folder
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+}  // namespace

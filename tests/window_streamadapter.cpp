@@ -1,12 +1,12 @@
 // The stream interface over the program's streams: result codes, bytes moved,
 // positions and reference counting.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Stream.h"
 #include "StreamAdapter.h"
@@ -42,11 +42,11 @@ class TRecordingStream : public TMemoryStream {
   bool throwOnWrite = false;
 };
 
-constexpr uint64_t Untouched = 777;
+constexpr uint64_t kUntouched = 777;
 
 struct Outcome {
   HRESULT code;
-  uint64_t out = Untouched;  // the count or position the call reports
+  uint64_t out = kUntouched;  // the count or position the call reports
   std::string data;          // bytes read, when the call reads
 };
 
@@ -61,32 +61,32 @@ struct CallCase {
 
 Outcome ReadCall(TStreamAdapter& a, uint32_t cb, bool withBuffer = true, bool withCount = true) {
   std::string buf(cb, '\0');
-  uint32_t count = Untouched;
+  uint32_t count = kUntouched;
   const HRESULT hr = a.Read(withBuffer ? buf.data() : nullptr, cb, withCount ? &count : nullptr);
-  buf.resize(count == Untouched ? 0 : count);
+  buf.resize(count == kUntouched ? 0 : count);
   return {hr, count, buf};
 }
 
 Outcome WriteCall(TStreamAdapter& a, const char* text, bool withBuffer = true) {
-  uint32_t count = Untouched;
+  uint32_t count = kUntouched;
   const HRESULT hr = a.Write(withBuffer ? text : nullptr, static_cast<uint32_t>(strlen(text)), &count);
   return {hr, count, {}};
 }
 
 Outcome SeekCall(TStreamAdapter& a, int64_t move, uint32_t origin) {
-  uint64_t pos = Untouched;
+  uint64_t pos = kUntouched;
   return {a.Seek(move, origin, &pos), pos, {}};
 }
 
-Outcome Code(HRESULT hr) { return {hr, Untouched, {}}; }
+Outcome Code(HRESULT hr) { return {hr, kUntouched, {}}; }
 
-const std::string Digits = "0123456789";
+const std::string kDigits = "0123456789";
 
 class StreamAdapterCalls : public testing::TestWithParam<CallCase> {};
 
 TEST_P(StreamAdapterCalls, CodeBytesAndPosition) {
   const CallCase& c = GetParam();
-  TMemoryStream stream(Digits);
+  TMemoryStream stream(kDigits);
   stream.SetPosition(c.startPos);
   AdapterPtr adapter = MakeAdapter(&stream);
 
@@ -98,59 +98,59 @@ TEST_P(StreamAdapterCalls, CodeBytesAndPosition) {
   EXPECT_EQ(stream.Position(), c.posAfter);
 }
 
-const std::string Resized12 = Digits + std::string(2, '\0');
+const std::string kResized12 = kDigits + std::string(2, '\0');
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StreamAdapterCalls,
     testing::Values(
-        CallCase{"ReadFromStart", 0, [](auto& a) { return ReadCall(a, 4); }, {S_OK, 4, "0123"}, Digits, 4},
-        CallCase{"ReadPastEnd", 8, [](auto& a) { return ReadCall(a, 5); }, {S_OK, 2, "89"}, Digits, 10},
-        CallCase{"ReadAtEnd", 10, [](auto& a) { return ReadCall(a, 3); }, {S_OK, 0, ""}, Digits, 10},
+        CallCase{"ReadFromStart", 0, [](auto& a) { return ReadCall(a, 4); }, {S_OK, 4, "0123"}, kDigits, 4},
+        CallCase{"ReadPastEnd", 8, [](auto& a) { return ReadCall(a, 5); }, {S_OK, 2, "89"}, kDigits, 10},
+        CallCase{"ReadAtEnd", 10, [](auto& a) { return ReadCall(a, 3); }, {S_OK, 0, ""}, kDigits, 10},
         CallCase{"ReadWithoutBuffer", 0, [](auto& a) { return ReadCall(a, 3, false); },
-                 Code(STG_E_INVALIDPOINTER), Digits, 0},
+                 Code(STG_E_INVALIDPOINTER), kDigits, 0},
         CallCase{"ReadWithoutCount", 2, [](auto& a) { return ReadCall(a, 3, true, false); },
-                 Code(S_OK), Digits, 5},
+                 Code(S_OK), kDigits, 5},
         CallCase{"WriteOver", 0, [](auto& a) { return WriteCall(a, "ab"); }, {S_OK, 2, ""},
                  "ab23456789", 2},
         CallCase{"WriteAppends", 10, [](auto& a) { return WriteCall(a, "xyz"); }, {S_OK, 3, ""},
-                 Digits + "xyz", 13},
+                 kDigits + "xyz", 13},
         CallCase{"WriteWithoutBuffer", 0, [](auto& a) { return WriteCall(a, "ab", false); },
-                 Code(STG_E_INVALIDPOINTER), Digits, 0},
+                 Code(STG_E_INVALIDPOINTER), kDigits, 0},
         CallCase{"SeekFromStart", 7, [](auto& a) { return SeekCall(a, 3, STREAM_SEEK_SET); },
-                 {S_OK, 3, ""}, Digits, 3},
+                 {S_OK, 3, ""}, kDigits, 3},
         CallCase{"SeekBack", 5, [](auto& a) { return SeekCall(a, -2, STREAM_SEEK_CUR); },
-                 {S_OK, 3, ""}, Digits, 3},
+                 {S_OK, 3, ""}, kDigits, 3},
         CallCase{"SeekFromEnd", 0, [](auto& a) { return SeekCall(a, -1, STREAM_SEEK_END); },
-                 {S_OK, 9, ""}, Digits, 9},
+                 {S_OK, 9, ""}, kDigits, 9},
         CallCase{"SeekUsesLow32Bits", 0,
                  [](auto& a) { return SeekCall(a, (int64_t{1} << 32) + 3, STREAM_SEEK_SET); },
-                 {S_OK, 3, ""}, Digits, 3},
+                 {S_OK, 3, ""}, kDigits, 3},
         CallCase{"SeekLow32BitsAreSigned", 5,
                  [](auto& a) { return SeekCall(a, 0xFFFFFFFFLL, STREAM_SEEK_CUR); }, {S_OK, 4, ""},
-                 Digits, 4},
+                 kDigits, 4},
         CallCase{"SeekBadOrigin", 5, [](auto& a) { return SeekCall(a, 1, 3); },
-                 Code(STG_E_INVALIDFUNCTION), Digits, 5},
+                 Code(STG_E_INVALIDFUNCTION), kDigits, 5},
         CallCase{"SeekBeforeStart", 5, [](auto& a) { return SeekCall(a, -1, STREAM_SEEK_SET); },
-                 Code(STG_E_INVALIDPOINTER), Digits, 5},
+                 Code(STG_E_INVALIDPOINTER), kDigits, 5},
         CallCase{"SeekWithoutResult", 5,
                  [](auto& a) { return Code(a.Seek(2, STREAM_SEEK_CUR, nullptr)); }, Code(S_OK),
-                 Digits, 7},
+                 kDigits, 7},
         CallCase{"SetSizeShrinks", 8, [](auto& a) { return Code(a.SetSize(4)); }, Code(S_OK), "0123", 4},
-        CallCase{"SetSizeGrows", 3, [](auto& a) { return Code(a.SetSize(12)); }, Code(S_OK), Resized12, 3},
+        CallCase{"SetSizeGrows", 3, [](auto& a) { return Code(a.SetSize(12)); }, Code(S_OK), kResized12, 3},
         CallCase{"SetSizeAbove32Bits", 0,
                  [](auto& a) { return Code(a.SetSize((uint64_t{1} << 32) + 1)); }, Code(E_FAIL), "0", 0},
-        CallCase{"Commit", 4, [](auto& a) { return Code(a.Commit(0)); }, Code(S_OK), Digits, 4},
-        CallCase{"Revert", 4, [](auto& a) { return Code(a.Revert()); }, Code(STG_E_REVERTED), Digits, 4},
+        CallCase{"Commit", 4, [](auto& a) { return Code(a.Commit(0)); }, Code(S_OK), kDigits, 4},
+        CallCase{"Revert", 4, [](auto& a) { return Code(a.Revert()); }, Code(STG_E_REVERTED), kDigits, 4},
         CallCase{"LockRegion", 4, [](auto& a) { return Code(a.LockRegion(0, 5, LOCK_WRITE)); },
-                 Code(STG_E_INVALIDFUNCTION), Digits, 4},
+                 Code(STG_E_INVALIDFUNCTION), kDigits, 4},
         CallCase{"UnlockRegion", 4, [](auto& a) { return Code(a.UnlockRegion(0, 5, LOCK_WRITE)); },
-                 Code(STG_E_INVALIDFUNCTION), Digits, 4},
+                 Code(STG_E_INVALIDFUNCTION), kDigits, 4},
         CallCase{"StatWithoutRecord", 4, [](auto& a) { return Code(a.Stat(nullptr, 0)); }, Code(S_OK),
-                 Digits, 4}),
+                 kDigits, 4}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(StreamAdapter, StatFillsOnlyItsFields) {
-  TMemoryStream stream(Digits);
+  TMemoryStream stream(kDigits);
   AdapterPtr adapter = MakeAdapter(&stream);
   char16_t name[] = u"x";
   TStatStg st;
@@ -172,7 +172,7 @@ TEST(StreamAdapter, StatFillsOnlyItsFields) {
 }
 
 TEST(StreamAdapter, CloneIsNotImplemented) {
-  TMemoryStream stream(Digits);
+  TMemoryStream stream(kDigits);
   AdapterPtr adapter = MakeAdapter(&stream);
   TStreamAdapter* clone = adapter.get();
   EXPECT_EQ(adapter->Clone(&clone), E_NOTIMPL);
@@ -257,8 +257,8 @@ TEST_P(StreamAdapterCopy, PiecesTotalsAndCode) {
   AdapterPtr from = MakeAdapter(&source);
   AdapterPtr to = MakeAdapter(&target);
 
-  uint64_t read = Untouched;
-  uint64_t written = Untouched;
+  uint64_t read = kUntouched;
+  uint64_t written = kUntouched;
   EXPECT_EQ(from->CopyTo(to.get(), c.cb, &read, &written), c.code);
   EXPECT_EQ(read, c.read);
   EXPECT_EQ(written, c.written);
@@ -267,7 +267,7 @@ TEST_P(StreamAdapterCopy, PiecesTotalsAndCode) {
   EXPECT_EQ(source.Position(), c.startPos + c.read);
 }
 
-constexpr size_t MiB = 1048576;
+constexpr size_t kMiB = 1048576;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StreamAdapterCopy,
@@ -276,20 +276,20 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"MoreThanLeft", 10, 4, 100, SIZE_MAX, S_OK, 6, 6, {6}},
         CopyCase{"NothingAsked", 10, 0, 0, SIZE_MAX, S_OK, 0, 0, {}},
         CopyCase{"AtEnd", 10, 10, 5, SIZE_MAX, S_OK, 0, 0, {}},
-        CopyCase{"BufferIsOneMiB", 2 * MiB + MiB / 2, 0, 3 * MiB, SIZE_MAX, S_OK, 2 * MiB + MiB / 2,
-                 2 * MiB + MiB / 2, {MiB, MiB, MiB / 2}},
-        CopyCase{"StopsAtCount", 3 * MiB, 0, MiB + 7, SIZE_MAX, S_OK, MiB + 7, MiB + 7, {MiB, 7}},
+        CopyCase{"BufferIsOneMiB", 2 * kMiB + kMiB / 2, 0, 3 * kMiB, SIZE_MAX, S_OK, 2 * kMiB + kMiB / 2,
+                 2 * kMiB + kMiB / 2, {kMiB, kMiB, kMiB / 2}},
+        CopyCase{"StopsAtCount", 3 * kMiB, 0, kMiB + 7, SIZE_MAX, S_OK, kMiB + 7, kMiB + 7, {kMiB, 7}},
         CopyCase{"ShortWriteFails", 10, 0, 10, 4, E_FAIL, 10, 4, {10}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(StreamAdapter, CopyToStopsWithTheTargetsError) {
-  TMemoryStream source(Digits);
+  TMemoryStream source(kDigits);
   TRecordingStream throwing;
   throwing.throwOnWrite = true;
   AdapterPtr from = MakeAdapter(&source);
   AdapterPtr to = MakeAdapter(&throwing);
   uint64_t read = 0;
-  uint64_t written = Untouched;
+  uint64_t written = kUntouched;
   EXPECT_EQ(from->CopyTo(to.get(), 10, &read, &written), STG_E_CANTSAVE);
   EXPECT_EQ(read, 10u);
   EXPECT_EQ(written, 0u);

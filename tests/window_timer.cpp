@@ -2,17 +2,17 @@
 // ticks while onTimer shows a modal box, and interval changes. Tests order
 // events against each other and against reference timers; they never measure
 // how long anything took.
-#include <gtest/gtest.h>
+#include <functional>
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-#include <functional>
+#include <gtest/gtest.h>
 
 #include "flow_probe.h"
-#include "loop_wait.h"
 #include "hiTimer.h"
+#include "loop_wait.h"
 
 namespace {
 
@@ -132,9 +132,9 @@ TEST_F(Timer, IntervalIsClampedAsAnUnsignedPeriod) {
     int period;
   };
   const Case cases[] = {
-      {IntValue(0), 10},          {IntValue(9), 10},     {IntValue(10), 10},
-      {IntValue(6000), 6000},     {IntValue(-1), 0x7FFFFFFF},
-      {IntValue(INT32_MIN), 0x7FFFFFFF}, {StringValue("abc"), 10},
+      {IntegerValue(0), 10},          {IntegerValue(9), 10},     {IntegerValue(10), 10},
+      {IntegerValue(6000), 6000},     {IntegerValue(-1), 0x7FFFFFFF},
+      {IntegerValue(INT32_MIN), 0x7FFFFFFF}, {StringValue("abc"), 10},
       {StringValue("250ms"), 250},
   };
   for (const Case& c : cases) {
@@ -162,7 +162,7 @@ TEST_F(Timer, DoIntervalWithTheSameValueDoesNotDelayAnotherRestarts) {
     TData d;
     t.doTimer(d, 0);
     QTimer::singleShot(100, Qt::PreciseTimer, [&t, &c] {
-      TData v = IntValue(c.newInterval);
+      TData v = IntegerValue(c.newInterval);
       t.doInterval(v, 0);
     });
     QTimer::singleShot(300, Qt::PreciseTimer, [&order] { order.push_back("reference"); });
@@ -336,7 +336,7 @@ TEST_F(HeldTimer, StopGivesNoOnStopAndAHeldTickKeepsANewStartWaiting) {
   ASSERT_TRUE(RunUntil([&] { return rec.ticks == 1; }));
   t.doStop(d, 0);
   EXPECT_FALSE(t.PlatformTimer().isActive());
-  TData two = IntValue(2);
+  TData two = IntegerValue(2);
   t.doAutoStop(two, 0);
   t.doTimer(d, 0);
   AwaitArrivals(3);
@@ -379,9 +379,3 @@ TEST_F(HeldTimer, HoldOutsideATickAndReleaseWithinItsOwnTickHoldNothing) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

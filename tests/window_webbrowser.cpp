@@ -2,30 +2,29 @@
 // vetoes of NavigateCheck and NewWindowCheck, and the locked-down view.
 // Events come from the engine asynchronously; the waits below are generous
 // and only wait, they never judge how long something took.
-#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 #include <QApplication>
 #include <QHostAddress>
 #include <QMouseEvent>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QtCore/qtestsupport_core.h>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <dirent.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <fstream>
-#include <map>
-#include <set>
-#include <sstream>
-#include <cstdio>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
+#include <QtCore/qtestsupport_core.h>
+#include <gtest/gtest.h>
 
 #include "Share.h"
 #include "hiWebBrowser.h"
@@ -33,8 +32,8 @@
 
 namespace {
 
-constexpr int Patience = 30000;  // ms to wait for the engine before giving up
-constexpr int Settle = 1500;     // ms to let something that must not happen show up
+constexpr int kPatience = 30000;  // ms to wait for the engine before giving up
+constexpr int kSettle = 1500;     // ms to let something that must not happen show up
 
 // Records every value fired at it, as text.
 struct TRecorder {
@@ -106,7 +105,7 @@ std::string LinkPage(const std::string& title, const std::string& href, const st
 std::string ToHtml(QWebEnginePage* page) {
   std::optional<QString> html;
   page->toHtml([&](const QString& h) { html = h; });
-  if (!RunUntil([&] { return html.has_value(); }, Patience)) return "<no answer>";
+  if (!RunUntil([&] { return html.has_value(); }, kPatience)) return "<no answer>";
   return html->toStdString();
 }
 
@@ -139,7 +138,7 @@ class WebBrowser : public testing::Test {
     web_->doLoadText(d, 4);
   }
   bool WaitTitle(const std::string& title) {
-    return RunUntil([&] { return titles_.Has(title); }, Patience);
+    return RunUntil([&] { return titles_.Has(title); }, kPatience);
   }
   QWidget* RenderWidget() { return web_->View()->focusProxy(); }
   void Mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
@@ -171,13 +170,13 @@ TEST_F(WebBrowser, FirstLoadOpensBlankDocumentThenShowsText) {
   ASSERT_TRUE(WaitTitle("first"));
   EXPECT_EQ(check.asked, std::vector<std::string>{"about:blank"});
   EXPECT_TRUE(locations_.Has("about:blank"));
-  EXPECT_TRUE(RunUntil([&] { return progress_.Has("100"); }, Patience));
+  EXPECT_TRUE(RunUntil([&] { return progress_.Has("100"); }, kPatience));
 
   // A second text replaces the first; loading a text is no navigation.
   progress_.values.clear();
   Load("<html><head><title>second</title></head><body>two</body></html>");
   ASSERT_TRUE(WaitTitle("second"));
-  ASSERT_TRUE(RunUntil([&] { return progress_.Has("100"); }, Patience));
+  ASSERT_TRUE(RunUntil([&] { return progress_.Has("100"); }, kPatience));
   const std::string html = ToHtml(web_->View()->page());
   EXPECT_NE(html.find("two"), std::string::npos) << html;
   EXPECT_EQ(html.find("one"), std::string::npos) << html;
@@ -190,11 +189,11 @@ TEST_F(WebBrowser, EmptyTextGivesEmptyDocument) {
   ASSERT_TRUE(WaitTitle("full"));
   titles_.values.clear();
   Load("");
-  ASSERT_TRUE(RunUntil([&] { return !titles_.values.empty(); }, Patience));
-  RunFor(Settle);
+  ASSERT_TRUE(RunUntil([&] { return !titles_.values.empty(); }, kPatience));
+  RunFor(kSettle);
   std::optional<QString> text;
   web_->View()->page()->toPlainText([&](const QString& t) { text = t; });
-  ASSERT_TRUE(RunUntil([&] { return text.has_value(); }, Patience));
+  ASSERT_TRUE(RunUntil([&] { return text.has_value(); }, kPatience));
   EXPECT_EQ(text->toStdString(), "");
 }
 
@@ -273,9 +272,9 @@ TEST_F(WebBrowser, RefusedBlankDocumentLoadsNothing) {
   MakeInteger(check.value, 1);
   web_->dataNavigateCheck = Link<&TAnswer::varAnswer>(&check);
   Load("<html><head><title>refused</title></head></html>");
-  ASSERT_TRUE(RunUntil([&] { return !check.asked.empty(); }, Patience));
+  ASSERT_TRUE(RunUntil([&] { return !check.asked.empty(); }, kPatience));
   EXPECT_EQ(check.asked.front(), "about:blank");
-  RunFor(Settle);
+  RunFor(kSettle);
   EXPECT_FALSE(titles_.Has("refused"));
 
   // Once the empty document is allowed, texts show again.
@@ -307,15 +306,15 @@ TEST_P(WebBrowserVeto, LinkNavigation) {
   Click();
   const std::string target = server_.Url("next");
   if (c.answer) {
-    ASSERT_TRUE(RunUntil([&] { return !check.asked.empty(); }, Patience));
+    ASSERT_TRUE(RunUntil([&] { return !check.asked.empty(); }, kPatience));
     EXPECT_EQ(check.asked.front(), target);
   }
   if (c.cancels) {
-    RunFor(Settle);
+    RunFor(kSettle);
     EXPECT_EQ(server_.Hits("next"), 0);
     EXPECT_FALSE(locations_.Has(target));
   } else {
-    ASSERT_TRUE(RunUntil([&] { return locations_.Has(target); }, Patience));
+    ASSERT_TRUE(RunUntil([&] { return locations_.Has(target); }, kPatience));
     EXPECT_GE(server_.Hits("next"), 1);
     EXPECT_TRUE(WaitTitle("next"));
   }
@@ -338,7 +337,7 @@ TEST_F(WebBrowser, ScriptInTextDoesNotRun) {
        "<script>document.title='ran'; location.href='" + server_.Url("script") + "';</script>"
        "</head><body><img src='x' onerror=\"document.title='ran'\"></body></html>");
   ASSERT_TRUE(WaitTitle("static"));
-  RunFor(Settle);
+  RunFor(kSettle);
   EXPECT_FALSE(titles_.Has("ran"));
   EXPECT_EQ(server_.Hits("script"), 0);
 }
@@ -367,9 +366,9 @@ TEST_F(WebBrowser, ShownTextCannotReachLocalFiles) {
        "' style='display:block;width:100%;height:200px'>link</a><iframe src='file://" + frame +
        "'></iframe><img src='" + server_.Url("sentinel") + "'></body></html>");
   ASSERT_TRUE(WaitTitle("links"));
-  ASSERT_TRUE(RunUntil([&] { return server_.Hits("sentinel") > 0; }, Patience));
+  ASSERT_TRUE(RunUntil([&] { return server_.Hits("sentinel") > 0; }, kPatience));
   Click();
-  RunFor(Settle);
+  RunFor(kSettle);
   EXPECT_FALSE(titles_.Has("local"));
   EXPECT_NE(web_->View()->page()->url().scheme().toStdString(), "file");
   EXPECT_EQ(server_.Hits("frameleak"), 0);
@@ -384,7 +383,7 @@ TEST_F(WebBrowser, HoveredLinkIsStatusTextAndLastLink) {
   Load(LinkPage("links", target, "_blank"));
   ASSERT_TRUE(WaitTitle("links"));
   Hover();
-  ASSERT_TRUE(RunUntil([&] { return status_.Has(target); }, Patience));
+  ASSERT_TRUE(RunUntil([&] { return status_.Has(target); }, kPatience));
   EXPECT_EQ(web_->LastLink(), target);
 }
 
@@ -398,15 +397,15 @@ TEST_F(WebBrowser, NewWindowVetoedOrOpened) {
   MakeString(check.value, "1");
   web_->dataNewWindowCheck = Link<&TAnswer::varAnswer>(&check);
   Click();
-  ASSERT_TRUE(RunUntil([&] { return !check.asked.empty(); }, Patience));
+  ASSERT_TRUE(RunUntil([&] { return !check.asked.empty(); }, kPatience));
   EXPECT_EQ(check.asked.front(), target);  // the last link, hovered before the click
-  RunFor(Settle);
+  RunFor(kSettle);
   EXPECT_EQ(server_.Hits("popup"), 0);
   EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
 
   web_->dataNewWindowCheck = {};
   Click();
-  ASSERT_TRUE(RunUntil([&] { return server_.Hits("popup") > 0; }, Patience));
+  ASSERT_TRUE(RunUntil([&] { return server_.Hits("popup") > 0; }, kPatience));
   EXPECT_EQ(QApplication::topLevelWidgets().size(), windows + 1);
 }
 
@@ -440,13 +439,13 @@ TEST_F(WebBrowser, OnlyStatusTextsBeginningWithHttpBecomeLastLink) {
 TEST_F(WebBrowser, StartPageOpensAtStartUp) {
   web_->URL = server_.Url("start");
   RunStartup();
-  EXPECT_TRUE(RunUntil([&] { return locations_.Has(server_.Url("start")); }, Patience));
+  EXPECT_TRUE(RunUntil([&] { return locations_.Has(server_.Url("start")); }, kPatience));
   EXPECT_TRUE(WaitTitle("start"));
 }
 
 TEST_F(WebBrowser, NoStartPageWithoutUrl) {
   RunStartup();
-  RunFor(Settle);
+  RunFor(kSettle);
   EXPECT_TRUE(locations_.values.empty());
   EXPECT_TRUE(web_->View()->page()->url().isEmpty());
 }
@@ -455,16 +454,8 @@ TEST_F(WebBrowser, StartUpAfterTheComponentIsGoneDoesNothing) {
   web_->URL = server_.Url("gone");
   web_.reset();
   RunStartup();
-  RunFor(Settle);
+  RunFor(kSettle);
   EXPECT_EQ(server_.Hits("gone"), 0);
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  THIWebBrowser::PrepareEnvironment();
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -5,12 +5,17 @@
 
 class THIArrayRW {
  public:
+  // ---- properties
   TData Index;  // default of the point Index
 
+  // ---- event points
   TPointLink onRead;  // the element read, as a single value (tail)
+
+  // ---- data points
   TPointLink dataArray;
   TPointLink dataIndex;
 
+  // ---- methods
   void doRead(TData& d, uint16_t index);
 
  private:

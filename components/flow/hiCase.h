@@ -6,11 +6,14 @@
 
 class THICase {
  public:
+  // ---- properties
   TData Value;      // compared with
   TData MatchData;  // sent on a match
 
+  // ---- event points
   TPointLink onMatch;
   TPointLink onNext;
 
+  // ---- methods
   void doCase(TData& d, uint16_t index);
 };

@@ -6,10 +6,15 @@
 
 class THIDoData {
  public:
+  // ---- properties
   TData Data;  // sent when the data point gives none (may be NULL)
 
+  // ---- event points
   TPointLink onData;
+
+  // ---- data points
   TPointLink dataData;
 
+  // ---- methods
   void doData(TData& d, uint16_t index);
 };

@@ -10,11 +10,14 @@ class THIHub {
  public:
   THIHub() { SetOutCount(1); }
 
-  std::vector<TPointLink> onEvent;  // onEvent[0] is onEvent1
-
+  // ---- properties
   // Number of outputs, 1 ... 255 (values outside are clamped); resizes onEvent.
   void SetOutCount(int n);
   int OutCount() const { return static_cast<int>(onEvent.size()); }
 
+  // ---- event points
+  std::vector<TPointLink> onEvent;  // onEvent[0] is onEvent1
+
+  // ---- methods
   void doEvent(TData& d, uint16_t index);
 };

@@ -9,25 +9,30 @@ class THIMath {
  public:
   explicit THIMath(TMathOp op) : op_(op) {}
 
+  // ---- properties
   double Op1 = 0.0;    // default of Op1; 0.0 counts as no default
   double Op2 = 0.0;    // default of Op2; 0.0 counts as no default
   int ResultType = 0;  // 0: results go out as Integer, rounded half to even; else Real
-
-  TPointLink onResult;
-  TPointLink onError;  // NULL on a division by zero
-  TPointLink dataOp1;
-  TPointLink dataOp2;
-
   // Value of Result after doClear and after a division by zero; also sets
   // Result and clears the error.
   void SetDefault(double v);
   double Default() const { return default_; }
-  double Result() const { return result_; }
-  bool Failed() const { return error_; }
 
+  // ---- event points
+  TPointLink onResult;
+  TPointLink onError;  // NULL on a division by zero
+
+  // ---- data points
+  TPointLink dataOp1;
+  TPointLink dataOp2;
+
+  // ---- methods
   void doOperation(TData& d, uint16_t index);
   void doClear(TData& d, uint16_t index);
   void varResult(TData& d, uint16_t index);
+
+  double Result() const { return result_; }
+  bool Failed() const { return error_; }
 
  private:
   void SendResult();

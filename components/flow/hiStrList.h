@@ -16,18 +16,23 @@ class THIStrList {
   THIStrList(const THIStrList&) = delete;
   THIStrList& operator=(const THIStrList&) = delete;
 
+  // ---- properties
   std::string FileName;  // default of the point FileName
-
-  TPointLink onLoad;  // NULL after doLoad went to an existing file (tail)
-  TPointLink dataFileName;
-
   // Replaces the lines by the lines of text.
   void SetStrings(std::string_view text);
-  const std::vector<std::string>& Lines() const { return lines_; }
 
+  // ---- event points
+  TPointLink onLoad;  // NULL after doLoad went to an existing file (tail)
+
+  // ---- data points
+  TPointLink dataFileName;
+
+  // ---- methods
   void doLoad(TData& d, uint16_t index);
   void varCount(TData& d, uint16_t index);
   void varArray(TData& d, uint16_t index);  // always the same record
+
+  const std::vector<std::string>& Lines() const { return lines_; }
 
   // How the list cuts a text into lines: the line ends of TLineCutter, a zero
   // byte ends its line (or, where a line would begin, the text), and blanks

@@ -1,8 +1,8 @@
 #include "hiTimer.h"
 
-#include <QTimer>
-
 #include <algorithm>
+
+#include <QTimer>
 
 THITimer::THITimer() : timer_(std::make_unique<QTimer>()) {
   timer_->setTimerType(Qt::CoarseTimer);

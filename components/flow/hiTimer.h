@@ -37,10 +37,11 @@ class THITimer {
   int32_t AutoStop = 0;
   uint8_t QueueTicks = 0;
 
-  // Applies Interval and AutoStop, and starts the timer when Enable is set.
-  void Init();
+  // ---- event points
+  TPointLink onTimer;
+  TPointLink onStop;
 
-  // ---- points
+  // ---- methods
   void doTimer(TData& d, uint16_t index);
   void doInterval(TData& d, uint16_t index);
   void doAutoStop(TData& d, uint16_t index);
@@ -54,8 +55,9 @@ class THITimer {
   // The held tick's work is done: it ends as it would have when onTimer
   // returned (after the last tick: stop and onStop). No held tick: nothing.
   void doRelease(TData& d, uint16_t index);
-  TPointLink onTimer;
-  TPointLink onStop;
+
+  // Applies Interval and AutoStop, and starts the timer when Enable is set.
+  void Init();
 
   // The platform timer, for observers (its timeout is one arriving tick).
   QTimer& PlatformTimer() const { return *timer_; }

@@ -24,6 +24,9 @@
 // CloseAllGates() is called; once it is closed no event is delivered and the
 // transfer is cancelled. Without a QCoreApplication the events of a threaded
 // download are lost.
+//
+// This unit is the component, its worker and the hand-over; one libcurl
+// transfer (a download or a size query) is CurlTransfer.h.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +77,12 @@ class THIHTTP_Get {
   std::string ProxyPassword;
   int32_t Length = 0;
 
+  // ---- event points
+  TPointLink onSize;
+  TPointLink onContent;
+  TPointLink onProgress;
+  TPointLink onEnd;
+
   // ---- data points
   TPointLink dataFileName;
   TPointLink dataURL;
@@ -83,12 +92,7 @@ class THIHTTP_Get {
   TPointLink dataProxyUsername;
   TPointLink dataProxyPassword;
 
-  // ---- events
-  TPointLink onSize;
-  TPointLink onContent;
-  TPointLink onProgress;
-  TPointLink onEnd;
-
+  // ---- methods
   void doDownload(TData& d, uint16_t index);
   void doGetSize(TData& d, uint16_t index);
 

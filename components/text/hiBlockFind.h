@@ -7,6 +7,7 @@
 
 class THIBlockFind {
  public:
+  // ---- properties
   std::string StartMarker;
   std::string EndMarker;
   bool IncludeMarkers = false;  // blocks (and what is cut) include both markers
@@ -14,11 +15,15 @@ class THIBlockFind {
   std::string Replacement;      // put in place of each removed block
   bool AskCut = false;          // ask CutCheck before each cut; 0 keeps the block
 
+  // ---- event points
   TPointLink onFound;     // each block, String, in text order
   TPointLink onNotFound;  // NULL: the search ended without a complete block
   TPointLink onResult;    // the working text after the search (tail)
+
+  // ---- data points
   TPointLink dataText;
   TPointLink dataCutCheck;
 
+  // ---- methods
   void doSearch(TData& d, uint16_t index);
 };

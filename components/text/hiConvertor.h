@@ -6,8 +6,12 @@
 
 class THIConvertor {
  public:
+  // ---- event points
   TPointLink onResult;
+
+  // ---- data points
   TPointLink dataData;  // the stream to convert
 
+  // ---- methods
   void doConvert(TData& d, uint16_t index);
 };

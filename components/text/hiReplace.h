@@ -6,15 +6,20 @@
 
 class THIReplace {
  public:
+  // ---- properties
   std::string SubStr;   // text to look for (default of the point SubStr)
   std::string DestStr;  // replacement (default of the point DestStr)
 
+  // ---- event points
   TPointLink onResult;
+
+  // ---- data points
   TPointLink dataText;
   TPointLink dataSubStr;
   TPointLink dataDestStr;
   TPointLink dataSkip;  // asked per occurrence; non-zero keeps it
 
+  // ---- methods
   void doReplace(TData& d, uint16_t index);
 
  private:

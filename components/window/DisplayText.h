@@ -6,8 +6,9 @@
 // comes back from a widget is UTF-8.
 #pragma once
 
-#include <QString>
 #include <string>
+
+#include <QString>
 
 QString BytesToDisplay(const std::string& bytes);
 std::string DisplayToBytes(const QString& text);

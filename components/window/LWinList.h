@@ -12,6 +12,7 @@ class THILWinList : public THIWinList {
  public:
   explicit THILWinList(QWidget* parent);
 
+  // ---- methods
   // Loads the lines of an existing regular file, replacing all lines.
   void doLoad(TData& d, uint16_t index);
 

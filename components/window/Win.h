@@ -3,36 +3,32 @@
 // A window component owns one Qt widget (its control). The schema constructs
 // the component with its parent widget (the main form's widget; nullptr for
 // the main form itself), assigns the properties below and calls Init() once.
-// A concrete component creates its control in its own Init, hands it over with
-// SetControl() and then calls THIWin::Init(), which applies the properties in
-// a fixed order and starts turning the control's input into event points.
+// A concrete component makes its control in its own Init (button, edit, list
+// box, web browser) or already in its constructor (label, main form, whose
+// widget is the parent of the other components); either way it hands the
+// control over with SetControl(), and its Init calls THIWin::Init(), which
+// applies the properties in a fixed order and starts turning the control's
+// input into event points.
 //
-// Colours are 32-bit values: with the top bit set the low byte names a system
-// colour (0x0F button face, 0x05 window, ...), otherwise they are 0x00BBGGRR.
+// Colours, key and mouse codes: WinCodes.h.
 #pragma once
 
-#include <QColor>
-#include <QCursor>
-#include <QPointer>
-#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include <QColor>
+#include <QCursor>
+#include <QPointer>
+#include <QWidget>
+
 #include "Share.h"
+#include "WinCodes.h"
 
 class QEvent;
 class QKeyEvent;
 class QObject;
-
-QColor ColorToQColor(uint32_t color);
-// The 0x00BBGGRR form of a plain colour.
-uint32_t QColorToColor(const QColor& color);
-
-// Windows virtual-key code of a Qt key (letters, digits, Enter 13, Escape 27,
-// Tab 9, Backspace 8, arrows, F-keys, ...); 0 for keys without one.
-int QtKeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 class THIWin {
  public:

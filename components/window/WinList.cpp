@@ -1,9 +1,10 @@
 #include "WinList.h"
 
+#include <algorithm>
+
 #include <QListWidgetItem>
 #include <QScrollBar>
 #include <QStringList>
-#include <algorithm>
 
 #include "DisplayText.h"
 

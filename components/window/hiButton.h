@@ -16,8 +16,10 @@ class THIButton : public THIWin {
   uint8_t Default = 0;  // nonzero: Enter in the form presses this button
   TData Data;
 
+  // ---- event points
   TPointLink onClick;
 
+  // ---- methods
   void doCaption(TData& d, uint16_t index);  // Caption := the incoming value as text
 
   void Init() override;

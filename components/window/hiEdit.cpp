@@ -1,7 +1,8 @@
 #include "hiEdit.h"
 
-#include <QLineEdit>
 #include <algorithm>
+
+#include <QLineEdit>
 
 #include "DisplayText.h"
 

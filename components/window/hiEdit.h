@@ -24,12 +24,16 @@ class THIEdit : public THIWin {
   uint8_t ReadOnly = 0;
   uint8_t Alignment = 0;  // 0 left, 1 right, 2 centre
 
-  // ---- points
-  void doText(TData& d, uint16_t index);
-  void varText(TData& d, uint16_t index);
+  // ---- event points
   TPointLink onChange;
   TPointLink onEnter;
+
+  // ---- data points
   TPointLink dataStr;
+
+  // ---- methods
+  void doText(TData& d, uint16_t index);
+  void varText(TData& d, uint16_t index);
 
   void Init() override;
   QLineEdit* Edit() const;

@@ -46,15 +46,19 @@ void THILabel::SetCaption(const std::string& bytes) {
   if (AutoSize != 0) FitText();
 }
 
+namespace {
+
 // The size of a text in a font; an italic text gets the width of one more
 // space so that its last letter is not cut.
-static QSize TextSize(const QLabel& label, const QFont& font, QString text) {
+QSize TextSize(const QLabel& label, const QFont& font, QString text) {
   if (font.italic()) text += QLatin1Char(' ');
   QSize size = QFontMetrics(font).size(Qt::TextSingleLine, text);
   const QMargins m = label.contentsMargins();
   const int edge = 2 * (label.frameWidth() + label.margin());
   return size + QSize(m.left() + m.right() + edge, m.top() + m.bottom() + edge);
 }
+
+}  // namespace
 
 // The label takes the size of its text, within MaxWidth.
 void THILabel::FitText() {

@@ -24,10 +24,14 @@ class THILabel : public THIWin {
   int MaxWidth = 0;
   static constexpr int MinFitPixels = 8;
 
-  // ---- points
-  void doText(TData& d, uint16_t index);
+  // ---- event points
   TPointLink onClick;
+
+  // ---- data points
   TPointLink dataStr;
+
+  // ---- methods
+  void doText(TData& d, uint16_t index);
 
   void Init() override;
   QLabel* Label() const;

@@ -9,7 +9,7 @@ class THIListBox : public THILWinList {
  public:
   explicit THIListBox(QWidget* parent);
 
-  // Properties.
+  // ---- properties
   std::string Strings;     // the initial lines, as one text
   uint8_t Sort = 0;        // nonzero: the lines are kept sorted
   uint8_t MultiSelect = 0; // nonzero: each click toggles a line's selection

@@ -1,5 +1,8 @@
 #include "hiMainForm.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,8 +10,6 @@
 #include <QPainter>
 #include <QSettings>
 #include <QWindow>
-#include <algorithm>
-#include <vector>
 
 #include "DisplayText.h"
 

@@ -7,10 +7,11 @@
 // event reaches a link afterwards.
 #pragma once
 
-#include <QIcon>
-#include <QPixmap>
 #include <functional>
 #include <memory>
+
+#include <QIcon>
+#include <QPixmap>
 
 #include "Win.h"
 
@@ -36,7 +37,8 @@ class THIMainForm : public THIWin {
   TPointLink onClose;
   TPointLink onActivate;
   TPointLink onDeactivate;
-  // ---- data point: asked with AskInteger when the user closes the form;
+
+  // ---- data points: asked with AskInteger when the user closes the form;
   // nonzero refuses the close.
   TPointLink dataCloseQuery;
 

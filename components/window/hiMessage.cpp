@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr uint32_t ButtonCodes[] = {THIMessage::MB_OK,         THIMessage::MB_OKCANCEL,
+constexpr uint32_t kButtonCodes[] = {THIMessage::MB_OK,         THIMessage::MB_OKCANCEL,
                                     THIMessage::MB_YESNO,      THIMessage::MB_YESNOCANCEL,
                                     THIMessage::MB_RETRYCANCEL, THIMessage::MB_ABORTRETRYIGNORE};
-constexpr uint32_t IconCodes[] = {0, THIMessage::MB_ICONHAND, THIMessage::MB_ICONQUESTION,
+constexpr uint32_t kIconCodes[] = {0, THIMessage::MB_ICONHAND, THIMessage::MB_ICONQUESTION,
                                   THIMessage::MB_ICONEXCLAMATION, THIMessage::MB_ICONASTERISK};
-constexpr uint32_t DefButtonCodes[] = {THIMessage::MB_DEFBUTTON1, THIMessage::MB_DEFBUTTON2,
+constexpr uint32_t kDefButtonCodes[] = {THIMessage::MB_DEFBUTTON1, THIMessage::MB_DEFBUTTON2,
                                        THIMessage::MB_DEFBUTTON3};
 
 struct TBoxButton {
@@ -99,9 +99,9 @@ class TNoEscape : public QObject {
 
 uint32_t THIMessage::StyleOf(uint8_t buttons, uint8_t icon, uint8_t defButton) {
   uint32_t style = 0;
-  if (buttons < std::size(ButtonCodes)) style += ButtonCodes[buttons];
-  if (icon < std::size(IconCodes)) style += IconCodes[icon];
-  if (defButton < std::size(DefButtonCodes)) style += DefButtonCodes[defButton];
+  if (buttons < std::size(kButtonCodes)) style += kButtonCodes[buttons];
+  if (icon < std::size(kIconCodes)) style += kIconCodes[icon];
+  if (defButton < std::size(kDefButtonCodes)) style += kDefButtonCodes[defButton];
   return style;
 }
 

@@ -25,18 +25,21 @@ class THIMessage {
   static constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5,
                        IDYES = 6, IDNO = 7;
 
-  // Properties.
+  // ---- properties
   std::string Message;    // default of the Message point
   std::string Caption;    // default of the Caption point
   uint8_t Buttons = 0;    // 0 OK, 1 OK/Cancel, 2 Yes/No, 3 Yes/No/Cancel, 4 Retry/Cancel, 5 Abort/Retry/Ignore
   uint8_t Icon = 0;       // 0 none, 1 hand, 2 question, 3 exclamation, 4 asterisk
   uint8_t DefButton = 0;  // 0 first, 1 second, 2 third
 
-  // Points.
+  // ---- event points
   TPointLink onResult;  // Integer: the result code, before the button's event
   TPointLink onOK, onCancel, onAbort, onRetry, onIgnore, onYes, onNo;
+
+  // ---- data points
   TPointLink dataMessage, dataCaption;
 
+  // ---- methods
   // Shows the box and returns when it is closed.
   void doMessage(TData& d, uint16_t index);
 

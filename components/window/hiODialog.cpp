@@ -12,7 +12,7 @@
 namespace {
 
 // The name field of the dialog takes at most this many bytes of a name.
-constexpr size_t MaxNameBytes = 261;
+constexpr size_t kMaxNameBytes = 261;
 
 std::vector<std::string> SplitFilter(const std::string& filter) {
   std::vector<std::string> parts(1);
@@ -75,7 +75,7 @@ void THIODialog::MakeDialog() {
 void THIODialog::doExecute(TData& d, uint16_t) {
   if (!dialog_) MakeDialog();
   std::string name = ReadTextPoint(d, dataFileName, FileName);
-  if (name.size() > MaxNameBytes) name.resize(MaxNameBytes);
+  if (name.size() > kMaxNameBytes) name.resize(kMaxNameBytes);
 
   QFileDialog& dialog = *dialog_;
   // A relative start folder is taken in the current folder at each opening,

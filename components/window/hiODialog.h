@@ -23,17 +23,20 @@ class THIODialog {
   THIODialog(const THIODialog&) = delete;
   THIODialog& operator=(const THIODialog&) = delete;
 
-  // Properties, read on the first doExecute.
+  // ---- properties, read on the first doExecute
   std::string Filter;    // "description|pattern|description|pattern"; patterns split by ';'
   std::string Title;     // dialog title
   std::string StartDir;  // initial folder
   std::string FileName;  // default of the FileName point
 
-  // Points.
-  TPointLink onExecute;     // String: the chosen file's full path
-  TPointLink onCancel;      // no value
+  // ---- event points
+  TPointLink onExecute;  // String: the chosen file's full path
+  TPointLink onCancel;   // no value
+
+  // ---- data points
   TPointLink dataFileName;  // name put in the file-name field
 
+  // ---- methods
   // Shows the dialog and returns when it is closed. Confirming makes the
   // chosen file's folder the current directory.
   void doExecute(TData& d, uint16_t index);

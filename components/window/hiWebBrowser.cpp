@@ -1,7 +1,7 @@
 #include "hiWebBrowser.h"
 
+#include <map>
 #include <unistd.h>
-
 #include <utility>
 
 #include <QByteArray>
@@ -13,14 +13,13 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <map>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
 #include "DisplayText.h"
@@ -59,17 +58,17 @@ bool IsWebScheme(const QUrl& url) {
 // in one renderer process: a page of an origin of its own would get a new
 // renderer each time. The texts run no script, so sharing the origin gives
 // them no reach into one another; only the text a view shows is served.
-const QByteArray TextScheme = QByteArrayLiteral("dmtext");
-const QString TextHost = QStringLiteral("text");
+const QByteArray kTextScheme = QByteArrayLiteral("dmtext");
+const QString kTextHost = QStringLiteral("text");
 
 QUrl TextUrl(quint64 number) {
-  return QUrl(QString::fromLatin1(TextScheme) + QStringLiteral("://") + TextHost + QLatin1Char('/') +
+  return QUrl(QString::fromLatin1(kTextScheme) + QStringLiteral("://") + kTextHost + QLatin1Char('/') +
               QString::number(number));
 }
 
 // The number of a text address; 0 for any other address.
 quint64 TextNumber(const QUrl& url) {
-  if (url.scheme() != QLatin1String(TextScheme) || url.host() != TextHost) return 0;
+  if (url.scheme() != QLatin1String(kTextScheme) || url.host() != kTextHost) return 0;
   const QString path = url.path();
   if (!path.startsWith(QLatin1Char('/'))) return 0;
   bool ok = false;
@@ -78,7 +77,7 @@ quint64 TextNumber(const QUrl& url) {
 }
 
 bool TextSchemeRegistered() {
-  return QWebEngineUrlScheme::schemeByName(TextScheme).name() == TextScheme;
+  return QWebEngineUrlScheme::schemeByName(kTextScheme).name() == kTextScheme;
 }
 
 // The texts that documents may still read, by number.
@@ -139,8 +138,8 @@ class TTextSchemeHandler : public QWebEngineUrlSchemeHandler {
 
 // The text scheme's handler of a profile, installed the first time it is needed.
 void InstallTextScheme(QWebEngineProfile* profile) {
-  if (profile->urlSchemeHandler(TextScheme)) return;
-  profile->installUrlSchemeHandler(TextScheme, new TTextSchemeHandler(profile));
+  if (profile->urlSchemeHandler(kTextScheme)) return;
+  profile->installUrlSchemeHandler(kTextScheme, new TTextSchemeHandler(profile));
 }
 
 }  // namespace
@@ -225,7 +224,7 @@ void THIWebBrowser::PrepareEnvironment() {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QuietEngineReport();
   if (!TextSchemeRegistered()) {
-    QWebEngineUrlScheme scheme(TextScheme);
+    QWebEngineUrlScheme scheme(kTextScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     QWebEngineUrlScheme::registerScheme(scheme);
   }

@@ -9,13 +9,14 @@
 // outside program.
 #pragma once
 
-#include <QPointer>
-#include <QUrl>
-#include <QWebEngineView>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QPointer>
+#include <QUrl>
+#include <QWebEngineView>
 
 #include "Share.h"
 #include "Win.h"
@@ -49,7 +50,7 @@ class THIWebBrowser : public THIWin {
   TPointLink dataNavigateCheck;   // asked with the target address
   TPointLink dataNewWindowCheck;  // asked with the last link
 
-  // ---- method points
+  // ---- methods
   // Makes the value's text the HTML of the current document.
   void doLoadText(TData& d, uint16_t index);
 

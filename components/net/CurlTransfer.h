@@ -1,0 +1,64 @@
+// One transfer of the HTTP getter over libcurl: a download with its events,
+// or a size query. It runs on the thread that calls it (the getter's worker,
+// or the caller's thread for a synchronous getter) and ends early once
+// cancelled turns true.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <curl/curl.h>
+
+#include "Stream.h"
+#include "hiHTTP_Get.h"
+
+// The values of one download, read on the GUI thread when doDownload is called.
+struct THTTPRequest {
+  std::string Proxy;
+  std::string URL;
+  int32_t Position = 0;
+  int32_t Length = 0;
+  std::string ProxyUsername;
+  std::string ProxyPassword;
+  std::string FileName;
+  bool SizeOnly = false;  // a size query (doGetSize), not a download
+};
+
+// How a download stands, carried with each of its events.
+struct TGetterReport {
+  int32_t Status = 0;
+  bool Complete = false;
+  int32_t Failure = THIHTTP_Get::FailNone;
+  int32_t Total = 0;
+};
+
+// One event of a download, as it is handed to the GUI thread.
+struct TGetterEvent {
+  enum class Kind { Progress, Content, End, Size };
+  Kind What = Kind::End;
+  int32_t Total = 0;                      // progress total, or the size of a size query
+  std::shared_ptr<TMemoryStream> Stream;  // the content of a memory destination
+  TGetterReport Report;
+  size_t Piece = 0;                       // body bytes this progress event stands for
+};
+
+// Hands an event of a download on; false when no further event may follow.
+using TDeliver = std::function<bool(TGetterEvent)>;
+
+// Once per process, before the first transfer.
+void InitCurlOnce();
+
+// The idle and total limits, in milliseconds, of the transfers that start afterwards.
+void SetTransferTimeLimits(int32_t idleMs, int32_t totalMs);
+
+// Runs one download on the multi handle: progress events as the body comes,
+// then the content and the end, each through deliver. A download that is not
+// fetched or gets no response fires only the end.
+void RunDownload(const THTTPRequest& request, CURLM* multi, const std::atomic<bool>& cancelled,
+                 TDeliver deliver);
+
+// The Content-Length of the address, or 0 on any failure (a closed gate included).
+int32_t QuerySize(const std::string& url, CURLM* multi, const std::atomic<bool>& cancelled);
