@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QMouseEvent>
 #include <QTcpServer>
@@ -151,6 +152,16 @@ class WebBrowser : public testing::Test {
     Hover();
     Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+  }
+  // A click that comes before the engine routes input to the new document is
+  // lost; clicks again until done() shows that one got through.
+  bool ClickUntil(const std::function<bool()>& done, int attemptMs = 2000) {
+    const QDeadlineTimer deadline(kPatience);
+    while (!deadline.hasExpired()) {
+      Click();
+      if (RunUntil(done, attemptMs)) return true;
+    }
+    return false;
   }
 
   QWidget form_;
@@ -303,10 +314,9 @@ TEST_P(WebBrowserVeto, LinkNavigation) {
     c.answer(check.value);
     web_->dataNavigateCheck = Link<&TAnswer::varAnswer>(&check);
   }
-  Click();
   const std::string target = server_.Url("next");
+  ASSERT_TRUE(ClickUntil([&] { return c.answer ? !check.asked.empty() : locations_.Has(target); }));
   if (c.answer) {
-    ASSERT_TRUE(RunUntil([&] { return !check.asked.empty(); }, kPatience));
     EXPECT_EQ(check.asked.front(), target);
   }
   if (c.cancels) {
@@ -396,16 +406,14 @@ TEST_F(WebBrowser, NewWindowVetoedOrOpened) {
   TAnswer check;
   MakeString(check.value, "1");
   web_->dataNewWindowCheck = Link<&TAnswer::varAnswer>(&check);
-  Click();
-  ASSERT_TRUE(RunUntil([&] { return !check.asked.empty(); }, kPatience));
+  ASSERT_TRUE(ClickUntil([&] { return !check.asked.empty(); }));
   EXPECT_EQ(check.asked.front(), target);  // the last link, hovered before the click
   RunFor(kSettle);
   EXPECT_EQ(server_.Hits("popup"), 0);
   EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
 
   web_->dataNewWindowCheck = {};
-  Click();
-  ASSERT_TRUE(RunUntil([&] { return server_.Hits("popup") > 0; }, kPatience));
+  ASSERT_TRUE(ClickUntil([&] { return server_.Hits("popup") > 0; }, 10000));
   EXPECT_EQ(QApplication::topLevelWidgets().size(), windows + 1);
 }
 
