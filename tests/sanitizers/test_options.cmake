@@ -7,10 +7,26 @@
 # new-delete-type-mismatch inside libQt6WebEngineCore when a page goes away.
 # Only the programs that load pages into a web view and so meet it have the
 # check off; the other programs with a main window keep it.
-foreach(test window_webbrowser app_fetch app_batch app_walk app_exit x11_shortcuts)
+foreach(test window_webbrowser app_fetch app_batch app_walk)
   if(NOT TEST ${test})
     message(FATAL_ERROR "${test}: no such test; update ${CMAKE_CURRENT_LIST_FILE}")
   endif()
   set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION
                        "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+endforeach()
+
+# On a real X server, libxkbcommon-x11 copies the keymap's names with
+# strndup out of the server's reply, where they are not zero-terminated;
+# strict_string_checks reports that read as an overflow before the window
+# opens. The X platform's session libraries (libdbus, the input method and
+# accessibility bridges) also keep allocations to the end that they never
+# free, and the exit code would carry them. The programs that run the
+# program on an X server have both checks off; the same code's leaks are
+# checked in every offscreen program.
+foreach(test x11_shortcuts app_exit)
+  if(NOT TEST ${test})
+    message(FATAL_ERROR "${test}: no such test; update ${CMAKE_CURRENT_LIST_FILE}")
+  endif()
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION
+                       "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0:strict_string_checks=0:detect_leaks=0")
 endforeach()
