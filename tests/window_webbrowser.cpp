@@ -29,12 +29,17 @@
 
 #include "Share.h"
 #include "hiWebBrowser.h"
-#include "loop_wait.h"
 
 namespace {
 
 constexpr int kPatience = 30000;  // ms to wait for the engine before giving up
 constexpr int kSettle = 1500;     // ms to let something that must not happen show up
+
+// The engine's navigations came late or not at all now and then when these
+// tests ran the loop only as events arrived; Qt's own test wait, which also
+// carries out deleteLater() between passes, keeps them reliable.
+bool RunUntil(const std::function<bool()>& cond, int timeoutMs) { return QTest::qWaitFor(cond, timeoutMs); }
+void RunFor(int ms) { QTest::qWait(ms); }
 
 // Records every value fired at it, as text.
 struct TRecorder {
