@@ -23,6 +23,7 @@
 #include "DisplayText.h"
 #include "DropListMenu.h"
 #include "Entry.h"
+#include "NpcPage.h"
 #include "Stream.h"
 #include "TestFiles.h"
 #include "hiMainForm_1FEF530.h"
@@ -113,7 +114,7 @@ inline void DeliverPage(TClassMainForm_1FEF530& s, const std::string& page) {
 // A loot section of a page with the given items, each "id|pct|mia|mxa" with
 // the fields as they stand in a page.
 inline std::string LootSection(const std::vector<std::string>& items, const std::string& id = "loot") {
-  std::string s = "new Listview({\"template\":\"item\",\"id\":\"" + id + "\",\"data\":[";
+  std::vector<TLootItem> loot;
   for (size_t i = 0; i < items.size(); ++i) {
     std::string f[4];
     size_t k = 0;
@@ -124,10 +125,7 @@ inline std::string LootSection(const std::vector<std::string>& items, const std:
         f[k] += c;
       }
     }
-    if (i) s += ",";
-    s += "{\"id\":" + f[0] + ",\"pct\":" + f[1] + ",\"mia\":" + f[2] + ",\"mxa\":" + f[3] +
-         ",\"n\":\"Item " + std::to_string(i) + "\",\"q\":2}";
+    loot.push_back({.id = f[0], .pct = f[1], .mia = f[2], .mxa = f[3], .name = "Item " + std::to_string(i), .more = ",\"q\":2"});
   }
-  s += "],\"cols\":[\"name\"]});\n";
-  return s;
+  return LootListview(loot, {.id = id}) + "\n";
 }

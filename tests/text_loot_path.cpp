@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "NpcPage.h"
 #include "Stream.h"
 #include "TestFiles.h"
 #include "text_loot_wiring.h"
@@ -16,9 +17,7 @@ Rows RowsOf(const std::string& page, const std::string& id = "215644", const std
   return path.DropList.rows;
 }
 
-std::string Section(const std::string& items) {
-  return R"(new Listview({"template":"item","id":"loot","data":[)" + items + R"(],"cols":["name"]});)";
-}
+std::string Section(const std::string& items) { return LootListviewOf(items); }
 
 const std::string kItem1 = R"({"id":110000001,"pct":12.5,"mia":1,"mxa":2,"n":"Ember-Singed Hide","q":2})";
 const std::string kItem2 = R"({"id":110000002,"pct":-1,"mia":1,"mxa":1,"n":"Gleaming Vial"})";
