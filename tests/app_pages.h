@@ -154,16 +154,13 @@ class WindowDriver : public ::testing::Test {
     f.write(content.data(), static_cast<qint64>(content.size()));
     f.close();
     const QString path = f.fileName();
-    QTimer chooser;
-    QObject::connect(&chooser, &QTimer::timeout, [&] {
-      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-        chooser.stop();
-        dialog->setDirectory(QFileInfo(path).absolutePath());
-        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QFileInfo(path).fileName());
-        static_cast<QDialog*>(dialog)->accept();
-      }
-    });
-    chooser.start(20);
+    TModalAnswerer<QFileDialog> chooser(
+        [&](QFileDialog* dialog) {
+          dialog->setDirectory(QFileInfo(path).absolutePath());
+          dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QFileInfo(path).fileName());
+          static_cast<QDialog*>(dialog)->accept();
+        },
+        TModalAnswerer<QFileDialog>::Once);
     QTest::mouseClick(schema->OpenBaseButton->Button(), Qt::LeftButton);
   }
 

@@ -23,6 +23,7 @@
 #include "DisplayText.h"
 #include "DropListMenu.h"
 #include "Entry.h"
+#include "ModalAnswerer.h"
 #include "NpcPage.h"
 #include "Stream.h"
 #include "TestFiles.h"
@@ -67,18 +68,13 @@ struct TSeenBox {
 // presses the button press when the box has it, else closes it with OK.
 class TBoxAnswerer {
  public:
-  explicit TBoxAnswerer(std::function<bool()> mainVisible = {}) : mainVisible_(std::move(mainVisible)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-    timer_.start(20);
-  }
+  explicit TBoxAnswerer(std::function<bool()> mainVisible = {}) : mainVisible_(std::move(mainVisible)) {}
   std::vector<TSeenBox> boxes;
   std::function<void()> onBox;  // runs when a box is seen, before it is answered
   QMessageBox::StandardButton press = QMessageBox::NoButton;
 
  private:
-  void Poll() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
+  void Answer(QMessageBox* box) {
     boxes.push_back({box->windowTitle(), box->text(), mainVisible_ ? mainVisible_() : false});
     if (onBox) onBox();
     if (QAbstractButton* button = press != QMessageBox::NoButton ? box->button(press) : nullptr) {
@@ -89,7 +85,7 @@ class TBoxAnswerer {
     box->done(QMessageBox::Ok);
   }
   std::function<bool()> mainVisible_;
-  QTimer timer_;
+  TModalAnswerer<QMessageBox> answerer_{[this](QMessageBox* box) { Answer(box); }};
 };
 
 inline std::vector<std::string> ListLines(const TClassMainForm_1FEF530& s) { return s.DropList->Lines(); }
