@@ -80,12 +80,12 @@ void BM_ComponentLootPath(benchmark::State& state) {
   TLootPath path("215644", "0.001");
   EnableDispatch();
   for (auto _ : state) {
-    path.DropList.rows.clear();
+    path.DropList.texts.clear();
     TMemoryStream stream(page);
     path.Page(&stream);
   }
   DisableDispatch();
-  if (path.DropList.rows.size() != static_cast<size_t>(state.range(0))) state.SkipWithError("rows missing");
+  if (path.DropList.texts.size() != static_cast<size_t>(state.range(0))) state.SkipWithError("rows missing");
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["MB/s"] = benchmark::Counter(static_cast<double>(page.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -139,7 +139,7 @@ void BM_OnePassFloor(benchmark::State& state) {
   TMemoryStream stream(page);
   path.Page(&stream);
   DisableDispatch();
-  if (rows != path.DropList.rows) state.SkipWithError("rows differ from the component path");
+  if (rows != path.DropList.texts) state.SkipWithError("rows differ from the component path");
 }
 BENCHMARK(BM_OnePassFloor)->Args({20000, 5 << 20})->Args({300, 300 << 10})->Unit(benchmark::kMillisecond);
 

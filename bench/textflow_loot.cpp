@@ -61,14 +61,14 @@ void BM_LootPath(benchmark::State& state) {
   const std::string& page = Page(static_cast<size_t>(state.range(0)));
   TMemoryStream stream(page);
   TLootPath path("215644", "0.001");
-  path.DropList.rows.reserve(static_cast<size_t>(kPages[state.range(0)].items));
+  path.DropList.texts.reserve(static_cast<size_t>(kPages[state.range(0)].items));
   int64_t rows = 0;
   for (auto _ : state) {
-    path.DropList.rows.clear();
+    path.DropList.texts.clear();
     path.Page(&stream);
-    rows += static_cast<int64_t>(path.DropList.rows.size());
+    rows += static_cast<int64_t>(path.DropList.texts.size());
   }
-  if (path.DropList.rows.size() != static_cast<size_t>(kPages[state.range(0)].items)) {
+  if (path.DropList.texts.size() != static_cast<size_t>(kPages[state.range(0)].items)) {
     state.SkipWithError("wrong row count");
   }
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

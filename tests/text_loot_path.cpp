@@ -14,7 +14,7 @@ Rows RowsOf(const std::string& page, const std::string& id = "215644", const std
   TLootPath path(id, zero);
   TMemoryStream stream(page);
   path.Page(&stream);
-  return path.DropList.rows;
+  return path.DropList.texts;
 }
 
 std::string Section(const std::string& items) { return LootListviewOf(items); }
@@ -62,7 +62,7 @@ TEST(LootPath, ContentHubRunsTheLootPathBeforeItsSecondOutput) {
     size_t rowsSeen = 0;
     TData got;
     void doShow(TData& d, uint16_t) {
-      rowsSeen = path->DropList.rows.size();
+      rowsSeen = path->DropList.texts.size();
       got = d;
     }
   } views;
