@@ -23,6 +23,8 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include "NpcPage.h"
+
 #ifndef DM_DROPMINER
 #define DM_DROPMINER "dropminer"
 #endif
@@ -37,18 +39,15 @@ using TClock = std::chrono::steady_clock;
 // A page with a facts block, twenty loot items and filler: fillerBytes of
 // 40000 give about the size of a real NPC page.
 std::string Page(const std::string& id, size_t fillerBytes) {
-  std::string loot;
-  for (int i = 0; i < 20; ++i) {
-    if (i) loot += ",";
-    loot += "{\"id\":" + std::to_string(100000 + i) + ",\"pct\":" + std::to_string(i) + ".5,\"mia\":1,\"mxa\":" +
-            std::to_string(1 + i % 3) + ",\"n\":\"Item " + std::to_string(i) + "\",\"q\":2,\"lvl\":10}";
-  }
-  return "<html><head><title>NPC " + id + "</title></head><body>\r\n"
-         "<div class=\"map-box middle\"><table><tr><th>Quick Facts</th></tr><tr><td>Level: 10</td></tr>"
-         "<tr><td>Patch Info: 1.0</td></tr></table></div>\r\n" +
-         std::string(fillerBytes * 3 / 4, ' ') +
-         "<script>new Listview({\"template\":\"item\",\"id\":\"loot\",\"data\":[" + loot +
-         "],\"cols\":[\"name\"]});</script>\r\n" + std::string(fillerBytes / 4, ' ') + "</body></html>";
+  std::vector<TLootItem> loot;
+  for (int i = 0; i < 20; ++i)
+    loot.push_back({.id = std::to_string(100000 + i), .pct = std::to_string(i) + ".5", .mia = "1",
+                    .mxa = std::to_string(1 + i % 3), .name = "Item " + std::to_string(i), .more = ",\"q\":2,\"lvl\":10"});
+  return NpcPageOf({.title = "NPC " + id,
+                    .facts = "<tr><td>Level: 10</td></tr><tr><td>Patch Info: 1.0</td></tr>",
+                    .loot = LootListview(loot),
+                    .beforeLoot = std::string(fillerBytes * 3 / 4, ' '),
+                    .afterLoot = std::string(fillerBytes / 4, ' ')});
 }
 
 class TServer {

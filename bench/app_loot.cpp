@@ -15,21 +15,19 @@
 
 #include "../tests/loop_wait.h"
 #include "../tests/text_loot_wiring.h"
+#include "NpcPage.h"
 #include "Stream.h"
 #include "hiMainForm_1FEF530.h"
 
 namespace {
 
 std::string BigPage(size_t items, size_t targetBytes) {
-  std::string loot = "new Listview({\"template\":\"item\",\"id\":\"loot\",\"data\":[";
-  for (size_t i = 0; i < items; ++i) {
-    if (i) loot += ',';
-    loot += "{\"id\":" + std::to_string(110000000 + i) + ",\"pct\":" + (i % 7 == 0 ? "-1" : "12.5") +
-            ",\"mia\":1,\"mxa\":" + std::to_string(1 + i % 5) +
-            ",\"n\":\"Item with a fairly long name number " + std::to_string(i) +
-            "\",\"q\":2,\"lvl\":14,\"classs\":4,\"subclass\":2,\"slot\":7}";
-  }
-  loot += "],\"cols\":[\"level\",\"name\"]});\n";
+  std::vector<TLootItem> list;
+  for (size_t i = 0; i < items; ++i)
+    list.push_back({.id = std::to_string(110000000 + i), .pct = i % 7 == 0 ? "-1" : "12.5", .mia = "1",
+                    .mxa = std::to_string(1 + i % 5), .name = "Item with a fairly long name number " + std::to_string(i),
+                    .more = ",\"q\":2,\"lvl\":14,\"classs\":4,\"subclass\":2,\"slot\":7"});
+  const std::string loot = LootListview(list, {.cols = "\"level\",\"name\""}) + "\n";
   std::string page = "<html><head><title>Big NPC</title></head><body>\n";
   page += "<div class=\"map-box middle\"><table><tr><th>Quick Facts</th></tr><tr><td>Level 1</td></tr>"
           "<tr><td>Patch Info: 1.0</td></tr></table></div>\n";
@@ -82,12 +80,12 @@ void BM_ComponentLootPath(benchmark::State& state) {
   TLootPath path("215644", "0.001");
   EnableDispatch();
   for (auto _ : state) {
-    path.DropList.rows.clear();
+    path.DropList.texts.clear();
     TMemoryStream stream(page);
     path.Page(&stream);
   }
   DisableDispatch();
-  if (path.DropList.rows.size() != static_cast<size_t>(state.range(0))) state.SkipWithError("rows missing");
+  if (path.DropList.texts.size() != static_cast<size_t>(state.range(0))) state.SkipWithError("rows missing");
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["MB/s"] = benchmark::Counter(static_cast<double>(page.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -141,7 +139,7 @@ void BM_OnePassFloor(benchmark::State& state) {
   TMemoryStream stream(page);
   path.Page(&stream);
   DisableDispatch();
-  if (rows != path.DropList.rows) state.SkipWithError("rows differ from the component path");
+  if (rows != path.DropList.texts) state.SkipWithError("rows differ from the component path");
 }
 BENCHMARK(BM_OnePassFloor)->Args({20000, 5 << 20})->Args({300, 300 << 10})->Unit(benchmark::kMillisecond);
 

@@ -25,20 +25,18 @@
 
 #include "../tests/loop_wait.h"
 #include "Entry.h"
+#include "NpcPage.h"
 #include "hiMainForm_1FEF530.h"
 
 namespace {
 
 // An NPC page of about 3 KB with two loot items whose ids are made from the NPC id.
 std::string NpcPage(const std::string& id) {
-  return "<html><head><title>NPC " + id + "</title></head><body>\r\n"
-         "<div class=\"map-box middle\"><table><tr><th>Quick Facts</th></tr>"
-         "<tr><td>Level: " + id + "</td></tr><tr><td>Patch Info: 1.0</td></tr></table></div>\r\n"
-         "<script>new Listview({\"template\":\"item\",\"id\":\"loot\",\"data\":["
-         "{\"id\":" + id + "1,\"pct\":5,\"mia\":1,\"mxa\":2,\"n\":\"A\"},"
-         "{\"id\":" + id + "2,\"pct\":-1,\"mia\":1,\"mxa\":1,\"n\":\"B\"}"
-         "],\"cols\":[\"name\"]});</script>\r\n" +
-         std::string(3000, ' ') + "</body></html>";
+  return NpcPageOf({.title = "NPC " + id,
+                    .facts = "<tr><td>Level: " + id + "</td></tr><tr><td>Patch Info: 1.0</td></tr>",
+                    .loot = LootListview({{.id = id + "1", .pct = "5", .mia = "1", .mxa = "2", .name = "A"},
+                                          {.id = id + "2", .pct = "-1", .mia = "1", .mxa = "1", .name = "B"}}),
+                    .afterLoot = std::string(3000, ' ')});
 }
 
 // Answers /npc/<id> at once, keeping connections alive.

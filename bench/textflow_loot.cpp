@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/text_loot_wiring.h"
+#include "NpcPage.h"
 #include "Stream.h"
 
 namespace {
@@ -18,16 +19,16 @@ namespace {
 // A page of about `bytes` bytes whose loot section holds `items` items,
 // padded with ordinary page text before and after the script.
 std::string MakePage(size_t bytes, int items) {
-  std::string loot = R"(new Listview({"template":"item","id":"loot","name":"Drops","data":[)";
+  std::vector<TLootItem> list;
   for (int i = 0; i < items; ++i) {
-    if (i > 0) loot += ',';
     const std::string pct = i % 7 == 0 ? "-1" : std::to_string(i % 97) + "." + std::to_string(i % 10);
-    loot += R"({"id":)" + std::to_string(110000000 + i) + R"(,"pct":)" + pct + R"(,"mia":1,"mxa":)" +
-            std::to_string(1 + i % 5) + R"(,"n":"Item number )" + std::to_string(i) +
-            R"( of the generated page","q":)" + std::to_string(i % 6) + R"(,"lvl":)" + std::to_string(i % 80) +
-            R"(,"side":3,"slot":)" + std::to_string(i % 20) + R"(,"source":[2],"sourcemore":[{"z":1}]})";
+    list.push_back({.id = std::to_string(110000000 + i), .pct = pct, .mia = "1", .mxa = std::to_string(1 + i % 5),
+                    .name = "Item number " + std::to_string(i) + " of the generated page",
+                    .more = R"(,"q":)" + std::to_string(i % 6) + R"(,"lvl":)" + std::to_string(i % 80) +
+                            R"(,"side":3,"slot":)" + std::to_string(i % 20) + R"(,"source":[2],"sourcemore":[{"z":1}])"});
   }
-  loot += R"(],"cols":["level","name","count"]});)";
+  const std::string loot =
+      LootListview(list, {.more = R"(,"name":"Drops")", .cols = R"("level","name","count")"});
   const std::string line = "<div class=\"row\"><a href=\"/item/1\">filler text of the page</a></div>\r\n";
   std::string page = "<!DOCTYPE html>\r\n<html><head><title>Generated NPC - Database</title></head><body>\r\n";
   std::string tail = "</body></html>\r\n";
@@ -60,14 +61,14 @@ void BM_LootPath(benchmark::State& state) {
   const std::string& page = Page(static_cast<size_t>(state.range(0)));
   TMemoryStream stream(page);
   TLootPath path("215644", "0.001");
-  path.DropList.rows.reserve(static_cast<size_t>(kPages[state.range(0)].items));
+  path.DropList.texts.reserve(static_cast<size_t>(kPages[state.range(0)].items));
   int64_t rows = 0;
   for (auto _ : state) {
-    path.DropList.rows.clear();
+    path.DropList.texts.clear();
     path.Page(&stream);
-    rows += static_cast<int64_t>(path.DropList.rows.size());
+    rows += static_cast<int64_t>(path.DropList.texts.size());
   }
-  if (path.DropList.rows.size() != static_cast<size_t>(kPages[state.range(0)].items)) {
+  if (path.DropList.texts.size() != static_cast<size_t>(kPages[state.range(0)].items)) {
     state.SkipWithError("wrong row count");
   }
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

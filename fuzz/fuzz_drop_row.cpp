@@ -11,16 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "TextRecorder.h"
 #include "fuzz_check.h"
 #include "hiDropRow.h"
 #include "hiReplace.h"
 
 namespace {
-
-struct TLines {
-  std::vector<std::string> lines;
-  void doAdd(TData& d, uint16_t) { lines.push_back(ValueToString(d)); }
-};
 
 std::string Expected(const std::string& row, const std::string& zero) {
   std::string_view f[5];
@@ -46,13 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zeroChance.SubStr = "-1";
   zeroChance.DestStr = zero;
   THIDropRow dropRow;
-  TLines out;
+  TTextRecorder out;
   dropRow.onChance = Link<&THIReplace::doReplace>(&zeroChance);
-  dropRow.onResult = Link<&TLines::doAdd>(&out);
+  dropRow.onResult = out.Point();
   FireString(Link<&THIDropRow::doRow>(&dropRow), row);
 
-  FUZZ_CHECK(out.lines.size() == 1, row);
-  const std::string& line = out.lines.front();
+  FUZZ_CHECK(out.texts.size() == 1, row);
+  const std::string& line = out.texts.front();
   fuzz_check::CheckDropLine(line);
   if (line.substr(0, 3) != "-- ") FUZZ_CHECK(line == Expected(row, zero), line);
   return 0;

@@ -20,11 +20,6 @@
 
 namespace {
 
-struct TTexts {
-  std::vector<std::string> texts;
-  void doText(TData& d, uint16_t) { texts.push_back(ValueToString(d)); }
-};
-
 // A block finder as the schema makes it: the text is kept, blocks come with
 // their markers.
 void SetFinder(THIBlockFind& f, std::string start, std::string end) {
@@ -40,7 +35,7 @@ void SetZeroCase(THICase& c) { MakeInteger(c.Value, 0); }
 struct TPagePaths {
   TLootPath Loot{"215644", "0.001"};
   THIDropRow DropRow;
-  TTexts DropList;
+  TTextRecorder DropList;
 
   THIHub PageHub;
   THIConvertor InfoText, TitleText;
@@ -49,13 +44,13 @@ struct TPagePaths {
   THICase InfoCase, TitleCase;
   THIDoData InfoData, TitleData;
   THIReplace CutShare, CutPatchInfo;
-  TTexts InfoView, TitleLabel;
+  TTextRecorder InfoView, TitleLabel;
 
   TPagePaths() {
     Loot.RowClose.onResult = Link<&THIDropRow::doRow>(&DropRow);
     DropRow.onChance = Link<&THIReplace::doReplace>(&Loot.RowZeroChance);
     Loot.RowZeroChance.onResult = TPointLink{};  // answers in the row check's record
-    DropRow.onResult = Link<&TTexts::doText>(&DropList);
+    DropRow.onResult = DropList.Point();
 
     SetFinder(MapBoxFinder, "<div class=\"map-box middle\">", "Patch Info:");
     SetFinder(FactsFinder, "Quick Facts", "Patch Info:");
@@ -79,13 +74,13 @@ struct TPagePaths {
     InfoData.onData = Link<&THIBlockFind::doSearch>(&FactsFinder);
     FactsFinder.onFound = Link<&THIReplace::doReplace>(&CutShare);
     CutShare.onResult = Link<&THIReplace::doReplace>(&CutPatchInfo);
-    CutPatchInfo.onResult = Link<&TTexts::doText>(&InfoView);
+    CutPatchInfo.onResult = InfoView.Point();
     TitleText.onResult = Link<&THIBlockFind::doSearch>(&TitleFinder);
     TitleFinder.onFound = Link<&THIMemory::doValue>(&TitleMemory);
     TitleMemory.onData = Link<&THICase::doCase>(&TitleCase);
     TitleCase.onNext = Link<&THIDoData::doData>(&TitleData);
     TitleData.dataData = Link<&THIMemory::varValue>(&TitleMemory);
-    TitleData.onData = Link<&TTexts::doText>(&TitleLabel);
+    TitleData.onData = TitleLabel.Point();
   }
   TPagePaths(const TPagePaths&) = delete;
   TPagePaths& operator=(const TPagePaths&) = delete;
@@ -99,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemoryStream page(std::string(reinterpret_cast<const char*>(data), size));
   paths.Loot.Page(&page);
 
-  FUZZ_CHECK(paths.Loot.DropList.rows.empty(), "a row went past the row check");
+  FUZZ_CHECK(paths.Loot.DropList.texts.empty(), "a row went past the row check");
   for (const std::string& line : paths.DropList.texts) fuzz_check::CheckDropLine(line);
   for (const std::string& title : paths.TitleLabel.texts)
     FUZZ_CHECK(title.find("</title>") == std::string::npos, title);

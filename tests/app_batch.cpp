@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <httplib.h>
 
+#include "NpcPage.h"
 #include "app_support.h"
 #include "loop_wait.h"
 #include "mariadb_server.h"
@@ -27,18 +28,17 @@ namespace {
 // has a zero-drop item, "…4" a field that is not a number (a comment line),
 // "…5" no loot section at all.
 std::string NpcPage(const std::string& id) {
-  std::string loot = "{\"id\":" + id + "1,\"pct\":5,\"mia\":1,\"mxa\":2,\"n\":\"A\"},"
-                     "{\"id\":" + id + "2,\"pct\":12.5,\"mia\":1,\"mxa\":1,\"n\":\"B\"}";
+  std::vector<TLootItem> loot = {{.id = id + "1", .pct = "5", .mia = "1", .mxa = "2", .name = "A"},
+                                 {.id = id + "2", .pct = "12.5", .mia = "1", .mxa = "1", .name = "B"}};
   const char kind = id.back();
-  if (kind == '3') loot += ",{\"id\":" + id + "3,\"pct\":-1,\"mia\":1,\"mxa\":1,\"n\":\"C\"}";
-  if (kind == '4') loot += ",{\"id\":" + id + "4,\"pct\":\"x'); DROP TABLE droplist; --\",\"mia\":1,\"mxa\":1,\"n\":\"D\"}";
-  std::string page = "<html><head><title>NPC " + id + "</title></head><body>\r\n"
-                     "<div class=\"map-box middle\"><table><tr><th>Quick Facts</th></tr>"
-                     "<tr><td>Level: " + id + "</td></tr><tr><td>Patch Info: 1.0</td></tr></table></div>\r\n";
-  if (kind != '5')
-    page += "<script>new Listview({\"template\":\"item\",\"id\":\"loot\",\"data\":[" + loot +
-            "],\"cols\":[\"name\"]});</script>\r\n";
-  return page + std::string(2000, ' ') + "</body></html>";
+  if (kind == '3') loot.push_back({.id = id + "3", .pct = "-1", .mia = "1", .mxa = "1", .name = "C"});
+  if (kind == '4')
+    loot.push_back({.id = id + "4", .pct = "\"x'); DROP TABLE droplist; --\"", .mia = "1", .mxa = "1", .name = "D"});
+  TNpcPage page = {.title = "NPC " + id,
+                   .facts = "<tr><td>Level: " + id + "</td></tr><tr><td>Patch Info: 1.0</td></tr>",
+                   .afterLoot = std::string(2000, ' ')};
+  if (kind != '5') page.loot = LootListview(loot);
+  return NpcPageOf(page);
 }
 
 class PageServer {

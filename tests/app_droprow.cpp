@@ -3,15 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "SqlScript.h"
+#include "TextRecorder.h"
 #include "hiDropRow.h"
 #include "hiReplace.h"
 
 namespace {
-
-struct Sink {
-  std::vector<std::string> lines;
-  void doAdd(TData& d, uint16_t) { lines.push_back(ValueToString(d)); }
-};
 
 class DropRowTest : public ::testing::Test {
  protected:
@@ -20,18 +16,18 @@ class DropRowTest : public ::testing::Test {
     zero.SubStr = "-1";
     zero.DestStr = "0.001";
     row.onChance = Link<&THIReplace::doReplace>(&zero);
-    row.onResult = Link<&Sink::doAdd>(&sink);
+    row.onResult = sink.Point();
   }
   void TearDown() override { DisableDispatch(); }
   std::string Run(const std::string& text) {
-    sink.lines.clear();
+    sink.texts.clear();
     FireString(Link<&THIDropRow::doRow>(&row), text);
-    EXPECT_EQ(sink.lines.size(), 1u);
-    return sink.lines.empty() ? std::string() : sink.lines.front();
+    EXPECT_EQ(sink.texts.size(), 1u);
+    return sink.texts.empty() ? std::string() : sink.texts.front();
   }
   THIReplace zero;
   THIDropRow row;
-  Sink sink;
+  TTextRecorder sink;
 };
 
 TEST_F(DropRowTest, RowsAsTheyArriveFromTheChain) {

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include "NpcPage.h"
 #include "netqt_server.h"
 
 extern char** environ;
@@ -146,11 +147,10 @@ std::string ReadAll(const std::string& path) {
 }
 
 std::string NpcPage(const std::string& id) {
-  return "<html><head><title>NPC " + id + "</title></head><body><div class=\"map-box middle\"><table>"
-         "<tr><th>Quick Facts</th></tr><tr><td><ul><li>Level: " + id + "</li></ul></td></tr>"
-         "<tr><td>Patch Info: 1.0</td></tr></table></div><script>new Listview({\"template\":\"item\","
-         "\"id\":\"loot\",\"data\":[{\"id\":110000001,\"pct\":12.5,\"mia\":1,\"mxa\":2}]});</script>"
-         "</body></html>";
+  return NpcPageOf({.title = "NPC " + id,
+                    .facts = "<tr><td><ul><li>Level: " + id + "</li></ul></td></tr><tr><td>Patch Info: 1.0</td></tr>",
+                    .loot = LootListview({{.id = "110000001", .pct = "12.5", .mia = "1", .mxa = "2"}}, {.cols = std::nullopt}),
+                    .newline = ""});
 }
 
 // An X server and a window manager of the test's own.

@@ -96,14 +96,8 @@ TEST_F(FetchTest, InfoButtonShowsTheAddressHelp) {
 
 TEST_F(FetchTest, CancelledDialogKeepsTheList) {
   OpenList("/501\r\n/502\r\n");
-  QTimer canceller;
-  QObject::connect(&canceller, &QTimer::timeout, [&canceller] {
-    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-      canceller.stop();
-      dialog->reject();
-    }
-  });
-  canceller.start(20);
+  TModalAnswerer<QFileDialog> canceller([](QFileDialog* dialog) { dialog->reject(); },
+                                        TModalAnswerer<QFileDialog>::Once);
   QTest::mouseClick(schema->OpenBaseButton->Button(), Qt::LeftButton);
   EXPECT_EQ(schema->BaseList->Lines(), (std::vector<std::string>{"/501", "/502"}));
 }

@@ -13,20 +13,18 @@
 #include <QFileInfo>
 #include <httplib.h>
 
+#include "NpcPage.h"
 #include "app_support.h"
 #include "loop_wait.h"
 
 // An NPC page whose loot item ids are made from the NPC id, so every row shows
 // which page it came from.
 inline std::string NpcPage(const std::string& id) {
-  return "<html><head><title>NPC " + id + "</title></head><body>\r\n"
-         "<div class=\"map-box middle\"><table><tr><th>Quick Facts</th></tr>"
-         "<tr><td>Level: " + id + "</td></tr><tr><td>Share</td></tr><tr><td>Patch Info: 1.0</td></tr></table></div>\r\n"
-         "<script>new Listview({\"template\":\"item\",\"id\":\"loot\",\"data\":["
-         "{\"id\":" + id + "1,\"pct\":5,\"mia\":1,\"mxa\":2,\"n\":\"A\"},"
-         "{\"id\":" + id + "2,\"pct\":-1,\"mia\":1,\"mxa\":1,\"n\":\"B\"}"
-         "],\"cols\":[\"name\"]});</script>\r\n" +
-         std::string(3000, ' ') + "</body></html>";
+  return NpcPageOf({.title = "NPC " + id,
+                    .facts = "<tr><td>Level: " + id + "</td></tr><tr><td>Share</td></tr><tr><td>Patch Info: 1.0</td></tr>",
+                    .loot = LootListview({{.id = id + "1", .pct = "5", .mia = "1", .mxa = "2", .name = "A"},
+                                          {.id = id + "2", .pct = "-1", .mia = "1", .mxa = "1", .name = "B"}}),
+                    .afterLoot = std::string(3000, ' ')});
 }
 
 inline std::vector<std::string> RowsOf(const std::string& id) {
@@ -156,16 +154,13 @@ class WindowDriver : public ::testing::Test {
     f.write(content.data(), static_cast<qint64>(content.size()));
     f.close();
     const QString path = f.fileName();
-    QTimer chooser;
-    QObject::connect(&chooser, &QTimer::timeout, [&] {
-      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-        chooser.stop();
-        dialog->setDirectory(QFileInfo(path).absolutePath());
-        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QFileInfo(path).fileName());
-        static_cast<QDialog*>(dialog)->accept();
-      }
-    });
-    chooser.start(20);
+    TModalAnswerer<QFileDialog> chooser(
+        [&](QFileDialog* dialog) {
+          dialog->setDirectory(QFileInfo(path).absolutePath());
+          dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QFileInfo(path).fileName());
+          static_cast<QDialog*>(dialog)->accept();
+        },
+        TModalAnswerer<QFileDialog>::Once);
     QTest::mouseClick(schema->OpenBaseButton->Button(), Qt::LeftButton);
   }
 

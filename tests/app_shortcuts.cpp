@@ -1,5 +1,7 @@
 // The SQL list's keys after the dialogs of the main window have been used the
 // way a user uses them: a path typed into the name field, then Enter.
+#include <optional>
+
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
@@ -88,15 +90,7 @@ class Shortcuts : public ::testing::Test {
 
   // Runs answer on the next file dialog once it is open.
   void AnswerFileDialog(std::function<void(QFileDialog*)> answer) {
-    answer_ = std::move(answer);
-    QObject::disconnect(&answerTimer_, nullptr, nullptr, nullptr);
-    QObject::connect(&answerTimer_, &QTimer::timeout, [this] {
-      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-        answerTimer_.stop();
-        answer_(dialog);
-      }
-    });
-    answerTimer_.start(20);
+    fileAnswerer_.emplace(std::move(answer), TModalAnswerer<QFileDialog>::Once);
   }
 
   // Once the dialogs are gone the main window is active again, no popup is
@@ -113,14 +107,10 @@ class Shortcuts : public ::testing::Test {
     EXPECT_TRUE(QApplication::clipboard()->text().endsWith("VALUES"));
     // Ctrl+S opens the save dialog; it is cancelled at once.
     bool asked = false;
-    QTimer canceller;
-    QObject::connect(&canceller, &QTimer::timeout, [&] {
-      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-        asked = true;
-        dialog->reject();
-      }
+    TModalAnswerer<QFileDialog> canceller([&](QFileDialog* dialog) {
+      asked = true;
+      dialog->reject();
     });
-    canceller.start(20);
     EXPECT_TRUE(Press(menu.SaveAction(), Qt::CTRL | Qt::Key_S));
     EXPECT_TRUE(asked);
     EXPECT_TRUE(RunEventsUntil([&] { return QApplication::activeWindow() == form; }));
@@ -142,8 +132,7 @@ class Shortcuts : public ::testing::Test {
   QWidget* form = nullptr;
   QListWidget* list = nullptr;
   std::unique_ptr<TWindowManager> windowManager;
-  QTimer answerTimer_;
-  std::function<void(QFileDialog*)> answer_;
+  std::optional<TModalAnswerer<QFileDialog>> fileAnswerer_;
 
  private:
   QString oldDir_;

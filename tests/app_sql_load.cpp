@@ -130,7 +130,13 @@ std::string CreateTable(const TClassMainForm_1FEF530& s) {
   return text;
 }
 
-const std::string kInsert = "INSERT INTO droplist (mobId, itemId, chance, min, max) VALUES";
+// The header's INSERT line, its last.
+std::string InsertLine() {
+  const std::string header = SqlHeader();
+  return header.substr(header.find_last_of('\n') + 1);
+}
+
+const std::string kInsert = InsertLine();
 
 struct TCase {
   const char* what;

@@ -23,6 +23,8 @@
 #include "DisplayText.h"
 #include "DropListMenu.h"
 #include "Entry.h"
+#include "ModalAnswerer.h"
+#include "NpcPage.h"
 #include "Stream.h"
 #include "TestFiles.h"
 #include "hiMainForm_1FEF530.h"
@@ -66,18 +68,13 @@ struct TSeenBox {
 // presses the button press when the box has it, else closes it with OK.
 class TBoxAnswerer {
  public:
-  explicit TBoxAnswerer(std::function<bool()> mainVisible = {}) : mainVisible_(std::move(mainVisible)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-    timer_.start(20);
-  }
+  explicit TBoxAnswerer(std::function<bool()> mainVisible = {}) : mainVisible_(std::move(mainVisible)) {}
   std::vector<TSeenBox> boxes;
   std::function<void()> onBox;  // runs when a box is seen, before it is answered
   QMessageBox::StandardButton press = QMessageBox::NoButton;
 
  private:
-  void Poll() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
+  void Answer(QMessageBox* box) {
     boxes.push_back({box->windowTitle(), box->text(), mainVisible_ ? mainVisible_() : false});
     if (onBox) onBox();
     if (QAbstractButton* button = press != QMessageBox::NoButton ? box->button(press) : nullptr) {
@@ -88,7 +85,7 @@ class TBoxAnswerer {
     box->done(QMessageBox::Ok);
   }
   std::function<bool()> mainVisible_;
-  QTimer timer_;
+  TModalAnswerer<QMessageBox> answerer_{[this](QMessageBox* box) { Answer(box); }};
 };
 
 inline std::vector<std::string> ListLines(const TClassMainForm_1FEF530& s) { return s.DropList->Lines(); }
@@ -113,7 +110,7 @@ inline void DeliverPage(TClassMainForm_1FEF530& s, const std::string& page) {
 // A loot section of a page with the given items, each "id|pct|mia|mxa" with
 // the fields as they stand in a page.
 inline std::string LootSection(const std::vector<std::string>& items, const std::string& id = "loot") {
-  std::string s = "new Listview({\"template\":\"item\",\"id\":\"" + id + "\",\"data\":[";
+  std::vector<TLootItem> loot;
   for (size_t i = 0; i < items.size(); ++i) {
     std::string f[4];
     size_t k = 0;
@@ -124,10 +121,7 @@ inline std::string LootSection(const std::vector<std::string>& items, const std:
         f[k] += c;
       }
     }
-    if (i) s += ",";
-    s += "{\"id\":" + f[0] + ",\"pct\":" + f[1] + ",\"mia\":" + f[2] + ",\"mxa\":" + f[3] +
-         ",\"n\":\"Item " + std::to_string(i) + "\",\"q\":2}";
+    loot.push_back({.id = f[0], .pct = f[1], .mia = f[2], .mxa = f[3], .name = "Item " + std::to_string(i), .more = ",\"q\":2"});
   }
-  s += "],\"cols\":[\"name\"]});\n";
-  return s;
+  return LootListview(loot, {.id = id}) + "\n";
 }

@@ -212,15 +212,12 @@ TEST_F(SchemaTest, ScriptCanBeCopiedAndSaved) {
 TEST_F(SchemaTest, SaveErrorsAreShownToTheUser) {
   QTemporaryDir dir;
   const QString target = dir.filePath("missing/folder/out.sql");
-  QTimer chooser;
-  QObject::connect(&chooser, &QTimer::timeout, [&] {
-    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-      chooser.stop();
-      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(target);
-      static_cast<QDialog*>(dialog)->accept();
-    }
-  });
-  chooser.start(20);
+  TModalAnswerer<QFileDialog> chooser(
+      [&](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(target);
+        static_cast<QDialog*>(dialog)->accept();
+      },
+      TModalAnswerer<QFileDialog>::Once);
   TBoxAnswerer answerer;
   schema->DropListMenu()->SaveAction()->trigger();
   ASSERT_EQ(answerer.boxes.size(), 1u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "NpcPage.h"
 #include "Stream.h"
 #include "TestFiles.h"
 #include "text_loot_wiring.h"
@@ -13,12 +14,10 @@ Rows RowsOf(const std::string& page, const std::string& id = "215644", const std
   TLootPath path(id, zero);
   TMemoryStream stream(page);
   path.Page(&stream);
-  return path.DropList.rows;
+  return path.DropList.texts;
 }
 
-std::string Section(const std::string& items) {
-  return R"(new Listview({"template":"item","id":"loot","data":[)" + items + R"(],"cols":["name"]});)";
-}
+std::string Section(const std::string& items) { return LootListviewOf(items); }
 
 const std::string kItem1 = R"({"id":110000001,"pct":12.5,"mia":1,"mxa":2,"n":"Ember-Singed Hide","q":2})";
 const std::string kItem2 = R"({"id":110000002,"pct":-1,"mia":1,"mxa":1,"n":"Gleaming Vial"})";
@@ -63,7 +62,7 @@ TEST(LootPath, ContentHubRunsTheLootPathBeforeItsSecondOutput) {
     size_t rowsSeen = 0;
     TData got;
     void doShow(TData& d, uint16_t) {
-      rowsSeen = path->DropList.rows.size();
+      rowsSeen = path->DropList.texts.size();
       got = d;
     }
   } views;

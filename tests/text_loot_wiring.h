@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Share.h"
+#include "TextRecorder.h"
 #include "hiBlockFind.h"
 #include "hiCase.h"
 #include "hiConvertor.h"
@@ -16,10 +17,6 @@
 #include "hiMemory.h"
 #include "hiReplace.h"
 
-struct TRowSink {
-  std::vector<std::string> rows;
-  void doAdd(TData& d, uint16_t) { rows.push_back(ValueToString(d)); }
-};
 
 struct TLootPath {
   THIReplace RowOpen, RowColons;
@@ -30,7 +27,7 @@ struct TLootPath {
   THIReplace RowMobId, RowPct, RowMia, RowMxa, RowClose, RowZeroChance;
   THIBlockFind ItemFinder, LootFinder;
   THIHub ContentHub;
-  TRowSink DropList;
+  TTextRecorder DropList;
 
   TLootPath(const std::string& npcId, const std::string& zeroDrop) {
     RowOpen.SubStr = "{\"";
@@ -70,7 +67,7 @@ struct TLootPath {
     RowMia.onResult = Link<&THIReplace::doReplace>(&RowMxa);
     RowMxa.onResult = Link<&THIReplace::doReplace>(&RowClose);
     RowClose.onResult = Link<&THIReplace::doReplace>(&RowZeroChance);
-    RowZeroChance.onResult = Link<&TRowSink::doAdd>(&DropList);
+    RowZeroChance.onResult = DropList.Point();
   }
   TLootPath(const TLootPath&) = delete;
   TLootPath& operator=(const TLootPath&) = delete;

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include "Share.h"
+#include "TextRecorder.h"
 #include "hiWebBrowser.h"
 
 namespace {
@@ -40,15 +41,6 @@ constexpr int kSettle = 1500;     // ms to let something that must not happen sh
 // carries out deleteLater() between passes, keeps them reliable.
 bool RunUntil(const std::function<bool()>& cond, int timeoutMs) { return QTest::qWaitFor(cond, timeoutMs); }
 void RunFor(int ms) { QTest::qWait(ms); }
-
-// Records every value fired at it, as text.
-struct TRecorder {
-  std::vector<std::string> values;
-  void doRecord(TData& d, uint16_t) { values.push_back(ValueToString(d)); }
-  bool Has(const std::string& v) const {
-    return std::find(values.begin(), values.end(), v) != values.end();
-  }
-};
 
 // A variable point that records what it is asked with and gives a fixed answer.
 struct TAnswer {
@@ -127,10 +119,10 @@ class WebBrowser : public testing::Test {
     web_->Width = 400;
     web_->Height = 400;
     web_->Silent = 1;
-    web_->onTitle = Link<&TRecorder::doRecord>(&titles_);
-    web_->onLocation = Link<&TRecorder::doRecord>(&locations_);
-    web_->onStatusText = Link<&TRecorder::doRecord>(&status_);
-    web_->onProgress = Link<&TRecorder::doRecord>(&progress_);
+    web_->onTitle = titles_.Point();
+    web_->onLocation = locations_.Point();
+    web_->onStatusText = status_.Point();
+    web_->onProgress = progress_.Point();
     web_->Init();
   }
   void TearDown() override {
@@ -171,7 +163,7 @@ class WebBrowser : public testing::Test {
 
   QWidget form_;
   std::unique_ptr<THIWebBrowser> web_;
-  TRecorder titles_, locations_, status_, progress_;
+  TTextRecorder titles_, locations_, status_, progress_;
   TTestServer server_;
 };
 
@@ -189,7 +181,7 @@ TEST_F(WebBrowser, FirstLoadOpensBlankDocumentThenShowsText) {
   EXPECT_TRUE(RunUntil([&] { return progress_.Has("100"); }, kPatience));
 
   // A second text replaces the first; loading a text is no navigation.
-  progress_.values.clear();
+  progress_.texts.clear();
   Load("<html><head><title>second</title></head><body>two</body></html>");
   ASSERT_TRUE(WaitTitle("second"));
   ASSERT_TRUE(RunUntil([&] { return progress_.Has("100"); }, kPatience));
@@ -197,15 +189,15 @@ TEST_F(WebBrowser, FirstLoadOpensBlankDocumentThenShowsText) {
   EXPECT_NE(html.find("two"), std::string::npos) << html;
   EXPECT_EQ(html.find("one"), std::string::npos) << html;
   EXPECT_EQ(check.asked.size(), 1u);
-  EXPECT_EQ(locations_.values, std::vector<std::string>{"about:blank"});
+  EXPECT_EQ(locations_.texts, std::vector<std::string>{"about:blank"});
 }
 
 TEST_F(WebBrowser, EmptyTextGivesEmptyDocument) {
   Load("<html><head><title>full</title></head><body>something</body></html>");
   ASSERT_TRUE(WaitTitle("full"));
-  titles_.values.clear();
+  titles_.texts.clear();
   Load("");
-  ASSERT_TRUE(RunUntil([&] { return !titles_.values.empty(); }, kPatience));
+  ASSERT_TRUE(RunUntil([&] { return !titles_.texts.empty(); }, kPatience));
   RunFor(kSettle);
   std::optional<QString> text;
   web_->View()->page()->toPlainText([&](const QString& t) { text = t; });
@@ -441,7 +433,7 @@ TEST_F(WebBrowser, OnlyStatusTextsBeginningWithHttpBecomeLastLink) {
   for (const Step& s : steps) {
     web_->StatusTextChange(s.text);
     EXPECT_EQ(web_->LastLink(), s.lastLink) << s.text;
-    EXPECT_EQ(status_.values.back(), s.text);
+    EXPECT_EQ(status_.texts.back(), s.text);
   }
   EXPECT_FALSE(web_->NewWindow());
   EXPECT_EQ(check.asked, (std::vector<std::string>{"", "http"}));
@@ -459,7 +451,7 @@ TEST_F(WebBrowser, StartPageOpensAtStartUp) {
 TEST_F(WebBrowser, NoStartPageWithoutUrl) {
   RunStartup();
   RunFor(kSettle);
-  EXPECT_TRUE(locations_.values.empty());
+  EXPECT_TRUE(locations_.texts.empty());
   EXPECT_TRUE(web_->View()->page()->url().isEmpty());
 }
 
