@@ -66,7 +66,8 @@ until_true 10 count_is 1 || fail "the start-up notice stayed"
 # the one it was (a window made anew loses its dialogs and the focus).
 view_made() { pgrep -P "$program_pid" -f QtWebEngineProcess; }
 until_true 20 view_made || fail "the web view was not made"
-[ "$(window_named "Dropminer 2.0")" = "$main" ] || fail "the main window was made anew after its first paint"
+xdotool search --onlyvisible --pid "$program_pid" --name "^Dropminer 2.0\$" 2>/dev/null | grep -qx "$main" ||
+  fail "the main window was made anew after its first paint"
 
 xdotool mousemove --window "$main" 550 15 click 1  # "Открыть базу"
 until_true 10 has_window "Open Dialog" || fail "the open dialog did not come up"
