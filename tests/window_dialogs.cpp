@@ -17,7 +17,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "ModalAnswerer.h"
 #include "Share.h"
 #include "hiMessage.h"
 #include "hiODialog.h"
@@ -39,6 +38,21 @@ struct TRecorder {
     return Link<&TRecorder::doEvent>(this, static_cast<uint16_t>(names.size() - 1));
   }
 };
+
+// Runs answer on the modal dialog of type T once it is open.
+template <class T>
+void WhenOpen(std::function<void(T*)> answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      answer(w);
+    }
+  });
+  timer->start();
+}
 
 QAbstractButton* ButtonOf(QMessageBox* box, QMessageBox::StandardButton which) {
   return box->button(which);

@@ -34,16 +34,3 @@ class TModalAnswerer {
   TTimes times_;
   QTimer timer_;
 };
-
-// Runs answer once on the next modal dialog of type T, however long that
-// takes; the answerer goes away after the answer.
-template <class T>
-void WhenOpen(std::function<void(T*)> answer) {
-  auto self = std::make_shared<TModalAnswerer<T>*>(nullptr);
-  *self = new TModalAnswerer<T>(
-      [self, answer = std::move(answer)](T* dialog) {
-        answer(dialog);
-        QTimer::singleShot(0, [answerer = *self] { delete answerer; });
-      },
-      TModalAnswerer<T>::Once, 5);
-}
