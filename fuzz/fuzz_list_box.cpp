@@ -15,6 +15,7 @@
 
 #include "LWinList.h"
 #include "fuzz_check.h"
+#include "LineCutter.h"
 
 namespace {
 
@@ -48,12 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const uint8_t how = data[0];
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-  const TLines expected = THILWinList::SplitLines(text.substr(0, text.find('\x1a')));
+  const TLines expected = TLineCutter::Split(text.substr(0, text.find('\x1a')), THILWinList::FileRules);
   for (const std::string& line : expected) FUZZ_CHECK(line.find('\r') == std::string::npos, line);
 
   TPieces pieces{text, how, static_cast<size_t>(how & 0x3F) + 1, how & 0x40 ? 3 : 0};
   TLines got;
-  const bool ok = THILWinList::ReadLines([&](char* buf, size_t n) { return pieces.Read(buf, n); },
+  const bool ok = TLineCutter::ReadLines([&](char* buf, size_t n) { return pieces.Read(buf, n); }, THILWinList::FileRules,
                                          [&](std::string&& line) { got.push_back(std::move(line)); });
   if (ok) {
     FUZZ_CHECK(got == expected, text);

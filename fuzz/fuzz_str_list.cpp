@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "LineCutter.h"
 #include "hiStrList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const std::vector<std::string> lines = THIStrList::SplitLines(text);
+  const std::vector<std::string> lines = TLineCutter::Split(text, THIStrList::Rules);
 
   size_t breaks = 0;
   for (const char c : text) breaks += c == '\r' || c == '\n';
@@ -32,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(bytes <= text.size(), text);
   // A byte-order mark in front of the first line belongs to the file, not the line.
   if (!lines.empty() && lines.front().rfind("\xEF\xBB\xBF", 0) == 0) return 0;
-  FUZZ_CHECK(THIStrList::SplitLines(written) == lines, text);
+  FUZZ_CHECK(TLineCutter::Split(written, THIStrList::Rules) == lines, text);
   return 0;
 }
