@@ -5,7 +5,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 
 #include "DisplayText.h"
@@ -14,7 +14,7 @@
 #include "hiListBox.h"
 
 namespace {
-QAction* AddAction(QListWidget* list, const char* text, const QKeySequence& keys) {
+QAction* AddAction(QListView* list, const char* text, const QKeySequence& keys) {
   auto* action = new QAction(QString::fromUtf8(text), list);
   action->setShortcut(keys);
   action->setShortcutContext(Qt::WidgetShortcut);
@@ -24,7 +24,7 @@ QAction* AddAction(QListWidget* list, const char* text, const QKeySequence& keys
 }  // namespace
 
 TDropListMenu::TDropListMenu(THIListBox& list) : list_(list) {
-  QListWidget* widget = list_.ListWidget();
+  QListView* widget = list_.ListWidget();
   widget->setContextMenuPolicy(Qt::ActionsContextMenu);
   copyLine_ = AddAction(widget, "Копировать", QKeySequence(Qt::CTRL | Qt::Key_C));
   copyAll_ = AddAction(widget, "Копировать всё", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
@@ -35,7 +35,7 @@ TDropListMenu::TDropListMenu(THIListBox& list) : list_(list) {
 }
 
 void TDropListMenu::CopyLine() {
-  const int row = list_.ListWidget()->currentRow();
+  const int row = list_.ListWidget()->currentIndex().row();
   if (row < 0 || row >= list_.LineCount()) return;
   QApplication::clipboard()->setText(BytesToDisplay(list_.LineText(row)));
 }

@@ -10,7 +10,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <benchmark/benchmark.h>
 
 #include "../tests/loop_wait.h"
@@ -51,7 +51,7 @@ void BM_WindowLootPath(benchmark::State& state) {
   schema.IdEdit->Edit()->setText("215644");
   const TPointLink hub = Link<&THIHub::doEvent>(schema.ContentHub.get());
   // The control itself, not ListWidget(), which would put the rows in.
-  const auto* shown = static_cast<const QListWidget*>(schema.DropList->Control());
+  const auto* shown = static_cast<const QListView*>(schema.DropList->Control());
   for (auto _ : state) {
     state.PauseTiming();
     TData none;
@@ -60,11 +60,11 @@ void BM_WindowLootPath(benchmark::State& state) {
     TMemoryStream stream(page);
     FireStream(hub, &stream);
     // The rows reach the control once the event loop runs.
-    if (!RunUntil([&] { return shown->count() >= schema.DropList->LineCount(); })) {
+    if (!RunUntil([&] { return shown->model()->rowCount() >= schema.DropList->LineCount(); })) {
       state.SkipWithError("rows not shown");
       break;
     }
-    benchmark::DoNotOptimize(shown->count());
+    benchmark::DoNotOptimize(shown->model()->rowCount());
   }
   if (schema.DropList->LineCount() != state.range(0)) state.SkipWithError("rows missing");
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);

@@ -100,7 +100,7 @@ class Shortcuts : public ::testing::Test {
         << "the main window did not become active again";
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a popup of a dialog outlived it";
     TDropListMenu& menu = *schema->DropListMenu();
-    list->setCurrentRow(0);
+    SetCurrentRow(list, 0);
     EXPECT_TRUE(Press(menu.CopyLineAction(), Qt::CTRL | Qt::Key_C));
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("CREATE TABLE IF NOT EXISTS `droplist` ("));
     EXPECT_TRUE(Press(menu.CopyAllAction(), Qt::CTRL | Qt::SHIFT | Qt::Key_C));
@@ -130,7 +130,7 @@ class Shortcuts : public ::testing::Test {
   QTemporaryDir dir;
   std::unique_ptr<TClassMainForm_1FEF530> schema;
   QWidget* form = nullptr;
-  QListWidget* list = nullptr;
+  QListView* list = nullptr;
   std::unique_ptr<TWindowManager> windowManager;
   std::optional<TModalAnswerer<QFileDialog>> fileAnswerer_;
 

@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,6 +23,7 @@
 #include "DisplayText.h"
 #include "DropListMenu.h"
 #include "Entry.h"
+#include "ListViewRows.h"
 #include "ModalAnswerer.h"
 #include "NpcPage.h"
 #include "Stream.h"

@@ -97,7 +97,7 @@ TEST_F(SchemaTest, ListStartsWithTheSqlHeaderAndNoSelection) {
   const std::vector<std::string> expected = TLineCutter::Split(SqlHeader());
   ASSERT_EQ(expected.size(), 11u);
   EXPECT_EQ(ListLines(*schema), expected);
-  EXPECT_TRUE(schema->DropList->ListWidget()->selectedItems().isEmpty());
+  EXPECT_TRUE(SelectedCount(schema->DropList->ListWidget()) == 0);
 }
 
 TEST_F(SchemaTest, SamplePageGivesItsRows) {
@@ -183,14 +183,14 @@ TEST_F(SchemaTest, DropFileReplacesTheListOnlyWhenItIsThere) {
 TEST_F(SchemaTest, ScriptCanBeCopiedAndSaved) {
   schema->IdEdit->Edit()->setText("8");
   DeliverPage(*schema, LootSection({"1|2|3|4", "5|6|7|8"}));
-  QListWidget* list = schema->DropList->ListWidget();
+  QListView* list = schema->DropList->ListWidget();
   QWidget* form = schema->MainForm->Control();
   form->show();
   QApplication::setActiveWindow(form);
   ASSERT_TRUE(RunUntil([&] { return form->isActiveWindow(); }));
   list->setFocus();
 
-  list->setCurrentRow(11);
+  SetCurrentRow(list, 11);
   QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("(8, 1, 2, 3, 4),"));
 

@@ -1,4 +1,4 @@
-// The list box over a real QListWidget: line splitting, file loading, adding,
+// The list box over a real QListView: line splitting, file loading, adding,
 // the whole text, selection events and byte-exact lines.
 #include <functional>
 #include <string>
@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "ListViewRows.h"
 #include "Share.h"
 #include "TestFiles.h"
 #include "hiListBox.h"
@@ -61,11 +62,11 @@ class TWatchedListBox : public THIListBox {
 
 
 // The control as it stands: ListWidget() would put pending lines in first.
-QListWidget* Shown(THIListBox& lb) { return static_cast<QListWidget*>(lb.Control()); }
+QListView* Shown(THIListBox& lb) { return static_cast<QListView*>(lb.Control()); }
 
 std::vector<std::string> ShownTexts(THIListBox& lb) {
   std::vector<std::string> texts;
-  for (int i = 0; i < Shown(lb)->count(); ++i) texts.push_back(Shown(lb)->item(i)->text().toStdString());
+  for (int i = 0; i < RowCount(Shown(lb)); ++i) texts.push_back(RowText(Shown(lb), i).toStdString());
   return texts;
 }
 
@@ -119,8 +120,8 @@ class ListBox : public ::testing::Test {
     return d.StrValue;
   }
   static void Click(THIListBox& lb, int row) {
-    QListWidget* list = lb.ListWidget();
-    const QPointF at = list->visualItemRect(list->item(row)).center();
+    QListView* list = lb.ListWidget();
+    const QPointF at = RowRect(list, row).center();
     QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at),
@@ -145,8 +146,8 @@ TEST_F(ListBox, StartsWithTheHeaderLinesAndNoSelection) {
   EXPECT_EQ(lines[0], "CREATE TABLE IF NOT EXISTS `droplist` (");
   EXPECT_EQ(lines[9], "");
   EXPECT_EQ(lines[10], "INSERT INTO droplist (mobId, itemId, chance, min, max) VALUES");
-  EXPECT_EQ(lb.ListWidget()->currentRow(), -1);
-  EXPECT_TRUE(lb.ListWidget()->selectedItems().isEmpty());
+  EXPECT_EQ(CurrentRow(lb.ListWidget()), -1);
+  EXPECT_TRUE(SelectedCount(lb.ListWidget()) == 0);
   EXPECT_EQ(Text(lb), kHeader);
   EXPECT_EQ(lb.Control(), lb.ListWidget());
   EXPECT_EQ(lb.ListWidget()->parentWidget(), &form_);
@@ -192,7 +193,7 @@ TEST_F(ListBox, AddAppendsInOrderAndFiresOnChangeOnceTheLineIsIn) {
     EXPECT_EQ(rec_.linesAtEvent[expected.size() - 12], expected);
   }
   EXPECT_EQ(rec_.log, (std::vector<std::string>{"NULL:", "NULL:", "NULL:"}));
-  EXPECT_EQ(lb.ListWidget()->currentRow(), -1);  // adding selects nothing
+  EXPECT_EQ(CurrentRow(lb.ListWidget()), -1);  // adding selects nothing
 }
 
 // Lines added one by one are in the store (Lines, Text, every event) at
@@ -207,20 +208,20 @@ TEST_F(ListBox, AddedLinesReachTheControlInOneInsertionWhenTheLoopRuns) {
   EXPECT_EQ(rec_.linesAtEvent.back(), (Lines{"x", "a", "b", "c"}));
   EXPECT_EQ(Text(lb), "x\r\na\r\nb\r\nc");
   EXPECT_EQ(lb.LineCount(), 4);
-  EXPECT_EQ(Shown(lb)->count(), 1);
-  ASSERT_TRUE(RunUntil([&] { return Shown(lb)->count() == 4; }));
+  EXPECT_EQ(RowCount(Shown(lb)), 1);
+  ASSERT_TRUE(RunUntil([&] { return RowCount(Shown(lb)) == 4; }));
   EXPECT_EQ(insertions, 1);
   EXPECT_EQ(ShownTexts(lb), (Lines{"x", "a", "b", "c"}));
 
   Add(lb, "d");
-  EXPECT_EQ(lb.ListWidget()->count(), 5);
+  EXPECT_EQ(RowCount(lb.ListWidget()), 5);
   EXPECT_EQ(insertions, 2);
 
   // Lines cleared before they were shown never appear.
   Add(lb, "e");
   FireNull(Link<&THIListBox::doClear>(&lb));
   Add(lb, "f");
-  ASSERT_TRUE(RunUntil([&] { return Shown(lb)->count() == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return RowCount(Shown(lb)) == 1; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(ShownTexts(lb), (Lines{"f"}));
   EXPECT_EQ(lb.Lines(), (Lines{"f"}));
@@ -235,7 +236,7 @@ TEST_F(ListBox, TheViewFollowsAddedRowsOnlyFromItsBottom) {
   const auto addRows = [&](int n) {
     for (int i = 0; i < n; ++i) Add(lb, "(1, " + std::to_string(i) + ", 2, 3, 4),");
     const int count = lb.LineCount();
-    ASSERT_TRUE(RunUntil([&] { return Shown(lb)->count() == count; }));
+    ASSERT_TRUE(RunUntil([&] { return RowCount(Shown(lb)) == count; }));
   };
   addRows(60);  // the header fits, so the view starts at its bottom
   ASSERT_GT(bar->maximum(), 0);
@@ -265,11 +266,11 @@ TEST_F(ListBox, LoadShowsItsLinesAtOnceWithoutFollowingThem) {
   THIListBox lb(&form_);
   Make(lb);
   for (int i = 0; i < 60; ++i) Add(lb, "row");
-  ASSERT_TRUE(RunUntil([&] { return Shown(lb)->count() == 71; }));
+  ASSERT_TRUE(RunUntil([&] { return RowCount(Shown(lb)) == 71; }));
   std::string file;
   for (int i = 0; i < 100; ++i) file += "line " + std::to_string(i) + "\r\n";
   Load(lb, WriteFile("drop.txt", file));
-  EXPECT_EQ(Shown(lb)->count(), 100);
+  EXPECT_EQ(RowCount(Shown(lb)), 100);
   EXPECT_EQ(ShownTexts(lb).back(), "line 99");
   QCoreApplication::processEvents();
   const QScrollBar* bar = Shown(lb)->verticalScrollBar();
@@ -286,7 +287,7 @@ TEST_F(ListBox, SetLineKeepsTheLinesAndTheControlAlike) {
   MakeInteger(index, 2);
   MakeString(text, "C");
   lb.SetLine(index, text);
-  ASSERT_TRUE(RunUntil([&] { return Shown(lb)->count() == 3; }));
+  ASSERT_TRUE(RunUntil([&] { return RowCount(Shown(lb)) == 3; }));
   EXPECT_EQ(ShownTexts(lb), (Lines{"a", "b", "C"}));
   EXPECT_EQ(lb.Lines(), (Lines{"a", "b", "C"}));
 
@@ -307,6 +308,41 @@ TEST_F(ListBox, SetLineKeepsTheLinesAndTheControlAlike) {
   EXPECT_EQ(ShownTexts(sorted), (Lines{"a", "m", "y", "z"}));
   EXPECT_EQ(sorted.ItemValue(2), 7);
   EXPECT_EQ(sorted.ItemValue(1), 0);
+}
+
+// A changed line of a sorted list moves to its place among the others (before
+// an equal text), and the current row moves with it.
+TEST_F(ListBox, SortedSetLineMovesTheLineAndItsSelection) {
+  struct TCase {
+    const char* what;
+    int row;
+    const char* text;
+    Lines lines;
+    int current;  // where the changed line ends up
+  };
+  const TCase cases[] = {
+      {"up to the top", 3, "a", {"a", "b", "d", "f"}, 0},
+      {"down to the end", 0, "z", {"d", "f", "h", "z"}, 3},
+      {"up past one", 2, "c", {"b", "c", "d", "h"}, 1},
+      {"down past one", 1, "g", {"b", "f", "g", "h"}, 2},
+      {"in place", 1, "e", {"b", "e", "f", "h"}, 1},
+      {"before an equal text", 3, "d", {"b", "d", "d", "f"}, 1},
+  };
+  for (const TCase& c : cases) {
+    THIListBox lb(&form_);
+    lb.Sort = 1;
+    Make(lb, "h\r\nb\r\nf\r\nd");
+    ASSERT_EQ(lb.Lines(), (Lines{"b", "d", "f", "h"})) << c.what;
+    lb.SelectLine(c.row);
+    TData index, text;
+    MakeInteger(index, c.row);
+    MakeString(text, c.text);
+    lb.SetLine(index, text);
+    EXPECT_EQ(lb.Lines(), c.lines) << c.what;
+    EXPECT_EQ(ShownTexts(lb), c.lines) << c.what;
+    EXPECT_EQ(CurrentRow(lb.ListWidget()), c.current) << c.what;
+    EXPECT_TRUE(RowSelected(lb.ListWidget(), c.current)) << c.what;
+  }
 }
 
 TEST_F(ListBox, AddWithoutAValueAddsAnEmptyLine) {
@@ -335,7 +371,7 @@ TEST_F(ListBox, AddAtTheTopSelectsAndKeepsTheChainedItemValue) {
   EXPECT_EQ(lb.Lines(), (Lines{"row", "x", "y"}));
   EXPECT_EQ(lb.ItemValue(0), 42);
   EXPECT_EQ(lb.ItemValue(1), 0);
-  EXPECT_EQ(lb.ListWidget()->currentRow(), 0);
+  EXPECT_EQ(CurrentRow(lb.ListWidget()), 0);
   EXPECT_TRUE(clicks.log.empty());  // a selection made by doAdd is not a click
   EXPECT_EQ(rec_.log.size(), 1u);
 
@@ -386,17 +422,17 @@ TEST_F(ListBox, MultiSelectTogglesEachClickedLine) {
   lb.onClick = clicks.Point();
   Click(lb, 0);
   Click(lb, 2);
-  EXPECT_EQ(lb.ListWidget()->selectedItems().size(), 2);
+  EXPECT_EQ(SelectedCount(lb.ListWidget()), 2);
   Click(lb, 0);
-  EXPECT_EQ(lb.ListWidget()->selectedItems().size(), 1);
-  EXPECT_TRUE(lb.ListWidget()->item(2)->isSelected());
+  EXPECT_EQ(SelectedCount(lb.ListWidget()), 1);
+  EXPECT_TRUE(RowSelected(lb.ListWidget(), 2));
   EXPECT_EQ(clicks.log, (std::vector<std::string>{"Integer:0 Integer:0", "Integer:2 Integer:0",
                                                   "Integer:0 Integer:0"}));
   // The program's own selection toggles too, without a click event.
   lb.SelectLine(1);
   lb.SelectLine(2);
-  EXPECT_TRUE(lb.ListWidget()->item(1)->isSelected());
-  EXPECT_FALSE(lb.ListWidget()->item(2)->isSelected());
+  EXPECT_TRUE(RowSelected(lb.ListWidget(), 1));
+  EXPECT_FALSE(RowSelected(lb.ListWidget(), 2));
   EXPECT_EQ(clicks.log.size(), 3u);
 }
 
@@ -410,16 +446,16 @@ TEST_F(ListBox, SortKeepsLinesSortedAndSelectsTheAddedLine) {
   Add(lb, "z");
   Add(lb, "c");
   EXPECT_EQ(lb.Lines(), (Lines{"a", "b", "c", "m", "z"}));
-  EXPECT_EQ(lb.ListWidget()->currentRow(), 2);
+  EXPECT_EQ(CurrentRow(lb.ListWidget()), 2);
 }
 
 TEST_F(ListBox, SelectLineAndSetLine) {
   THIListBox lb(&form_);
   Make(lb, "a\r\nb\r\nc");
   lb.SelectLine(1);
-  EXPECT_EQ(lb.ListWidget()->currentRow(), 1);
+  EXPECT_EQ(CurrentRow(lb.ListWidget()), 1);
   lb.SelectLine(3);  // outside the lines: nothing selected
-  EXPECT_TRUE(lb.ListWidget()->selectedItems().isEmpty());
+  EXPECT_TRUE(SelectedCount(lb.ListWidget()) == 0);
 
   TData index, text;
   MakeInteger(index, 2);
@@ -449,8 +485,8 @@ TEST_F(ListBox, BytesThatAreNotUtf8SurviveARoundTrip) {
   Add(lb, broken);
   EXPECT_EQ(lb.Lines(), (Lines{cp1251, utf8, broken}));
   EXPECT_EQ(Text(lb), cp1251 + "\r\n" + utf8 + "\r\n" + broken);
-  EXPECT_EQ(lb.ListWidget()->item(0)->text(), QString::fromUtf8("Привет"));
-  EXPECT_EQ(lb.ListWidget()->item(1)->text(), QString::fromUtf8("При"));
+  EXPECT_EQ(RowText(lb.ListWidget(), 0), QString::fromUtf8("Привет"));
+  EXPECT_EQ(RowText(lb.ListWidget(), 1), QString::fromUtf8("При"));
 
   Load(lb, WriteFile("cp1251.txt", cp1251 + "\r\n" + broken));
   EXPECT_EQ(lb.Lines(), (Lines{cp1251, broken}));

@@ -1,42 +1,42 @@
 #include "WinList.h"
 
-#include <algorithm>
-
-#include <QListWidgetItem>
+#include <QItemSelectionModel>
 #include <QScrollBar>
-#include <QStringList>
 
 #include "DisplayText.h"
 
 THIWinList::THIWinList(QWidget* parent) : THIWin(parent) {}
 
-// The control outlives this part of the component (the window base frees
-// it), so its selection signal must not reach it any more.
-THIWinList::~THIWinList() { QObject::disconnect(selectionChanged_); }
-
-void THIWinList::AttachList(QListWidget* list) {
-  list_ = list;
-  selectionChanged_ = QObject::connect(list_, &QListWidget::itemSelectionChanged, list_,
-                   [this] { SelectionChanged(); });
+// The view outlives this part of the component (the window base frees it), so
+// it must neither reach the component through its selection signal nor keep
+// the model, which dies with this part.
+THIWinList::~THIWinList() {
+  QObject::disconnect(selectionChanged_);
+  if (list_ != nullptr) list_->setModel(nullptr);
 }
 
-QListWidget* THIWinList::ListWidget() {
+void THIWinList::AttachList(QListView* list) {
+  list_ = list;
+  list_->setModel(&model_);
+  selectionChanged_ = QObject::connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, list_,
+                                       [this] { SelectionChanged(); });
+}
+
+QListView* THIWinList::ListWidget() {
   ShowPending(!bulk_);
   return list_;
 }
 
-bool THIWinList::Sorted() const { return list_ != nullptr && list_->isSortingEnabled(); }
-
 std::string THIWinList::LineText(int index) const {
-  if (index < 0 || static_cast<size_t>(index) >= lines_.size()) return {};
-  return lines_[static_cast<size_t>(index)].bytes;
+  if (index < 0 || static_cast<size_t>(index) >= model_.Size()) return {};
+  return model_.Lines()[static_cast<size_t>(index)].bytes;
 }
 
-int THIWinList::LineCount() const { return static_cast<int>(lines_.size()); }
+int THIWinList::LineCount() const { return static_cast<int>(model_.Size()); }
 
 int32_t THIWinList::ItemValue(int index) const {
-  if (index < 0 || static_cast<size_t>(index) >= lines_.size()) return -1;
-  return lines_[static_cast<size_t>(index)].value;
+  if (index < 0 || static_cast<size_t>(index) >= model_.Size()) return -1;
+  return model_.Lines()[static_cast<size_t>(index)].value;
 }
 
 std::vector<std::string> THIWinList::Lines() const {
@@ -46,16 +46,21 @@ std::vector<std::string> THIWinList::Lines() const {
 }
 
 void THIWinList::CopyLines(std::vector<std::string>& list) const {
-  list.reserve(list.size() + lines_.size());
-  for (const TLine& line : lines_) list.push_back(line.bytes);
+  list.reserve(list.size() + model_.Size());
+  for (const TLineModel::TLine& line : model_.Lines()) list.push_back(line.bytes);
+}
+
+void THIWinList::ClearLines() {
+  Quietly([this] {
+    if (list_ != nullptr) list_->selectionModel()->clear();
+    model_.Clear();
+  });
 }
 
 void THIWinList::BeginUpdate(size_t) {
   bulk_ = true;
   list_->setUpdatesEnabled(false);
-  Quietly([this] { list_->clear(); });
-  lines_.clear();
-  shown_ = 0;
+  ClearLines();
 }
 
 void THIWinList::EndUpdate() {
@@ -67,11 +72,8 @@ void THIWinList::EndUpdate() {
 }
 
 int THIWinList::AddLine(const std::string& text) {
-  if (Sorted()) {
-    ShowPending(false);
-    return InsertShown(list_->count(), text);
-  }
-  lines_.push_back(TLine{text, 0});
+  if (sorted_) return InsertShown(static_cast<int>(model_.SortedRow(BytesToDisplay(text))), text);
+  model_.Append(text);
   // One queued call shows every line appended until the loop runs it; a bulk
   // change shows its lines at its end.
   if (!bulk_ && !showPosted_) {
@@ -84,93 +86,77 @@ int THIWinList::AddLine(const std::string& text) {
         },
         Qt::QueuedConnection);
   }
-  return static_cast<int>(lines_.size() - 1);
+  return static_cast<int>(model_.Size() - 1);
 }
 
 int THIWinList::InsertShown(int row, const std::string& text) {
-  auto* item = new QListWidgetItem(BytesToDisplay(text));
-  Quietly([&] { list_->insertItem(row, item); });
-  const int index = list_->row(item);
-  lines_.insert(lines_.begin() + index, TLine{text, 0});
-  ++shown_;
-  return index;
+  ShowPending(false);
+  const size_t at = sorted_ ? model_.SortedRow(BytesToDisplay(text)) : static_cast<size_t>(row);
+  Quietly([&] { model_.Insert(at, text); });
+  return static_cast<int>(at);
 }
 
 void THIWinList::ShowPending(bool follow) {
-  if (list_ == nullptr || shown_ >= lines_.size()) return;
+  if (list_ == nullptr || model_.Shown() >= model_.Size()) return;
   // At the bottom before the insertion: a view whose lines all fit stands
   // there too, so a list that starts short follows its rows once they overflow.
   const QScrollBar* bar = list_->verticalScrollBar();
   const bool atBottom = follow && bar->value() == bar->maximum();
-  QStringList texts;
-  texts.reserve(static_cast<qsizetype>(lines_.size() - shown_));
-  for (size_t i = shown_; i < lines_.size(); ++i) texts.append(BytesToDisplay(lines_[i].bytes));
-  shown_ = lines_.size();
-  Quietly([&] { list_->addItems(texts); });
+  Quietly([this] { model_.Show(); });
   if (atBottom) list_->scrollToBottom();
 }
 
 void THIWinList::SelectLine(int index) {
   ShowPending(!bulk_);
-  Quietly([&] {
-    if (index >= 0 && index < list_->count())
-      list_->setCurrentRow(index);
-    else
-      list_->setCurrentRow(-1);
-  });
+  // As a click would: the line becomes current and, in a single-selection
+  // list, the only selected one; an index that names no line clears both.
+  const QModelIndex at = index >= 0 && index < LineCount() ? model_.index(index) : QModelIndex();
+  const auto how = list_->selectionMode() == QAbstractItemView::SingleSelection
+                       ? QItemSelectionModel::ClearAndSelect
+                       : QItemSelectionModel::SelectCurrent;
+  Quietly([&] { list_->selectionModel()->setCurrentIndex(at, how); });
 }
 
 void THIWinList::SetLine(const TData& index, const TData& text) {
   const int i = ValueToInteger(index);
-  if (i < 0 || static_cast<size_t>(i) >= lines_.size()) return;
-  lines_[static_cast<size_t>(i)].bytes = ValueToString(text);
-  if (static_cast<size_t>(i) >= shown_) return;  // shown with its new text when its turn comes
-  QListWidgetItem* item = list_->item(i);
-  item->setText(BytesToDisplay(lines_[static_cast<size_t>(i)].bytes));
-  // A sorted control moves the changed line to its place; the store follows.
-  const int moved = list_->row(item);
-  if (moved > i) std::rotate(lines_.begin() + i, lines_.begin() + i + 1, lines_.begin() + moved + 1);
-  if (moved < i) std::rotate(lines_.begin() + moved, lines_.begin() + i, lines_.begin() + i + 1);
+  if (i < 0 || static_cast<size_t>(i) >= model_.Size()) return;
+  const size_t row = static_cast<size_t>(i);
+  model_.SetBytes(row, ValueToString(text));
+  if (!sorted_) return;
+  // A sorted list moves the changed line to its place among the others.
+  const size_t to = model_.SortedRow(BytesToDisplay(model_.Lines()[row].bytes), row);
+  Quietly([&] { model_.Move(row, to); });
 }
 
 void THIWinList::doAdd(TData& d, uint16_t) {
   // The record is overwritten by the tail event at the end, so the text is
   // taken out of it, and the item value read after it costs no text copy.
   const std::string text = TakeTextPoint(d, dataStr);
-  int index;
-  if (AddType == 0) {
-    index = AddLine(text);
-  } else {
-    ShowPending(false);
-    index = InsertShown(0, text);
-  }
+  const int index = AddType == 0 ? AddLine(text) : InsertShown(0, text);
   if (SelectAdd != 0) SelectLine(index);
   TData value;
   ReadValuePoint(d, dataItemValue, nullptr, value);
-  if (IsInteger(value) && index >= 0 && static_cast<size_t>(index) < lines_.size())
-    lines_[static_cast<size_t>(index)].value = static_cast<int32_t>(value.IntValue);
+  if (IsInteger(value) && index >= 0 && static_cast<size_t>(index) < model_.Size())
+    model_.SetValue(static_cast<size_t>(index), static_cast<int32_t>(value.IntValue));
   SetTailNull(d, onChange);
 }
 
 void THIWinList::doClear(TData& d, uint16_t) {
-  Quietly([this] { list_->clear(); });
-  lines_.clear();
-  shown_ = 0;
+  ClearLines();
   SetTailNull(d, onChange);
 }
 
 void THIWinList::varText(TData& d, uint16_t) {
-  std::vector<std::string> lines;
-  CopyLines(lines);
+  const std::vector<TLineModel::TLine>& lines = model_.Lines();
   size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
+  for (const TLineModel::TLine& line : lines) size += line.bytes.size() + 2;
   std::string text;
   text.reserve(size);
-  for (const std::string& line : lines) {
-    text += line;
+  for (const TLineModel::TLine& line : lines) {
+    text += line.bytes;
     text += "\r\n";
   }
-  if (!lines.empty() && !lines.back().empty()) text.resize(text.size() - 2);
+  if (!lines.empty() && !lines.back().bytes.empty()) text.resize(text.size() - 2);
   MakeString(d, std::move(text));
 }
 
@@ -178,10 +164,10 @@ void THIWinList::SelectionChanged() {
   if (quiet_ > 0) return;
   int index = -1;
   if (list_->selectionMode() == QAbstractItemView::SingleSelection) {
-    const QList<QListWidgetItem*> selected = list_->selectedItems();
-    if (!selected.isEmpty()) index = list_->row(selected.first());
+    const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
+    if (!selected.isEmpty()) index = selected.first().row();
   } else {
-    index = list_->currentRow();
+    index = list_->currentIndex().row();
   }
   TData value;
   if (DataType == 1)

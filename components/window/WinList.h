@@ -1,24 +1,25 @@
 // WinList: the base of list-like window components.
 //
-// THIWinList keeps its lines itself: every line's original bytes and its
-// 32-bit item value, in order. Every point, Lines and Text read this store,
-// so they see a line as soon as it is added. A QListWidget shows the lines
-// through BytesToDisplay. Lines appended one at a time reach the control in
-// one batch when control returns to the event loop (or as soon as anything
-// asks for the control); while the view stands at its bottom, it follows
-// them. The bulk operations of the derived classes are written against the
-// virtual line operations below.
+// THIWinList keeps its lines in a TLineModel: every line's original bytes and
+// its 32-bit item value, in order. Every point, Lines and Text read the model,
+// so they see a line as soon as it is added. A QListView shows the lines
+// through BytesToDisplay, converting only the rows it paints. Lines appended
+// one at a time reach the view in one batch when control returns to the event
+// loop (or as soon as anything asks for the view); while the view stands at
+// its bottom, it follows them. The bulk operations of the derived classes are
+// written against the virtual line operations below.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include <QListWidget>
+#include <QListView>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 
+#include "LineModel.h"
 #include "Share.h"
 #include "Win.h"
 
@@ -71,12 +72,17 @@ class THIWinList : public THIWin {
   std::string LineText(int index) const;
   // Item value of a line; -1 for an index that names no line.
   int32_t ItemValue(int index) const;
-  // The control, holding every line added so far.
-  QListWidget* ListWidget();
+  // The view, holding every line added so far.
+  QListView* ListWidget();
 
  protected:
-  // Set by the concrete component when it creates its control.
-  void AttachList(QListWidget* list);
+  // Set by the concrete component when it creates its view.
+  void AttachList(QListView* list);
+  // On: every line goes to the place that keeps the lines in ascending order
+  // of their display texts (a line added or changed, before equal lines).
+  void KeepSorted(bool on) { sorted_ = on; }
+  QItemSelectionModel* Selection() const { return list_->selectionModel(); }
+  QModelIndex RowIndex(int row) const { return model_.index(row); }
   // Runs a change of the selection made by the program, not by the user:
   // such a change never reaches onClick.
   template <class F>
@@ -87,28 +93,23 @@ class THIWinList : public THIWin {
   }
 
  private:
-  struct TLine {
-    std::string bytes;
-    int32_t value = 0;
-  };
-
   void SelectionChanged();
-  // Puts the lines not yet in the control into it with one insertion. With
-  // follow, a view standing at its bottom scrolls on to the new last line.
+  // Tells the view of the lines it does not know yet, with one insertion.
+  // With follow, a view standing at its bottom scrolls on to the new last line.
   void ShowPending(bool follow);
-  // Lines go into the control one by one where it places them itself.
-  bool Sorted() const;
-  // Inserts one line into the control and the store at once; the control
-  // gives the index (a sorted control chooses it).
+  // Inserts one line and shows it at once; a sorted list places it itself.
+  // Returns the line's index.
   int InsertShown(int row, const std::string& text);
+  // Removes every line and the selection without a click.
+  void ClearLines();
 
-  QPointer<QListWidget> list_;
+  QPointer<QListView> list_;
   QMetaObject::Connection selectionChanged_;
   int quiet_ = 0;
-  std::vector<TLine> lines_;
-  // lines_[0 .. shown_) are in the control, in the same order; the rest
-  // waits for ShowPending.
-  size_t shown_ = 0;
+  // The view outlives this part of the component; ~THIWinList takes the
+  // model away from it first.
+  TLineModel model_;
+  bool sorted_ = false;
   bool bulk_ = false;         // between BeginUpdate and EndUpdate
   bool showPosted_ = false;   // a ShowPending is queued on the event loop
   QObject showContext_;       // receiver of that queued call; dies with this

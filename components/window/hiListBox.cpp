@@ -1,15 +1,15 @@
 #include "hiListBox.h"
 
-#include <QListWidget>
-#include <QListWidgetItem>
+#include <QItemSelectionModel>
+#include <QListView>
 
 THIListBox::THIListBox(QWidget* parent) : THILWinList(parent) {}
 
 void THIListBox::Init() {
-  auto* list = new QListWidget(Parent());
+  auto* list = new QListView(Parent());
   list->setSelectionMode(MultiSelect != 0 ? QAbstractItemView::MultiSelection
                                           : QAbstractItemView::SingleSelection);
-  list->setSortingEnabled(Sort != 0);
+  KeepSorted(Sort != 0);
   // Every line is one text line high: a line feed inside a line does not
   // make its row taller, and long lists lay out quickly.
   list->setUniformItemSizes(true);
@@ -25,7 +25,7 @@ void THIListBox::SelectLine(int index) {
     THILWinList::SelectLine(index);
     return;
   }
-  QListWidgetItem* item = ListWidget()->item(index);
-  if (!item) return;
-  Quietly([&] { item->setSelected(!item->isSelected()); });
+  ListWidget();  // the lines added so far are rows of the view
+  if (index < 0 || index >= LineCount()) return;
+  Quietly([&] { Selection()->select(RowIndex(index), QItemSelectionModel::Toggle); });
 }

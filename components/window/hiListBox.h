@@ -1,4 +1,4 @@
-// hiListBox: the scrolling list of text lines, over a QListWidget.
+// hiListBox: the scrolling list of text lines, over a QListView.
 #pragma once
 
 #include <cstdint>
