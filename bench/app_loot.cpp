@@ -56,6 +56,10 @@ void BM_WindowLootPath(benchmark::State& state) {
     state.PauseTiming();
     TData none;
     schema.DropList->doClear(none, 0);
+    // A page that comes more than a display frame after the last one, as the
+    // pages of a walk do: the list shows its rows at the next pass of the
+    // loop instead of waiting for the next frame.
+    RunFor(20);
     state.ResumeTiming();
     TMemoryStream stream(page);
     FireStream(hub, &stream);

@@ -1,9 +1,18 @@
 #include "WinList.h"
 
+#include <algorithm>
+
 #include <QItemSelectionModel>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "DisplayText.h"
+
+namespace {
+// A display frame at 60 Hz, in ms: lines that keep coming reach the view no
+// more often than this.
+constexpr qint64 kFrameMs = 16;
+}  // namespace
 
 THIWinList::THIWinList(QWidget* parent) : THIWin(parent) {}
 
@@ -75,16 +84,18 @@ int THIWinList::AddLine(const std::string& text) {
   if (sorted_) return InsertShown(static_cast<int>(model_.SortedRow(BytesToDisplay(text))), text);
   model_.Append(text);
   // One queued call shows every line appended until the loop runs it; a bulk
-  // change shows its lines at its end.
+  // change shows its lines at its end. Lines that keep coming (page after
+  // page from a fast server) are shown once a display frame, not once a
+  // page: every show repaints the rows in sight, which costs more than
+  // making the rows did.
   if (!bulk_ && !showPosted_) {
     showPosted_ = true;
-    QMetaObject::invokeMethod(
-        &showContext_,
-        [this] {
-          showPosted_ = false;
-          ShowPending(true);
-        },
-        Qt::QueuedConnection);
+    const qint64 sinceShow = lastShow_.isValid() ? lastShow_.elapsed() : kFrameMs;
+    QTimer::singleShot(static_cast<int>(std::max<qint64>(0, kFrameMs - sinceShow)), Qt::PreciseTimer,
+                       &showContext_, [this] {
+                         showPosted_ = false;
+                         ShowPending(true);
+                       });
   }
   return static_cast<int>(model_.Size() - 1);
 }
@@ -103,6 +114,7 @@ void THIWinList::ShowPending(bool follow) {
   const QScrollBar* bar = list_->verticalScrollBar();
   const bool atBottom = follow && bar->value() == bar->maximum();
   Quietly([this] { model_.Show(); });
+  lastShow_.start();
   if (atBottom) list_->scrollToBottom();
 }
 

@@ -5,8 +5,9 @@
 // so they see a line as soon as it is added. A QListView shows the lines
 // through BytesToDisplay, converting only the rows it paints. Lines appended
 // one at a time reach the view in one batch when control returns to the event
-// loop (or as soon as anything asks for the view); while the view stands at
-// its bottom, it follows them. The bulk operations of the derived classes are
+// loop (or as soon as anything asks for the view), at most once a display
+// frame while lines keep coming; while the view stands at its bottom, it
+// follows them. The bulk operations of the derived classes are
 // written against the virtual line operations below.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QListView>
 #include <QMetaObject>
 #include <QObject>
@@ -113,4 +115,5 @@ class THIWinList : public THIWin {
   bool bulk_ = false;         // between BeginUpdate and EndUpdate
   bool showPosted_ = false;   // a ShowPending is queued on the event loop
   QObject showContext_;       // receiver of that queued call; dies with this
+  QElapsedTimer lastShow_;    // since the view last got new lines
 };
