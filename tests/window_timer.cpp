@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "flow_probe.h"
+#include "Probe.h"
 #include "hiTimer.h"
 #include "loop_wait.h"
 
