@@ -24,6 +24,7 @@
 #include <httplib.h>
 
 #include "NpcPage.h"
+#include "bench_support.h"
 
 #ifndef DM_DROPMINER
 #define DM_DROPMINER "dropminer"
@@ -199,9 +200,7 @@ int main(int argc, char** argv) {
       small << "/" << TServer::kSmallIds + i << "\r\n";
     }
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (RunBenchmarks(argc, argv) != 0) return 1;
   PrintSummary();
   return 0;
 }

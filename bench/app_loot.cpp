@@ -15,6 +15,8 @@
 
 #include "../tests/loop_wait.h"
 #include "../tests/text_loot_wiring.h"
+#include "bench_app.h"
+#include "bench_support.h"
 #include "NpcPage.h"
 #include "Stream.h"
 #include "hiMainForm_1FEF530.h"
@@ -147,37 +149,14 @@ void BM_OnePassFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_OnePassFloor)->Args({20000, 5 << 20})->Args({300, 300 << 10})->Unit(benchmark::kMillisecond);
 
-// Keeps the times per iteration of each benchmark's runs (one per
-// repetition), by function and arguments.
-class TRecorder : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, std::vector<double>> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-        seconds[run.run_name.function_name + "/" + run.run_name.args].push_back(
-            run.real_accumulated_time / static_cast<double>(run.iterations));
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  // The median of the runs; 0 when there was none.
-  double Median(const std::string& name) const {
-    const auto it = seconds.find(name);
-    if (it == seconds.end() || it->second.empty()) return 0.0;
-    std::vector<double> v = it->second;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-};
-
 // The window beside the components, the components beside the floor.
-void PrintRatios(const TRecorder& recorder) {
+void PrintRatios(const TRunTimes& times) {
   std::printf("\n%-16s %10s %12s %10s %16s %14s\n", "page", "window ms", "component ms", "floor ms",
               "window/component", "component/floor");
   for (const char* args : {"20000/5242880", "300/307200"}) {
-    const double window = recorder.Median(std::string("BM_WindowLootPath/") + args);
-    const double component = recorder.Median(std::string("BM_ComponentLootPath/") + args);
-    const double floor = recorder.Median(std::string("BM_OnePassFloor/") + args);
+    const double window = times.Median(std::string("BM_WindowLootPath/") + args);
+    const double component = times.Median(std::string("BM_ComponentLootPath/") + args);
+    const double floor = times.Median(std::string("BM_OnePassFloor/") + args);
     if (window == 0.0 || component == 0.0 || floor == 0.0) continue;
     std::printf("%-16s %10.2f %12.2f %10.2f %9.2fx (<=1.5) %7.2fx (<=4)\n", args, window * 1e3, component * 1e3,
                 floor * 1e3, window / component, component / floor);
@@ -187,14 +166,9 @@ void PrintRatios(const TRecorder& recorder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  THIWebBrowser::PrepareEnvironment();
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TRecorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
-  benchmark::Shutdown();
-  PrintRatios(recorder);
+  QApplication app = OffscreenApplication(argc, argv);
+  TRunTimes times;
+  if (RunBenchmarks(argc, argv, &times) != 0) return 1;
+  PrintRatios(times);
   return 0;
 }

@@ -26,6 +26,8 @@
 #include "../tests/loop_wait.h"
 #include "Entry.h"
 #include "NpcPage.h"
+#include "bench_app.h"
+#include "bench_support.h"
 #include "hiMainForm_1FEF530.h"
 
 namespace {
@@ -272,17 +274,12 @@ void PrintSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  THIWebBrowser::PrepareEnvironment();
-  QApplication app(argc, argv);
+  QApplication app = OffscreenApplication(argc, argv);
   InstallResources();
   curl_global_init(CURL_GLOBAL_DEFAULT);
   TPageServer server;
   g_server = &server;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (RunBenchmarks(argc, argv) != 0) return 1;
   PrintSummary();
   return 0;
 }

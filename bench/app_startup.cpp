@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Entry.h"
+#include "bench_support.h"
 #include "hiMainForm_1FEF530.h"
 
 namespace {
@@ -163,8 +164,6 @@ int main(int argc, char** argv) {
   const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return 1;
   g_self.assign(path, static_cast<size_t>(length));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (RunBenchmarks(argc, argv) != 0) return 1;
   return 0;
 }

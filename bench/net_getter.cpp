@@ -19,6 +19,7 @@
 #include "../tests/loop_wait.h"
 #include "../tests/netqt_server.h"  // the tests' loopback server
 #include "Share.h"
+#include "bench_support.h"
 #include "hiHTTP_Get.h"
 
 namespace {
@@ -127,9 +128,7 @@ int main(int argc, char** argv) {
   EnableDispatch();
   TServer server;
   g_server = &server;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (RunBenchmarks(argc, argv) != 0) return 1;
   PrintSummary();
   return 0;
 }

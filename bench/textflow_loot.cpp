@@ -13,6 +13,7 @@
 #include "../tests/text_loot_wiring.h"
 #include "NpcPage.h"
 #include "Stream.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -89,20 +90,6 @@ void BM_MemchrFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_MemchrFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Keeps the time per iteration of each run, by run name.
-class TRecorder : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 // Writes the pages for the Python script and returns its seconds per page.
 std::map<std::string, double> RunPeer() {
   std::map<std::string, double> result;
@@ -134,24 +121,21 @@ std::map<std::string, double> RunPeer() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TRecorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
-  benchmark::Shutdown();
+  TRunTimes times;
+  if (RunBenchmarks(argc, argv, &times) != 0) return 1;
 
   const auto peer = RunPeer();
   std::printf("\n%-16s %12s %12s %12s %10s %10s\n", "page", "C++ ms", "memchr ms", "Python ms", "vs Python",
               "vs memchr");
   for (size_t i = 0; i < 2; ++i) {
     const std::string arg = "/" + std::to_string(i);
-    const auto cpp = recorder.seconds.find("BM_LootPath" + arg);
-    const auto floor = recorder.seconds.find("BM_MemchrFloor" + arg);
+    const double cpp = times.Median("BM_LootPath" + arg);
+    const double floor = times.Median("BM_MemchrFloor" + arg);
     const auto py = peer.find(kPages[i].name);
-    if (cpp == recorder.seconds.end() || floor == recorder.seconds.end()) continue;
+    if (cpp == 0.0 || floor == 0.0) continue;
     const double pyMs = py == peer.end() ? 0.0 : py->second * 1e3;
-    std::printf("%-16s %12.3f %12.4f %12.3f %9.1fx %9.1fx\n", kPages[i].name, cpp->second * 1e3, floor->second * 1e3,
-                pyMs, pyMs > 0 ? py->second / cpp->second : 0.0, cpp->second / floor->second);
+    std::printf("%-16s %12.3f %12.4f %12.3f %9.1fx %9.1fx\n", kPages[i].name, cpp * 1e3, floor * 1e3, pyMs,
+                pyMs > 0 ? py->second / cpp : 0.0, cpp / floor);
   }
   return 0;
 }

@@ -27,6 +27,8 @@
 #include <benchmark/benchmark.h>
 
 #include "Share.h"
+#include "bench_app.h"
+#include "bench_support.h"
 #include "hiWebBrowser.h"
 
 namespace {
@@ -230,11 +232,6 @@ BENCHMARK(BM_LabelPagesFloor)->Iterations(20)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  THIWebBrowser::PrepareEnvironment();
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  QApplication app = OffscreenApplication(argc, argv);
+  return RunBenchmarks(argc, argv);
 }

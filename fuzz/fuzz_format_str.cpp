@@ -12,16 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "Probe.h"
 #include "Share.h"
+#include "TextRecorder.h"
 #include "fuzz_check.h"
 #include "hiFormatStr.h"
 
 namespace {
-
-struct TArg {
-  std::string text;
-  void varText(TData& d, uint16_t) { MakeString(d, text); }
-};
 
 using TKeep = std::function<bool(std::string_view rest)>;
 
@@ -41,46 +38,37 @@ void PlainReplaceAll(std::string& t, const std::string& s, const std::string& r,
   }
 }
 
-std::string PlainFormat(std::string w, const std::vector<TArg>& args) {
+std::string PlainFormat(std::string w, const std::vector<TSource>& args) {
   const std::string percent(1, '\0'), mark(1, '\x01');
   PlainReplaceAll(w, "%%", percent);
   const TKeep notBeforeDigit = [](std::string_view rest) { return rest.empty() || rest[0] < '0' || rest[0] > '9'; };
   for (size_t i = 0; i < args.size(); ++i)
-    PlainReplaceAll(w, "%" + std::to_string(i + 1), mark + args[i].text, &notBeforeDigit);
+    PlainReplaceAll(w, "%" + std::to_string(i + 1), mark + args[i].answer.StrValue, &notBeforeDigit);
   PlainReplaceAll(w, mark, "");
   PlainReplaceAll(w, percent, "%");
   return w;
 }
 
-struct TSink {
-  std::string text;
-  int count = 0;
-  void doText(TData& d, uint16_t) {
-    text = ValueToString(d);
-    ++count;
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  std::vector<TArg> args(in.ConsumeIntegralInRange<size_t>(0, 12));
-  for (TArg& a : args) a.text = in.ConsumeRandomLengthString(256);
+  std::vector<TSource> args(in.ConsumeIntegralInRange<size_t>(0, 12));
+  for (TSource& a : args) a.answer = StringValue(in.ConsumeRandomLengthString(256));
   const std::string mask = in.ConsumeRemainingBytesAsString();
 
   EnableDispatch();
   THIFormatStr format;
   format.Mask = mask;
   format.SetCount(static_cast<int>(args.size()));
-  for (size_t i = 0; i < args.size(); ++i) format.dataArg[i] = Link<&TArg::varText>(&args[i]);
-  TSink sink;
-  format.onFormatted = Link<&TSink::doText>(&sink);
+  for (size_t i = 0; i < args.size(); ++i) format.dataArg[i] = args[i].link();
+  TTextRecorder sink;
+  format.onFormatted = sink.Point();
   FireNull(Link<&THIFormatStr::doString>(&format));
 
   const std::string expected = PlainFormat(mask, args);
-  FUZZ_CHECK(sink.count == 1, mask);
-  FUZZ_CHECK(sink.text == expected, mask);
+  FUZZ_CHECK(sink.texts.size() == 1, mask);
+  FUZZ_CHECK(sink.texts.back() == expected, mask);
   FUZZ_CHECK(format.Text() == expected, mask);
   return 0;
 }

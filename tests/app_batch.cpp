@@ -199,9 +199,7 @@ TEST_F(BatchTest, ScriptIsTheWindowsWholeScriptWithOneRequestAPage) {
   // One GET a page, in list order: no size query.
   EXPECT_EQ(server.Log(), (std::vector<std::string>{"701", "702", "703", "704", "705", "707", "706"}));
 
-  DisableDispatch();
-  auto schema = std::make_unique<TClassMainForm_1FEF530>(server.Base());
-  EnableDispatch();
+  auto schema = MakeSchema(server.Base());
   schema->MainForm->Control()->show();
   TData name;
   MakeString(name, list);

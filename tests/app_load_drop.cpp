@@ -4,24 +4,14 @@
 
 namespace {
 
-const std::string kBase = "http://127.0.0.1:9/npc/";
 const std::vector<std::string> kDrop = {"INSERT INTO droplist VALUES", "(1, 2, 3, 4, 5),"};
 
-class LoadDrop : public ::testing::Test {
+class LoadDrop : public SchemaInFolder {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    oldDir_ = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    DisableDispatch();
-    schema = std::make_unique<TClassMainForm_1FEF530>(kBase);
-    EnableDispatch();
+    SchemaInFolder::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     header = ListLines(*schema);
-  }
-  void TearDown() override {
-    DisableDispatch();
-    schema.reset();
-    QDir::setCurrent(oldDir_);
   }
   void WriteDropFile(const std::string& bytes) {
     QFile f(dir.filePath("lootatlasdrop.txt"));
@@ -30,12 +20,7 @@ class LoadDrop : public ::testing::Test {
   }
   void Click() { QTest::mouseClick(schema->LoadDropButton->Button(), Qt::LeftButton); }
 
-  QTemporaryDir dir;
-  std::unique_ptr<TClassMainForm_1FEF530> schema;
   std::vector<std::string> header;
-
- private:
-  QString oldDir_;
 };
 
 TEST_F(LoadDrop, AsksBeforeCollectedRowsAreReplaced) {

@@ -141,9 +141,7 @@ class WindowDriver : public ::testing::Test {
   }
 
   void Build(const std::string& base) {
-    DisableDispatch();
-    schema = std::make_unique<TClassMainForm_1FEF530>(base);
-    EnableDispatch();
+    schema = MakeSchema(base);
     schema->MainForm->Control()->show();
   }
 

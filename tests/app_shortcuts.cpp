@@ -1,7 +1,5 @@
 // The SQL list's keys after the dialogs of the main window have been used the
 // way a user uses them: a path typed into the name field, then Enter.
-#include <optional>
-
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
@@ -11,8 +9,6 @@
 #include "loop_wait.h"
 
 namespace {
-
-const std::string kBase = "http://127.0.0.1:9/npc/";
 
 // Types text into the name field of a file dialog, waits for the name
 // completer to offer it and presses Enter in it, as a user does. The dialog's
@@ -25,12 +21,12 @@ void TypeNameAndEnter(QFileDialog* dialog, const QString& text, bool& completerS
   ASSERT_NE(name, nullptr);
   ASSERT_NE(model, nullptr);
   const QModelIndex folder = model->index(dialog->directory().absolutePath());
-  EXPECT_TRUE(RunEventsUntil([&] { return model->rowCount(folder) > 0 && QApplication::activeWindow() == dialog; }))
+  EXPECT_TRUE(RunUntil([&] { return model->rowCount(folder) > 0 && QApplication::activeWindow() == dialog; }, 10000))
       << "the dialog did not become the active window with its folder read";
   name->setFocus();
   QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);  // over any name already there
   QTest::keyClicks(name, text);
-  completerShown = RunEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000);
+  completerShown = RunUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000);
   // With the popup open the keys go to it, as the window system sends them.
   QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
   if (dialog->isVisible()) {
@@ -55,17 +51,13 @@ class TWindowManager : public QObject {
   QWidget* owner_;
 };
 
-class Shortcuts : public ::testing::Test {
+// The dialogs open in the fixture's empty folder, so what the completer
+// offers stays the same.
+class Shortcuts : public SchemaInFolder {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    oldDir_ = QDir::currentPath();
-    // The dialogs open in the current folder; the temporary one holds only
-    // what a test puts there, so what the completer offers stays the same.
-    QDir::setCurrent(dir.path());
-    DisableDispatch();
-    schema = std::make_unique<TClassMainForm_1FEF530>(kBase);
-    EnableDispatch();
+    SchemaInFolder::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     form = schema->MainForm->Control();
     list = schema->DropList->ListWidget();
     form->show();
@@ -75,9 +67,7 @@ class Shortcuts : public ::testing::Test {
   }
   void TearDown() override {
     windowManager.reset();
-    DisableDispatch();
-    schema.reset();
-    QDir::setCurrent(oldDir_);
+    SchemaInFolder::TearDown();
   }
 
   QString WriteList(const char* name) {
@@ -90,13 +80,13 @@ class Shortcuts : public ::testing::Test {
 
   // Runs answer on the next file dialog once it is open.
   void AnswerFileDialog(std::function<void(QFileDialog*)> answer) {
-    fileAnswerer_.emplace(std::move(answer), TModalAnswerer<QFileDialog>::Once);
+    answers_.WhenOpen<QFileDialog>(std::move(answer), 20);
   }
 
   // Once the dialogs are gone the main window is active again, no popup is
   // left and the three keys of the SQL list run their actions.
   void ExpectKeysWork() {
-    EXPECT_TRUE(RunEventsUntil([&] { return QApplication::activeWindow() == form; }))
+    EXPECT_TRUE(RunUntil([&] { return QApplication::activeWindow() == form; }, 10000))
         << "the main window did not become active again";
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a popup of a dialog outlived it";
     TDropListMenu& menu = *schema->DropListMenu();
@@ -113,7 +103,7 @@ class Shortcuts : public ::testing::Test {
     });
     EXPECT_TRUE(Press(menu.SaveAction(), Qt::CTRL | Qt::Key_S));
     EXPECT_TRUE(asked);
-    EXPECT_TRUE(RunEventsUntil([&] { return QApplication::activeWindow() == form; }));
+    EXPECT_TRUE(RunUntil([&] { return QApplication::activeWindow() == form; }, 10000));
   }
 
   // Focuses the list and presses the keys on it; answers whether the list's
@@ -127,15 +117,12 @@ class Shortcuts : public ::testing::Test {
     return ran;
   }
 
-  QTemporaryDir dir;
-  std::unique_ptr<TClassMainForm_1FEF530> schema;
   QWidget* form = nullptr;
   QListView* list = nullptr;
   std::unique_ptr<TWindowManager> windowManager;
-  std::optional<TModalAnswerer<QFileDialog>> fileAnswerer_;
 
  private:
-  QString oldDir_;
+  TOneShotAnswers answers_;
 };
 
 TEST_F(Shortcuts, WorkAfterAListIsChosenByTypingItsPath) {

@@ -155,9 +155,7 @@ class SqlLoadTest : public ::testing::Test {
   // file into a fresh database and reads the table back.
   void Check(const TCase& c) {
     SCOPED_TRACE(c.what);
-    DisableDispatch();
-    auto schema = std::make_unique<TClassMainForm_1FEF530>(kBase);
-    EnableDispatch();
+    auto schema = MakeSchema(kBase);
     c.fill(*schema);
     const std::vector<std::string> lines = ListLines(*schema);
 

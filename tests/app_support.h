@@ -3,12 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,18 +46,6 @@ class TResourcesEnvironment : public ::testing::Environment {
   const auto* const kResources = ::testing::AddGlobalTestEnvironment(new TResourcesEnvironment); \
   }
 
-// Runs the event loop until done() holds or ms milliseconds have passed;
-// answers done() at the end.
-inline bool RunEventsUntil(const std::function<bool()>& done, int ms = 10000) {
-  QDeadlineTimer deadline(ms);
-  QTimer wake;  // makes sure the wait ends at the deadline
-  wake.setSingleShot(true);
-  wake.start(ms);
-  while (!done() && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  return done();
-}
-
 // What a modal box showed before the test answered it.
 struct TSeenBox {
   QString title;
@@ -87,6 +75,41 @@ class TBoxAnswerer {
   }
   std::function<bool()> mainVisible_;
   TModalAnswerer<QMessageBox> answerer_{[this](QMessageBox* box) { Answer(box); }};
+};
+
+// The schema made as the program makes it: dispatching is off while it is
+// built and on afterwards, as the main form's start turns it on (without the
+// start's boxes).
+inline std::unique_ptr<TClassMainForm_1FEF530> MakeSchema(const std::string& base) {
+  DisableDispatch();
+  auto schema = std::make_unique<TClassMainForm_1FEF530>(base);
+  EnableDispatch();
+  return schema;
+}
+
+// A test on a schema whose current folder is an empty temporary one: the
+// program reads and writes its files there and its dialogs open there, so
+// they see only what the test puts there. The folder the test began in is
+// current again afterwards. No server answers on the schema's base address.
+class SchemaInFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    oldDir_ = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    schema = MakeSchema("http://127.0.0.1:9/npc/");
+  }
+  void TearDown() override {
+    DisableDispatch();
+    schema.reset();
+    QDir::setCurrent(oldDir_);
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<TClassMainForm_1FEF530> schema;
+
+ private:
+  QString oldDir_;
 };
 
 inline std::vector<std::string> ListLines(const TClassMainForm_1FEF530& s) { return s.DropList->Lines(); }

@@ -163,16 +163,6 @@ class FailedPages : public WindowDriver {
   }
 };
 
-TTestServer::TAnswer Answer(std::string bytes, bool hold, bool close, int trickleMs = 0, std::string rest = {}) {
-  TTestServer::TAnswer a;
-  a.Bytes = std::move(bytes);
-  a.Hold = hold;
-  a.Close = close;
-  a.TrickleMs = trickleMs;
-  a.Rest = std::move(rest);
-  return a;
-}
-
 TEST_F(FailedPages, EachKindNamesTheIdAndTheReason) {
   const std::string head5000 = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n";
   const struct {

@@ -15,9 +15,7 @@ const std::string kBase = "http://127.0.0.1:9/npc/";
 class SchemaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DisableDispatch();
-    schema = std::make_unique<TClassMainForm_1FEF530>(kBase);
-    EnableDispatch();  // as the main form's start does, without showing boxes
+    schema = MakeSchema(kBase);
   }
   void TearDown() override {
     DisableDispatch();

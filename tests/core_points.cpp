@@ -4,22 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Probe.h"
 #include "Share.h"
 #include "Stream.h"
 
 namespace {
 
-
-// A variable point that answers a fixed value and counts how often it was asked.
-struct Source {
-  TData answer;
-  int asked = 0;
-  void varValue(TData& d, uint16_t) {
-    ++asked;
-    d = answer;
-  }
-  // A source that writes nothing at all.
-  void varSilent(TData&, uint16_t) { ++asked; }
+// A data point that writes nothing at all.
+struct Silent {
+  void varSilent(TData&, uint16_t) {}
 };
 
 // Records every value it is fired with.
@@ -187,8 +180,8 @@ TEST_F(Points, SwitchingDispatchOffInsideAChainStopsIt) {
 // ---------------------------------------------------------------- reading rules
 
 TEST_F(Points, ReadTextPointRules) {
-  Source src;
-  const TPointLink linked = Link<&Source::varValue>(&src);
+  TSource src;
+  const TPointLink linked = src.link();
   const TPointLink none;
   const struct {
     const char* name;
@@ -217,8 +210,8 @@ TEST_F(Points, ReadTextPointRules) {
 }
 
 TEST_F(Points, ReadIntAndRealPointRules) {
-  Source src;
-  const TPointLink linked = Link<&Source::varValue>(&src);
+  TSource src;
+  const TPointLink linked = src.link();
   const TPointLink none;
   {
     TData d = StringValue("42");
@@ -278,8 +271,8 @@ TEST_F(Points, ASingleIncomingValueIsReadOnce) {
 }
 
 TEST_F(Points, ReadValuePointRules) {
-  Source src;
-  const TPointLink linked = Link<&Source::varValue>(&src);
+  TSource src;
+  const TPointLink linked = src.link();
   const TPointLink none;
   TData second = StringValue("b");
   auto incoming = [&] {
@@ -346,8 +339,8 @@ TEST_F(Points, TakingAValueIntoItsOwnRecordKeepsIt) {
 
 TEST_F(Points, ReadStreamPointRules) {
   TMemoryStream own, incomingStream, fallback;
-  Source src;
-  const TPointLink linked = Link<&Source::varValue>(&src);
+  TSource src;
+  const TPointLink linked = src.link();
   const TPointLink none;
   auto streamData = [](TStream* s) {
     TData d;
@@ -381,8 +374,8 @@ TEST_F(Points, ReadStreamPointRules) {
 
 TEST_F(Points, ReadArrayPointRules) {
   auto rec = MakeArrayRecord(nullptr, [](const TData&, TData&) { return false; }, [] { return 0; }, nullptr);
-  Source src;
-  const TPointLink linked = Link<&Source::varValue>(&src);
+  TSource src;
+  const TPointLink linked = src.link();
   MakeArray(src.answer, rec.get());
   EXPECT_EQ(ReadArrayPoint(linked), rec.get());
   src.answer = IntegerValue(static_cast<int32_t>(reinterpret_cast<intptr_t>(rec.get())));
@@ -393,9 +386,10 @@ TEST_F(Points, ReadArrayPointRules) {
 }
 
 TEST_F(Points, AskPointAndAskInteger) {
-  Source src;
-  const TPointLink linked = Link<&Source::varValue>(&src);
-  const TPointLink silent = Link<&Source::varSilent>(&src);
+  TSource src;
+  const TPointLink linked = src.link();
+  Silent nothing;
+  const TPointLink silent = Link<&Silent::varSilent>(&nothing);
   TData out = StringValue("keep");
   AskPoint(out, TPointLink{});
   EXPECT_EQ(out.Tag, data_break);
@@ -424,9 +418,9 @@ TEST_F(Points, AskPointAndAskInteger) {
 TEST(DispatchOff, FiringDoesNothingAndLinkedPointsAnswerNull) {
   DisableDispatch();
   ASSERT_FALSE(DispatchEnabled());
-  Source src;
+  TSource src;
   src.answer = StringValue("answer");
-  const TPointLink linked = Link<&Source::varValue>(&src);
+  const TPointLink linked = src.link();
   Recorder rec;
   FireString(Link<&Recorder::doWork>(&rec), "x");
   EXPECT_TRUE(rec.texts.empty());

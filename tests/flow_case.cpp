@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "If_arg.h"
-#include "flow_probe.h"
+#include "Probe.h"
 #include "hiCase.h"
 
 namespace {

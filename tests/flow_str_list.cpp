@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flow_probe.h"
+#include "Probe.h"
 #include "hiArrayRW.h"
 #include "hiStrList.h"
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "Base64.h"
+#include "Probe.h"
 #include "loop_wait.h"
 #include "netqt_server.h"
 #include "netqt_support.h"
@@ -170,13 +171,10 @@ TEST_F(GetterRequest, AnAddressInTheIncomingValueGivesNoRangeWhenUrlIsLinked) {
   // The application's case: URL comes from a link and the incoming value is
   // the address text itself, which goes to Position and converts to 0.
   TTestServer server(Always(HttpAnswer("200 OK", "page")));
-  struct TSource {
-    std::string Text;
-    void varText(TData& d, uint16_t) { MakeString(d, Text); }
-  } source{server.Url("/linked")};
-  getter.dataURL = Link<&TSource::varText>(&source);
+  TSource source(StringValue(server.Url("/linked")));
+  getter.dataURL = source.link();
   TData value;
-  MakeString(value, source.Text);
+  MakeString(value, source.answer.StrValue);
   const auto requests = Fetch(server, value);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_TRUE(HeadersNamed(requests[0].Head, "Range:").empty());
@@ -457,17 +455,6 @@ struct TOutcomeCase {
 };
 constexpr const char* kRefuse = "refuse";
 constexpr const char* kNotHttp = "not http";
-
-TTestServer::TAnswer Answer(std::string bytes, bool hold = false, bool close = false,
-                            int trickleMs = 0, std::string rest = {}) {
-  TTestServer::TAnswer a;
-  a.Bytes = std::move(bytes);
-  a.Hold = hold;
-  a.Close = close;
-  a.TrickleMs = trickleMs;
-  a.Rest = std::move(rest);
-  return a;
-}
 
 TEST_P(GetterOutcome, StatusCompletenessAndFailureAreReportedAtTheEnd) {
   const auto head = [](int length) {
@@ -914,5 +901,3 @@ TEST(GetterThreaded, DestroyingWhileTheWorkerWaitsForTheMainThread) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) { return RunQtTests(argc, argv); }

@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 class TTestServer {
@@ -222,4 +223,16 @@ inline std::string HttpAnswer(const std::string& status, const std::string& body
                               const std::string& headers = {}) {
   return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
          headers + "\r\n" + body;
+}
+
+// What the server sends for a request: bytes at once, then as TAnswer says.
+inline TTestServer::TAnswer Answer(std::string bytes, bool hold = false, bool close = false, int trickleMs = 0,
+                                   std::string rest = {}) {
+  TTestServer::TAnswer a;
+  a.Bytes = std::move(bytes);
+  a.Hold = hold;
+  a.Close = close;
+  a.TrickleMs = trickleMs;
+  a.Rest = std::move(rest);
+  return a;
 }

@@ -42,5 +42,3 @@ TEST(GetterGates, ClosingAllGatesCancelsDownloadsAndDeliversNothingMore) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) { return RunQtTests(argc, argv); }

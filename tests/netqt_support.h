@@ -176,9 +176,3 @@ inline std::vector<std::string> HeadersNamed(const std::string& head, const std:
   return out;
 }
 
-inline int RunQtTests(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  EnableDispatch();
-  return RUN_ALL_TESTS();
-}

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "flow_probe.h"
+#include "Probe.h"
 #include "hiBlockFind.h"
 
 namespace {

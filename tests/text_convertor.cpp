@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Probe.h"
 #include "Stream.h"
-#include "flow_probe.h"
 #include "hiConvertor.h"
 
 namespace {

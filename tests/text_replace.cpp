@@ -6,29 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Probe.h"
 #include "Share.h"
+#include "TextRecorder.h"
 #include "hiReplace.h"
 
 namespace {
-
-struct Collector {
-  std::vector<std::string> texts;
-  std::vector<uint8_t> tags;
-  void doAdd(TData& d, uint16_t) {
-    texts.push_back(ValueToString(d));
-    tags.push_back(d.Tag);
-  }
-};
-
-// A variable point with a settable answer; counts the questions.
-struct Value {
-  TData answer;
-  int asked = 0;
-  void varValue(TData& d, uint16_t) {
-    ++asked;
-    d = answer;
-  }
-};
 
 // Answers the Skip question from a list, one answer per question, 0 when used up.
 struct SkipAnswers {
@@ -44,7 +27,7 @@ class Replace : public ::testing::Test {
  protected:
   void SetUp() override {
     EnableDispatch();
-    rep.onResult = Link<&Collector::doAdd>(&out);
+    rep.onResult = out.Point();
   }
   void TearDown() override { DisableDispatch(); }
   std::string Run(std::string text) {
@@ -52,7 +35,7 @@ class Replace : public ::testing::Test {
     return out.texts.empty() ? "<nothing>" : out.texts.back();
   }
   THIReplace rep;
-  Collector out;
+  TTextRecorder out;
 };
 
 TEST_F(Replace, PropertiesTable) {
@@ -111,9 +94,9 @@ TEST_F(Replace, SkipIsAskedPerOccurrenceAndKeepsOnNonZero) {
     EXPECT_EQ(Run(c.text), c.result) << c.text;
     EXPECT_EQ(skip.asked, c.asked) << c.text;
   }
-  Value breaker;  // a Skip source that answers Break counts as 0: replace
+  TSource breaker;  // a Skip source that answers Break counts as 0: replace
   breaker.answer.Tag = data_break;
-  rep.dataSkip = Link<&Value::varValue>(&breaker);
+  rep.dataSkip = breaker.link();
   EXPECT_EQ(Run("aaaa"), "bb");
   EXPECT_EQ(breaker.asked, 2);
 }
@@ -140,13 +123,13 @@ TEST_F(Replace, ReadsTextThenSubStrThenDestStrFromTheChain) {
 }
 
 TEST_F(Replace, LinkedPointsWinAndBreakFallsBackToTheProperty) {
-  Value text, sub, dest;
+  TSource text, sub, dest;
   text.answer = StringValue("x-y-z");
   sub.answer = StringValue("-");
   dest.answer = StringValue("=");
-  rep.dataText = Link<&Value::varValue>(&text);
-  rep.dataSubStr = Link<&Value::varValue>(&sub);
-  rep.dataDestStr = Link<&Value::varValue>(&dest);
+  rep.dataText = text.link();
+  rep.dataSubStr = sub.link();
+  rep.dataDestStr = dest.link();
   rep.SubStr = "y";
   rep.DestStr = "Y";
   EXPECT_EQ(Run("ignored"), "x=y=z");
@@ -166,7 +149,7 @@ TEST_F(Replace, PageFragmentThroughAChainOfReplaces) {
       {"{\"", "("}, {"id", nullptr}, {"\":", ", "}, {"\"pct,", ""},
       {"\"mia,", ""}, {"\"mxa,", ""}, {",\"n, \"", "),"}, {"-1", nullptr},
   };
-  Value npcId, zeroChance;
+  TSource npcId, zeroChance;
   npcId.answer = StringValue("215644");
   zeroChance.answer = StringValue("0.001");
   std::vector<THIReplace> chain(std::size(steps));
@@ -174,10 +157,10 @@ TEST_F(Replace, PageFragmentThroughAChainOfReplaces) {
     chain[i].SubStr = steps[i].sub;
     if (steps[i].dest != nullptr) chain[i].DestStr = steps[i].dest;
     chain[i].onResult = i + 1 < chain.size() ? Link<&THIReplace::doReplace>(&chain[i + 1])
-                                             : Link<&Collector::doAdd>(&out);
+                                             : out.Point();
   }
-  chain[1].dataDestStr = Link<&Value::varValue>(&npcId);
-  chain[7].dataDestStr = Link<&Value::varValue>(&zeroChance);
+  chain[1].dataDestStr = npcId.link();
+  chain[7].dataDestStr = zeroChance.link();
 
   const TPointLink first = Link<&THIReplace::doReplace>(&chain[0]);
   FireString(first, "{\"id\":1275,\"pct\":-1,\"mia\":1,\"mxa\":2,\"n\":\"");

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "DisplayText.h"
-#include "flow_probe.h"
+#include "Probe.h"
 #include "hiEdit.h"
 #include "hiLabel.h"
 #include "hiMainForm.h"

@@ -17,42 +17,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "ModalAnswerer.h"
+#include "Probe.h"
 #include "Share.h"
 #include "hiMessage.h"
 #include "hiODialog.h"
 #include "loop_wait.h"
 
 namespace {
-
-// Records every event it receives as "name" or "name:value".
-struct TRecorder {
-  std::vector<std::string> log;
-  std::vector<std::string> names;
-
-  void doEvent(TData& d, uint16_t index) {
-    const std::string value = d.Tag == data_null ? "" : ":" + ValueToString(d);
-    log.push_back(names[index] + value);
-  }
-  TPointLink Point(const std::string& name) {
-    names.push_back(name);
-    return Link<&TRecorder::doEvent>(this, static_cast<uint16_t>(names.size() - 1));
-  }
-};
-
-// Runs answer on the modal dialog of type T once it is open.
-template <class T>
-void WhenOpen(std::function<void(T*)> answer) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      answer(w);
-    }
-  });
-  timer->start();
-}
 
 QAbstractButton* ButtonOf(QMessageBox* box, QMessageBox::StandardButton which) {
   return box->button(which);
@@ -76,7 +48,15 @@ class Dialogs : public ::testing::Test {
     g_owner = nullptr;
     DisableDispatch();
   }
+  // Runs answer on the modal dialog of type T once it is open.
+  template <class T>
+  void WhenOpen(std::function<void(T*)> answer) {
+    answers_.WhenOpen<T>(std::move(answer));
+  }
   QString oldDir_;
+
+ private:
+  TOneShotAnswers answers_;
 };
 
 // ---------------------------------------------------------------- message box
@@ -114,7 +94,7 @@ TEST_P(MessageButtons, EachButtonGivesItsCodeThenItsEvent) {
     THIMessage msg;
     msg.Buttons = c.buttons;
     msg.Message = "question";
-    TRecorder rec;
+    TEventLog rec;
     msg.onResult = rec.Point("Result");
     msg.onOK = rec.Point("OK");
     msg.onCancel = rec.Point("Cancel");
@@ -136,8 +116,8 @@ TEST_P(MessageButtons, EachButtonGivesItsCodeThenItsEvent) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(seen, expected);
     const int code = c.codes[i];
-    EXPECT_EQ(rec.log, (std::vector<std::string>{"Result:" + std::to_string(code),
-                                                 eventNames[code]}));
+    EXPECT_EQ(rec.lines, (std::vector<std::string>{"Result:Integer:" + std::to_string(code),
+                                                   eventNames[code] + std::string(":NULL:")}));
   }
 }
 
@@ -287,7 +267,7 @@ TEST_F(Dialogs, MessageWhoseOwnerGoesAwayAnswersZero) {
   g_owner = owner;
   WindowHooks.OwnerWindow = [] { return static_cast<void*>(g_owner); };
   THIMessage msg;
-  TRecorder rec;
+  TEventLog rec;
   msg.onResult = rec.Point("Result");
   msg.onOK = rec.Point("OK");
   WhenOpen<QMessageBox>([&](QMessageBox*) {
@@ -295,7 +275,7 @@ TEST_F(Dialogs, MessageWhoseOwnerGoesAwayAnswersZero) {
     g_owner = nullptr;
   });
   FireNull(Link<&THIMessage::doMessage>(&msg));
-  EXPECT_EQ(rec.log, (std::vector<std::string>{"Result:0"}));
+  EXPECT_EQ(rec.lines, (std::vector<std::string>{"Result:Integer:0"}));
 }
 
 // ---------------------------------------------------------------- open-file dialog
@@ -339,7 +319,7 @@ class OpenDialog : public Dialogs {
 
   QTemporaryDir dir_;
   THIODialog dlg_;
-  TRecorder rec_;
+  TEventLog rec_;
 };
 
 TEST_F(OpenDialog, ChoosingAFileGivesItsFullPathAndMakesItsFolderCurrent) {
@@ -348,7 +328,7 @@ TEST_F(OpenDialog, ChoosingAFileGivesItsFullPathAndMakesItsFolderCurrent) {
     Confirm(d);
   });
   Execute();
-  EXPECT_EQ(rec_.log, (std::vector<std::string>{"Execute:" + Path("list.txt")}));
+  EXPECT_EQ(rec_.lines, (std::vector<std::string>{"Execute:String:" + Path("list.txt")}));
   EXPECT_EQ(QDir::currentPath(), QDir(dir_.path()).canonicalPath());
 }
 
@@ -358,14 +338,14 @@ TEST_F(OpenDialog, ATypedNameThatDoesNotExistIsReportedToo) {
     Confirm(d);
   });
   Execute();
-  EXPECT_EQ(rec_.log, (std::vector<std::string>{"Execute:" + Path("sub/missing.txt")}));
+  EXPECT_EQ(rec_.lines, (std::vector<std::string>{"Execute:String:" + Path("sub/missing.txt")}));
   EXPECT_EQ(QDir::currentPath(), QDir(dir_.filePath("sub")).canonicalPath());
 }
 
 TEST_F(OpenDialog, CancellingFiresOnCancelAndKeepsTheCurrentFolder) {
   WhenOpen<QFileDialog>([&](QFileDialog* d) { d->reject(); });
   Execute();
-  EXPECT_EQ(rec_.log, (std::vector<std::string>{"Cancel"}));
+  EXPECT_EQ(rec_.lines, (std::vector<std::string>{"Cancel:NULL:"}));
   EXPECT_EQ(QDir::currentPath(), oldDir_);
 }
 
@@ -445,8 +425,8 @@ TEST_F(OpenDialog, OpenedAgainKeepsTitleAndConfirmedFilterChoice) {
   EXPECT_EQ(filter, "All (*)");
   openWith("Text (*.txt)", false);
   EXPECT_EQ(filter, "All (*)");
-  EXPECT_EQ(rec_.log,
-            (std::vector<std::string>{"Execute:" + Path("README"), "Cancel", "Cancel"}));
+  EXPECT_EQ(rec_.lines,
+            (std::vector<std::string>{"Execute:String:" + Path("README"), "Cancel:NULL:", "Cancel:NULL:"}));
 }
 
 // "*.*" lists every file, names without a dot included.

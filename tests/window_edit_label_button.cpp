@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "DisplayText.h"
-#include "flow_probe.h"
+#include "Probe.h"
 #include "hiButton.h"
 #include "hiEdit.h"
 #include "hiLabel.h"

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "flow_probe.h"
+#include "Probe.h"
 #include "hiButton.h"
 #include "hiEdit.h"
 #include "hiMainForm.h"

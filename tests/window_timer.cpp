@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "flow_probe.h"
+#include "Probe.h"
 #include "hiTimer.h"
 #include "loop_wait.h"
 
@@ -69,39 +69,28 @@ TEST_F(Timer, StartsStoppedWithTheCreationInterval) {
   EXPECT_TRUE(t.PlatformTimer().isActive());
 }
 
-TEST_F(Timer, AutoStopGivesExactlyThatManyTicksThenStop) {
-  THITimer t;
-  Wire(t, 10, 3);
-  TData d;
-  t.doTimer(d, 0);
-  RunToStop(t);
-  EXPECT_EQ(rec.events, Ticks(3, true));
-}
-
-TEST_F(Timer, DoTimerDuringTheSecondTickReloadsTheCountdown) {
-  THITimer t;
-  Wire(t, 10, 3);
-  rec.onTick = [&t](int n) {
-    TData d;
-    if (n == 2) t.doTimer(d, 0);
+// AutoStop ticks, then onStop; doTimer during a tick other than the last
+// loads the countdown again, during the last it does not prevent the stop.
+TEST_F(Timer, AutoStopCountsTicksAndDoTimerDuringATickReloadsTheCountdown) {
+  struct Case {
+    int autoStop;
+    int doTimerAtTick;  // 0: none
+    int ticks;
   };
-  TData d;
-  t.doTimer(d, 0);
-  RunToStop(t);
-  EXPECT_EQ(rec.events, Ticks(5, true));
-}
-
-TEST_F(Timer, DoTimerDuringTheLastTickDoesNotPreventTheStop) {
-  THITimer t;
-  Wire(t, 10, 2);
-  rec.onTick = [&t](int n) {
+  for (const Case& c : {Case{3, 0, 3}, Case{3, 2, 5}, Case{2, 2, 2}}) {
+    rec = TTickRecorder{};
+    THITimer t;
+    Wire(t, 10, c.autoStop);
+    rec.onTick = [&t, &c](int n) {
+      TData d;
+      if (n == c.doTimerAtTick) t.doTimer(d, 0);
+    };
     TData d;
-    if (n == 2) t.doTimer(d, 0);
-  };
-  TData d;
-  t.doTimer(d, 0);
-  RunToStop(t);
-  EXPECT_EQ(rec.events, Ticks(2, true));
+    t.doTimer(d, 0);
+    RunToStop(t);
+    EXPECT_EQ(rec.events, Ticks(c.ticks, true)) << "AutoStop " << c.autoStop << ", doTimer at tick " << c.doTimerAtTick;
+    rec.onTick = nullptr;
+  }
 }
 
 TEST_F(Timer, AutoStopZeroNeverStops) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QTimer>
@@ -33,4 +34,19 @@ class TModalAnswerer {
   std::function<void(T*)> answer_;
   TTimes times_;
   QTimer timer_;
+};
+
+// One-shot answers whose lifetime is their owner's (a test or its fixture):
+// each WhenOpen runs its answer on the next modal dialog of type T, however
+// long that takes. An answerer that has answered stops; every one, answered
+// or still waiting, goes with the owner, so none outlives the test.
+class TOneShotAnswers {
+ public:
+  template <class T>
+  void WhenOpen(std::function<void(T*)> answer, int intervalMs = 5) {
+    answerers_.push_back(std::make_shared<TModalAnswerer<T>>(std::move(answer), TModalAnswerer<T>::Once, intervalMs));
+  }
+
+ private:
+  std::vector<std::shared_ptr<void>> answerers_;
 };

@@ -8,10 +8,14 @@
 
 #include "Share.h"
 
-// Records every value fired at it, as text.
+// Records every value fired at it, as text, and its tag.
 struct TTextRecorder {
   std::vector<std::string> texts;
-  void doRecord(TData& d, uint16_t) { texts.push_back(ValueToString(d)); }
+  std::vector<uint8_t> tags;
+  void doRecord(TData& d, uint16_t) {
+    texts.push_back(ValueToString(d));
+    tags.push_back(d.Tag);
+  }
   TPointLink Point() { return Link<&TTextRecorder::doRecord>(this); }
   bool Has(const std::string& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
 };

@@ -1,15 +1,27 @@
-// Helpers for the text and flow tests: a probe that records every event it
-// receives, and a source whose variable point answers a fixed value.
+// Points for the tests of components: a probe that logs every event it
+// receives, and a source whose data point answers a fixed value.
 #pragma once
 
+#include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Share.h"
 
-// One line per event: "<name>:<tag name>:<value as text>".
+struct TProbe;
+
+// One line per event, in the order the events came: "<name>:<tag name>:<value
+// as text>". Point(name) gives an event point of a probe that the log keeps.
 struct TEventLog {
+  TEventLog() = default;
+  TEventLog(const TEventLog&) = delete;  // its probes log to this one
+  TEventLog& operator=(const TEventLog&) = delete;
   std::vector<std::string> lines;
+  TPointLink Point(std::string name);
+
+ private:
+  std::list<TProbe> probes_;
 };
 
 struct TProbe {
@@ -29,6 +41,9 @@ struct TProbe {
   TPointLink link() { return Link<&TProbe::doEvent>(this); }
 };
 
+inline TPointLink TEventLog::Point(std::string name) { return probes_.emplace_back(this, std::move(name)).link(); }
+
+// Answers every question with answer and counts the questions.
 struct TSource {
   explicit TSource(TData a = {}) : answer(std::move(a)) {}
   TData answer;
