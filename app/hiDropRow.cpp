@@ -94,28 +94,35 @@ std::string THIDropRow::CommentLine(std::string_view row) {
 }
 
 void THIDropRow::doRow(TData& d, uint16_t) {
-  const std::string row = TakeTextPoint(d, dataRow);  // d is overwritten by the result
+  std::string row = TakeTextPoint(d, dataRow);  // d is overwritten by the result
   std::array<std::string_view, 5> fields;
   if (!SplitRow(row, fields)) {
     SetTailString(d, onResult, CommentLine(row));
     return;
   }
   std::string chance(fields[kChance]);
-  if (chance == "-1" && onChance.Assigned()) {
+  const bool replaced = chance == "-1" && onChance.Assigned();
+  if (replaced) {
     TData answer;
     MakeString(answer, chance);
     FireEvent(onChance, answer);
     chance = ValueToString(answer);
   }
-  std::string out(kOpen);
-  out.reserve(row.size() + chance.size());
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) out += kSeparator;
-    out += i == kChance ? std::string_view(chance) : fields[i];
-  }
-  out += kClose;
   const bool fits = FitsInt(fields[0]) && FitsInt(fields[1]) && FitsFloat(chance) && FitsInt(fields[3]) &&
                     FitsInt(fields[4]);
+  // A row whose chance stays is passed on as it came, without a copy.
+  std::string out;
+  if (replaced) {
+    out.reserve(row.size() + chance.size());
+    out += kOpen;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (i) out += kSeparator;
+      out += i == kChance ? std::string_view(chance) : fields[i];
+    }
+    out += kClose;
+  } else {
+    out = std::move(row);
+  }
   if (!fits) out = CommentLine(out);
   SetTailString(d, onResult, std::move(out));
 }
