@@ -24,23 +24,18 @@
 #include <QTcpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 
 #include "Share.h"
 #include "TextRecorder.h"
 #include "hiWebBrowser.h"
+#include "loop_wait.h"
 
 namespace {
 
 constexpr int kPatience = 30000;  // ms to wait for the engine before giving up
 constexpr int kSettle = 1500;     // ms to let something that must not happen show up
 
-// The engine's navigations came late or not at all now and then when these
-// tests ran the loop only as events arrived; Qt's own test wait, which also
-// carries out deleteLater() between passes, keeps them reliable.
-bool RunUntil(const std::function<bool()>& cond, int timeoutMs) { return QTest::qWaitFor(cond, timeoutMs); }
-void RunFor(int ms) { QTest::qWait(ms); }
 
 // A variable point that records what it is asked with and gives a fixed answer.
 struct TAnswer {
@@ -54,7 +49,8 @@ struct TAnswer {
 
 // A small web server on 127.0.0.1, served by the test's own event loop, that
 // counts the requests for each path and answers each with a page titled by
-// the path.
+// the path. It never answers "held", and a page whose path begins with "slow"
+// shows an image from there, so that page stays loading.
 class TTestServer {
  public:
   TTestServer() {
@@ -80,8 +76,10 @@ class TTestServer {
     heads_.erase(socket);
     const std::string path = words.size() > 1 ? words[1].mid(1).toStdString() : std::string();
     ++hits_[path];
+    if (path == "held") return;
+    const std::string image = path.rfind("slow", 0) == 0 ? "<img src='/held'>" : "";
     const std::string body =
-        "<html><head><title>" + path + "</title></head><body>page</body></html>";
+        "<html><head><title>" + path + "</title></head><body>page" + image + "</body></html>";
     const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
                               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     socket->write(reply.data(), static_cast<qint64>(reply.size()));
@@ -290,6 +288,35 @@ TEST_F(WebBrowser, RefusedBlankDocumentLoadsNothing) {
   Load("<html><head><title>allowed</title></head></html>");
   EXPECT_TRUE(WaitTitle("allowed"));
   EXPECT_FALSE(titles_.Has("refused"));
+}
+
+// A load that another overtakes before it has finished: the engine reports no
+// start for the second one, and what is reported when it finishes is decided
+// by the address that finished.
+TEST_F(WebBrowser, PageThatOvertakesALoadingTextIsReported) {
+  web_->URL = server_.Url("start");
+  Load("<html><head><title>loading</title></head><body><img src='" + server_.Url("held") + "'></body></html>");
+  ASSERT_TRUE(WaitTitle("loading"));
+  ASSERT_TRUE(RunUntil([&] { return server_.Hits("held") > 0; }, kPatience));  // still loading
+  RunStartup();
+  EXPECT_TRUE(WaitTitle("start"));
+  ASSERT_TRUE(RunUntil([&] { return locations_.Has(server_.Url("start")); }, kPatience));
+  EXPECT_EQ(locations_.texts, (std::vector<std::string>{"about:blank", server_.Url("start")}));
+}
+
+TEST_F(WebBrowser, TextThatOvertakesALoadingPageIsNoLocation) {
+  Load("<html><head><title>first</title></head></html>");
+  ASSERT_TRUE(WaitTitle("first"));
+  ASSERT_TRUE(RunUntil([&] { return !web_->View()->page()->isLoading(); }, kPatience));
+  web_->URL = server_.Url("slow");
+  RunStartup();
+  ASSERT_TRUE(WaitTitle("slow"));
+  ASSERT_TRUE(RunUntil([&] { return server_.Hits("held") > 0; }, kPatience));  // still loading
+  Load("<html><head><title>second</title></head></html>");
+  ASSERT_TRUE(WaitTitle("second"));
+  ASSERT_TRUE(RunUntil([&] { return !web_->View()->page()->isLoading(); }, kPatience));
+  RunFor(kSettle);
+  EXPECT_EQ(locations_.texts, std::vector<std::string>{"about:blank"});
 }
 
 // ---------------------------------------------------------------- NavigateCheck
