@@ -4,20 +4,15 @@
 // and only wait, they never judge how long something took.
 #include <algorithm>
 #include <cstdio>
-#include <dirent.h>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QMouseEvent>
 #include <QTcpServer>
@@ -26,6 +21,7 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
+#include "EngineProcesses.h"
 #include "Share.h"
 #include "TextRecorder.h"
 #include "hiWebBrowser.h"
@@ -35,7 +31,6 @@ namespace {
 
 constexpr int kPatience = 30000;  // ms to wait for the engine before giving up
 constexpr int kSettle = 1500;     // ms to let something that must not happen show up
-
 
 // A variable point that records what it is asked with and gives a fixed answer.
 struct TAnswer {
@@ -143,20 +138,16 @@ class WebBrowser : public testing::Test {
     QApplication::sendEvent(RenderWidget(), &event);
   }
   void Hover() { Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton); }
-  void Click() {
+  // The engine reports the link under the mouse once the document takes
+  // input (a mouse move that comes earlier is replayed by the engine when the
+  // document is ready; a click is not). So the mouse rests on the link until
+  // the engine reports it, and only then clicks; false when it never does.
+  bool ClickLink(const std::string& href) {
     Hover();
+    if (!RunUntil([&] { return status_.Has(href); }, kPatience)) return false;
     Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
-  }
-  // A click that comes before the engine routes input to the new document is
-  // lost; clicks again until done() shows that one got through.
-  bool ClickUntil(const std::function<bool()>& done, int attemptMs = 2000) {
-    const QDeadlineTimer deadline(kPatience);
-    while (!deadline.hasExpired()) {
-      Click();
-      if (RunUntil(done, attemptMs)) return true;
-    }
-    return false;
+    return true;
   }
 
   QWidget form_;
@@ -203,39 +194,11 @@ TEST_F(WebBrowser, EmptyTextGivesEmptyDocument) {
   EXPECT_EQ(text->toStdString(), "");
 }
 
-// The web engine's renderers below this process: the processes its zygote forked.
+// The web engine's renderers below this process that are running now.
 std::set<int> Renderers() {
-  struct TProc {
-    int parent = 0;
-    bool engine = false;
-  };
-  std::map<int, TProc> all;
-  if (DIR* dir = opendir("/proc")) {
-    while (dirent* entry = readdir(dir)) {
-      const int pid = std::atoi(entry->d_name);
-      if (pid <= 0) continue;
-      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-      std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-      const size_t close = text.rfind(')');
-      if (close == std::string::npos) continue;
-      std::istringstream fields(text.substr(close + 2));
-      std::string state;
-      TProc p;
-      fields >> state >> p.parent;
-      std::ifstream cmd("/proc/" + std::to_string(pid) + "/cmdline");
-      std::string line((std::istreambuf_iterator<char>(cmd)), std::istreambuf_iterator<char>());
-      p.engine = state != "Z" && line.find("QtWebEngineProcess") != std::string::npos;
-      all[pid] = p;
-    }
-    closedir(dir);
-  }
   std::set<int> renderers;
-  for (const auto& [pid, p] : all) {
-    const auto parent = all.find(p.parent);
-    if (!p.engine || parent == all.end() || !parent->second.engine) continue;
-    int up = parent->second.parent;
-    while (up > 1 && up != getpid() && all.count(up)) up = all[up].parent;
-    if (up == getpid()) renderers.insert(pid);
+  for (const TEngineProcess& p : EngineProcesses()) {
+    if (p.Renderer && !p.Ended) renderers.insert(p.Pid);
   }
   return renderers;
 }
@@ -339,7 +302,8 @@ TEST_P(WebBrowserVeto, LinkNavigation) {
     web_->dataNavigateCheck = Link<&TAnswer::varAnswer>(&check);
   }
   const std::string target = server_.Url("next");
-  ASSERT_TRUE(ClickUntil([&] { return c.answer ? !check.asked.empty() : locations_.Has(target); }));
+  ASSERT_TRUE(ClickLink(target));
+  ASSERT_TRUE(RunUntil([&] { return c.answer ? !check.asked.empty() : locations_.Has(target); }, kPatience));
   if (c.answer) {
     EXPECT_EQ(check.asked.front(), target);
   }
@@ -401,7 +365,7 @@ TEST_F(WebBrowser, ShownTextCannotReachLocalFiles) {
        "'></iframe><img src='" + server_.Url("sentinel") + "'></body></html>");
   ASSERT_TRUE(WaitTitle("links"));
   ASSERT_TRUE(RunUntil([&] { return server_.Hits("sentinel") > 0; }, kPatience));
-  Click();
+  ASSERT_TRUE(ClickLink("file://" + page));
   RunFor(kSettle);
   EXPECT_FALSE(titles_.Has("local"));
   EXPECT_NE(web_->View()->page()->url().scheme().toStdString(), "file");
@@ -430,14 +394,16 @@ TEST_F(WebBrowser, NewWindowVetoedOrOpened) {
   TAnswer check;
   MakeString(check.value, "1");
   web_->dataNewWindowCheck = Link<&TAnswer::varAnswer>(&check);
-  ASSERT_TRUE(ClickUntil([&] { return !check.asked.empty(); }));
+  ASSERT_TRUE(ClickLink(target));
+  ASSERT_TRUE(RunUntil([&] { return !check.asked.empty(); }, kPatience));
   EXPECT_EQ(check.asked.front(), target);  // the last link, hovered before the click
   RunFor(kSettle);
   EXPECT_EQ(server_.Hits("popup"), 0);
   EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
 
   web_->dataNewWindowCheck = {};
-  ASSERT_TRUE(ClickUntil([&] { return server_.Hits("popup") > 0; }, 10000));
+  ASSERT_TRUE(ClickLink(target));
+  ASSERT_TRUE(RunUntil([&] { return server_.Hits("popup") > 0; }, kPatience));
   EXPECT_EQ(QApplication::topLevelWidgets().size(), windows + 1);
 }
 
