@@ -6,26 +6,21 @@
 // Renderers are the helper processes forked by the engine's zygote; each is
 // seen by scanning /proc after every page, so one that lives and dies between
 // two pages is missed and the figures for many renderers are a lower bound.
-#include <cstdio>
-#include <dirent.h>
-#include <fstream>
+#include <algorithm>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLabel>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include "../tests/loop_wait.h"
+#include "EngineProcesses.h"
 #include "Share.h"
 #include "bench_app.h"
 #include "bench_support.h"
@@ -46,41 +41,6 @@ std::string Page(int number) {
   return page + "</ul></td></tr><tr><td>Patch Info: Added in 1.3.0</td></tr></table></body></html>";
 }
 
-struct TProc {
-  int Parent = 0;
-  double CpuMs = 0;
-  bool Engine = false;  // a helper process of the web engine
-};
-
-std::map<int, TProc> ScanProcesses() {
-  std::map<int, TProc> all;
-  const double tick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-  DIR* dir = opendir("/proc");
-  if (dir == nullptr) return all;
-  while (dirent* entry = readdir(dir)) {
-    const int pid = std::atoi(entry->d_name);
-    if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream fields(text.substr(close + 2));
-    std::string state;
-    TProc p;
-    long skip = 0, utime = 0, stime = 0;
-    fields >> state >> p.Parent;
-    for (int i = 0; i < 9; ++i) fields >> skip;
-    fields >> utime >> stime;
-    p.CpuMs = static_cast<double>(utime + stime) * tick;
-    std::ifstream cmd("/proc/" + std::to_string(pid) + "/cmdline");
-    std::string line((std::istreambuf_iterator<char>(cmd)), std::istreambuf_iterator<char>());
-    p.Engine = line.find("QtWebEngineProcess") != std::string::npos;
-    all[pid] = p;
-  }
-  closedir(dir);
-  return all;
-}
-
 // Helper processes of this process as seen over a run: the most CPU each
 // showed, and which of them the zygote forked (the renderers).
 struct THelpers {
@@ -89,19 +49,12 @@ struct THelpers {
   int RenderersAlive = 0;
 
   void Sample() {
-    const std::map<int, TProc> all = ScanProcesses();
-    const int self = static_cast<int>(getpid());
     RenderersAlive = 0;
-    for (const auto& [pid, p] : all) {
-      int up = p.Parent;
-      while (up > 1 && up != self && all.count(up)) up = all.at(up).Parent;
-      if (up != self || !p.Engine) continue;
-      CpuMs[pid] = std::max(CpuMs[pid], p.CpuMs);
-      const auto parent = all.find(p.Parent);
-      if (parent != all.end() && parent->second.Engine) {  // forked by a zygote
-        Renderers.insert(pid);
-        ++RenderersAlive;
-      }
+    for (const TEngineProcess& p : EngineProcesses()) {
+      CpuMs[p.Pid] = std::max(CpuMs[p.Pid], p.CpuMs);
+      if (!p.Renderer) continue;
+      Renderers.insert(p.Pid);
+      ++RenderersAlive;
     }
   }
   double TotalCpuMs() const {
@@ -115,20 +68,6 @@ double OwnCpuMs() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
-}
-
-// Runs the event loop until the condition holds or the time is up.
-template <typename Condition>
-bool RunUntil(Condition done, int ms = kPatienceMs) {
-  QElapsedTimer clock;
-  clock.start();
-  QTimer wake;  // makes sure the loop comes back to look at the deadline
-  wake.start(50);
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  }
-  return true;
 }
 
 struct TSeen {
@@ -156,10 +95,10 @@ struct TView {
     MakeString(d, Page(number));
     Web.doLoadText(d, 4);
     // The view is there once a text has been handed to it.
-    if (!RunUntil([&] { return Web.View() != nullptr; })) return false;
+    if (!RunUntil([&] { return Web.View() != nullptr; }, kPatienceMs)) return false;
     const QMetaObject::Connection done = QObject::connect(
         Web.View()->page(), &QWebEnginePage::loadFinished, [&](bool) { loaded = Seen.Title == title; });
-    const bool shown = RunUntil([&] { return loaded; });
+    const bool shown = RunUntil([&] { return loaded; }, kPatienceMs);
     QObject::disconnect(done);
     return shown;
   }

@@ -4,43 +4,33 @@
 // and only wait, they never judge how long something took.
 #include <algorithm>
 #include <cstdio>
-#include <dirent.h>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QMouseEvent>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 
+#include "EngineProcesses.h"
 #include "Share.h"
 #include "TextRecorder.h"
 #include "hiWebBrowser.h"
+#include "loop_wait.h"
 
 namespace {
 
 constexpr int kPatience = 30000;  // ms to wait for the engine before giving up
 constexpr int kSettle = 1500;     // ms to let something that must not happen show up
-
-// The engine's navigations came late or not at all now and then when these
-// tests ran the loop only as events arrived; Qt's own test wait, which also
-// carries out deleteLater() between passes, keeps them reliable.
-bool RunUntil(const std::function<bool()>& cond, int timeoutMs) { return QTest::qWaitFor(cond, timeoutMs); }
-void RunFor(int ms) { QTest::qWait(ms); }
 
 // A variable point that records what it is asked with and gives a fixed answer.
 struct TAnswer {
@@ -54,7 +44,8 @@ struct TAnswer {
 
 // A small web server on 127.0.0.1, served by the test's own event loop, that
 // counts the requests for each path and answers each with a page titled by
-// the path.
+// the path. It never answers "held", and a page whose path begins with "slow"
+// shows an image from there, so that page stays loading.
 class TTestServer {
  public:
   TTestServer() {
@@ -80,8 +71,10 @@ class TTestServer {
     heads_.erase(socket);
     const std::string path = words.size() > 1 ? words[1].mid(1).toStdString() : std::string();
     ++hits_[path];
+    if (path == "held") return;
+    const std::string image = path.rfind("slow", 0) == 0 ? "<img src='/held'>" : "";
     const std::string body =
-        "<html><head><title>" + path + "</title></head><body>page</body></html>";
+        "<html><head><title>" + path + "</title></head><body>page" + image + "</body></html>";
     const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
                               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     socket->write(reply.data(), static_cast<qint64>(reply.size()));
@@ -145,20 +138,16 @@ class WebBrowser : public testing::Test {
     QApplication::sendEvent(RenderWidget(), &event);
   }
   void Hover() { Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton); }
-  void Click() {
+  // The engine reports the link under the mouse once the document takes
+  // input (a mouse move that comes earlier is replayed by the engine when the
+  // document is ready; a click is not). So the mouse rests on the link until
+  // the engine reports it, and only then clicks; false when it never does.
+  bool ClickLink(const std::string& href) {
     Hover();
+    if (!RunUntil([&] { return status_.Has(href); }, kPatience)) return false;
     Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
-  }
-  // A click that comes before the engine routes input to the new document is
-  // lost; clicks again until done() shows that one got through.
-  bool ClickUntil(const std::function<bool()>& done, int attemptMs = 2000) {
-    const QDeadlineTimer deadline(kPatience);
-    while (!deadline.hasExpired()) {
-      Click();
-      if (RunUntil(done, attemptMs)) return true;
-    }
-    return false;
+    return true;
   }
 
   QWidget form_;
@@ -205,39 +194,11 @@ TEST_F(WebBrowser, EmptyTextGivesEmptyDocument) {
   EXPECT_EQ(text->toStdString(), "");
 }
 
-// The web engine's renderers below this process: the processes its zygote forked.
+// The web engine's renderers below this process that are running now.
 std::set<int> Renderers() {
-  struct TProc {
-    int parent = 0;
-    bool engine = false;
-  };
-  std::map<int, TProc> all;
-  if (DIR* dir = opendir("/proc")) {
-    while (dirent* entry = readdir(dir)) {
-      const int pid = std::atoi(entry->d_name);
-      if (pid <= 0) continue;
-      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-      std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-      const size_t close = text.rfind(')');
-      if (close == std::string::npos) continue;
-      std::istringstream fields(text.substr(close + 2));
-      std::string state;
-      TProc p;
-      fields >> state >> p.parent;
-      std::ifstream cmd("/proc/" + std::to_string(pid) + "/cmdline");
-      std::string line((std::istreambuf_iterator<char>(cmd)), std::istreambuf_iterator<char>());
-      p.engine = state != "Z" && line.find("QtWebEngineProcess") != std::string::npos;
-      all[pid] = p;
-    }
-    closedir(dir);
-  }
   std::set<int> renderers;
-  for (const auto& [pid, p] : all) {
-    const auto parent = all.find(p.parent);
-    if (!p.engine || parent == all.end() || !parent->second.engine) continue;
-    int up = parent->second.parent;
-    while (up > 1 && up != getpid() && all.count(up)) up = all[up].parent;
-    if (up == getpid()) renderers.insert(pid);
+  for (const TEngineProcess& p : EngineProcesses()) {
+    if (p.Renderer && !p.Ended) renderers.insert(p.Pid);
   }
   return renderers;
 }
@@ -292,6 +253,35 @@ TEST_F(WebBrowser, RefusedBlankDocumentLoadsNothing) {
   EXPECT_FALSE(titles_.Has("refused"));
 }
 
+// A load that another overtakes before it has finished: the engine reports no
+// start for the second one, and what is reported when it finishes is decided
+// by the address that finished.
+TEST_F(WebBrowser, PageThatOvertakesALoadingTextIsReported) {
+  web_->URL = server_.Url("start");
+  Load("<html><head><title>loading</title></head><body><img src='" + server_.Url("held") + "'></body></html>");
+  ASSERT_TRUE(WaitTitle("loading"));
+  ASSERT_TRUE(RunUntil([&] { return server_.Hits("held") > 0; }, kPatience));  // still loading
+  RunStartup();
+  EXPECT_TRUE(WaitTitle("start"));
+  ASSERT_TRUE(RunUntil([&] { return locations_.Has(server_.Url("start")); }, kPatience));
+  EXPECT_EQ(locations_.texts, (std::vector<std::string>{"about:blank", server_.Url("start")}));
+}
+
+TEST_F(WebBrowser, TextThatOvertakesALoadingPageIsNoLocation) {
+  Load("<html><head><title>first</title></head></html>");
+  ASSERT_TRUE(WaitTitle("first"));
+  ASSERT_TRUE(RunUntil([&] { return !web_->View()->page()->isLoading(); }, kPatience));
+  web_->URL = server_.Url("slow");
+  RunStartup();
+  ASSERT_TRUE(WaitTitle("slow"));
+  ASSERT_TRUE(RunUntil([&] { return server_.Hits("held") > 0; }, kPatience));  // still loading
+  Load("<html><head><title>second</title></head></html>");
+  ASSERT_TRUE(WaitTitle("second"));
+  ASSERT_TRUE(RunUntil([&] { return !web_->View()->page()->isLoading(); }, kPatience));
+  RunFor(kSettle);
+  EXPECT_EQ(locations_.texts, std::vector<std::string>{"about:blank"});
+}
+
 // ---------------------------------------------------------------- NavigateCheck
 
 struct VetoCase {
@@ -312,7 +302,8 @@ TEST_P(WebBrowserVeto, LinkNavigation) {
     web_->dataNavigateCheck = Link<&TAnswer::varAnswer>(&check);
   }
   const std::string target = server_.Url("next");
-  ASSERT_TRUE(ClickUntil([&] { return c.answer ? !check.asked.empty() : locations_.Has(target); }));
+  ASSERT_TRUE(ClickLink(target));
+  ASSERT_TRUE(RunUntil([&] { return c.answer ? !check.asked.empty() : locations_.Has(target); }, kPatience));
   if (c.answer) {
     EXPECT_EQ(check.asked.front(), target);
   }
@@ -374,7 +365,7 @@ TEST_F(WebBrowser, ShownTextCannotReachLocalFiles) {
        "'></iframe><img src='" + server_.Url("sentinel") + "'></body></html>");
   ASSERT_TRUE(WaitTitle("links"));
   ASSERT_TRUE(RunUntil([&] { return server_.Hits("sentinel") > 0; }, kPatience));
-  Click();
+  ASSERT_TRUE(ClickLink("file://" + page));
   RunFor(kSettle);
   EXPECT_FALSE(titles_.Has("local"));
   EXPECT_NE(web_->View()->page()->url().scheme().toStdString(), "file");
@@ -403,14 +394,16 @@ TEST_F(WebBrowser, NewWindowVetoedOrOpened) {
   TAnswer check;
   MakeString(check.value, "1");
   web_->dataNewWindowCheck = Link<&TAnswer::varAnswer>(&check);
-  ASSERT_TRUE(ClickUntil([&] { return !check.asked.empty(); }));
+  ASSERT_TRUE(ClickLink(target));
+  ASSERT_TRUE(RunUntil([&] { return !check.asked.empty(); }, kPatience));
   EXPECT_EQ(check.asked.front(), target);  // the last link, hovered before the click
   RunFor(kSettle);
   EXPECT_EQ(server_.Hits("popup"), 0);
   EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
 
   web_->dataNewWindowCheck = {};
-  ASSERT_TRUE(ClickUntil([&] { return server_.Hits("popup") > 0; }, 10000));
+  ASSERT_TRUE(ClickLink(target));
+  ASSERT_TRUE(RunUntil([&] { return server_.Hits("popup") > 0; }, kPatience));
   EXPECT_EQ(QApplication::topLevelWidgets().size(), windows + 1);
 }
 

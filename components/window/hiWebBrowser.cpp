@@ -377,7 +377,7 @@ void THIWebBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
   WatchRenderWidget();
   switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
-      textLoading_ = info.url().scheme() == QLatin1String("data") || TextNumber(info.url()) != 0;
+      textLoading_ = info.url().scheme() == QLatin1String("data");
       return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
       break;
@@ -392,7 +392,11 @@ void THIWebBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
       }
       return;
   }
-  const bool ownText = textLoading_;
+  // A load that begins while another is under way reports no start of its
+  // own, so whose load this was is told by the address that finished: a text
+  // address is ours. A text given as a data address finishes under the empty
+  // document's address; that one is ours when the load began as data.
+  const bool ownText = TextNumber(info.url()) != 0 || (textLoading_ && info.url() == BlankUrl);
   textLoading_ = false;
   if (doc_ != TDocState::Ready) {
     doc_ = TDocState::Ready;

@@ -103,7 +103,7 @@ class THIWebBrowser : public THIWin {
   uint64_t shownNumber_ = 0;
   std::string pendingText_;     // a text waiting for the first document
   bool hasPendingText_ = false;
-  bool textLoading_ = false;    // the current load shows a text of ours
+  bool textLoading_ = false;    // the current load began as a data address
   std::vector<QPointer<QWebEngineView>> popups_;
   std::shared_ptr<bool> alive_;
 };
