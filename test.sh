@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test: the full build; every test
-# program again under AddressSanitizer and UBSan; the network tests under
-# ThreadSanitizer; then each fuzz target for FUZZ_SECONDS seconds (default 60).
+# Sets everything up, checks the C++ layout, builds, and runs every test: the
+# full build; every test program again under AddressSanitizer and UBSan; the
+# network tests under ThreadSanitizer; then each fuzz target for FUZZ_SECONDS
+# seconds (default 60).
 # Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
+echo "== format"
+scripts/format.sh --check
 echo "== build"
 scripts/build.sh -DDROPMINER_WERROR=ON
 export QT_QPA_PLATFORM=offscreen

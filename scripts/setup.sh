@@ -10,7 +10,7 @@ PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev
   libgl-dev fonts-dejavu-core fonts-liberation xvfb xauth
   mariadb-server mariadb-client
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   openbox xdotool wmctrl x11-utils xclip
   qt6-translations-l10n
 )
