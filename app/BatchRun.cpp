@@ -217,12 +217,11 @@ void TBatchRun::PrintSummary(double seconds) const {
   for (const THIWalk::TPage& page : walk.Pages())
     if (!page.Failure.empty()) failed.push_back(Printable(page.Id));
   char tail[96];
-  std::snprintf(tail, sizeof tail, "%lld KB received, %.1f s", static_cast<long long>((f.Bytes + 512) / 1024),
-                seconds);
+  std::snprintf(tail, sizeof tail, "%lld KB received, %.1f s", static_cast<long long>((f.Bytes + 512) / 1024), seconds);
   std::string summary = std::string(interrupted_ ? "interrupted: " : "done: ") + std::to_string(f.Entries) +
-                        " entries, " + std::to_string(f.Done - f.Failed) + " pages fetched, " +
-                        std::to_string(f.Rows) + " rows, " + std::to_string(f.Comments + f.Failed) +
-                        " comment lines, " + std::to_string(f.Failed) + " failed";
+                        " entries, " + std::to_string(f.Done - f.Failed) + " pages fetched, " + std::to_string(f.Rows) +
+                        " rows, " + std::to_string(f.Comments + f.Failed) + " comment lines, " +
+                        std::to_string(f.Failed) + " failed";
   if (!failed.empty()) summary += " (" + JoinIds(failed) + ")";
   summary += ", " + std::string(tail);
   Note(summary, interrupted_ || f.Failed > 0);

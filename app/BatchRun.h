@@ -22,12 +22,12 @@
 class TClassMainForm_1FEF530;
 
 struct TBatchOptions {
-  std::string List;          // a file name, or "-" for standard input
-  bool ListIsText = false;   // List is (or is to become) the list's text itself: the sample list
-  std::string Output;        // empty or "-": standard output
+  std::string List;         // a file name, or "-" for standard input
+  bool ListIsText = false;  // List is (or is to become) the list's text itself: the sample list
+  std::string Output;       // empty or "-": standard output
   int32_t IntervalMs = 6000;
   std::string Zero = "0.001";
-  bool Quiet = false;        // only errors on standard error
+  bool Quiet = false;  // only errors on standard error
 };
 
 // Exit codes of a batch run.

@@ -40,9 +40,7 @@ void TDropListMenu::CopyLine() {
   QApplication::clipboard()->setText(BytesToDisplay(list_.LineText(row)));
 }
 
-void TDropListMenu::CopyAll() {
-  QApplication::clipboard()->setText(BytesToDisplay(WholeScript(list_.Lines())));
-}
+void TDropListMenu::CopyAll() { QApplication::clipboard()->setText(BytesToDisplay(WholeScript(list_.Lines()))); }
 
 bool TDropListMenu::SaveTo(const QString& path, QString& error) const {
   const std::string script = WholeScript(list_.Lines());

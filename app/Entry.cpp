@@ -31,8 +31,8 @@ std::string ReadTextResource(const std::string& name) {
 // equivalents keep the captions inside the space the layout gives them.
 void InstallFontSubstitutes() {
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                             {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                              QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans Condensed")});
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                              QStringLiteral("DejaVu Sans Condensed")});
   QFont::insertSubstitutions(QStringLiteral("Arial"),
                              {QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
 }
@@ -68,9 +68,12 @@ std::string StripQuotes(const std::string& arg) {
 
 bool IsValidBaseUrl(const std::string& url) {
   size_t hostStart = 0;
-  if (url.rfind("http://", 0) == 0) hostStart = 7;
-  else if (url.rfind("https://", 0) == 0) hostStart = 8;
-  else return false;
+  if (url.rfind("http://", 0) == 0)
+    hostStart = 7;
+  else if (url.rfind("https://", 0) == 0)
+    hostStart = 8;
+  else
+    return false;
   const size_t slash = url.find('/', hostStart);
   if (slash == std::string::npos || slash == hostStart) return false;
   for (const char c : url)
@@ -109,7 +112,8 @@ std::string HelpText() {
          "  --output FILE    write the script into FILE (replaced only when the script is complete)\n"
          "  --interval MS    pause between pages in milliseconds (default 6000; 0: next page at once)\n"
          "  --zero TEXT      chance written for a zero-drop item (default 0.001)\n"
-         "  --base-url URL   NPC page base address, http(s) and ending in /npc/ (default " DROPMINER_BASE_URL ")\n"
+         "  --base-url URL   NPC page base address, http(s) and ending in /npc/ (default " DROPMINER_BASE_URL
+         ")\n"
          "  --quiet          print only errors on standard error\n"
          "  --demo           use a built-in server with invented sample pages; \"--list demo\" walks its list\n"
          "  -h, --help       show this help\n"
@@ -231,19 +235,14 @@ int RunDropminer(const std::vector<std::string>& args) {
     case TCommandLine::TAction::UsageError:
       std::fprintf(stderr, "dropminer: %s\nTry 'dropminer --help'.\n", line.Error.c_str());
       return kExitUsage;
-    case TCommandLine::TAction::Help:
-      std::fputs(HelpText().c_str(), stdout);
-      return 0;
-    case TCommandLine::TAction::Version:
-      std::fputs(VersionText().c_str(), stdout);
-      return 0;
+    case TCommandLine::TAction::Help: std::fputs(HelpText().c_str(), stdout); return 0;
+    case TCommandLine::TAction::Version: std::fputs(VersionText().c_str(), stdout); return 0;
     case TCommandLine::TAction::AuthorBox:
       InstallQtTranslation(QtTranslationsFolder());
       THIMessage::ShowBox(nullptr, "Сделано в DaRev.", "DaRev Info", THIMessage::MB_OK);
       return 0;
     case TCommandLine::TAction::Window:
-    case TCommandLine::TAction::Batch:
-      break;
+    case TCommandLine::TAction::Batch: break;
   }
   // The window's standard dialogs and buttons in Russian.
   if (line.Action == TCommandLine::TAction::Window) InstallQtTranslation(QtTranslationsFolder());
@@ -279,8 +278,7 @@ int DropminerMain(int argc, char** argv) {
   switch (line.Action) {
     case TCommandLine::TAction::UsageError:
     case TCommandLine::TAction::Help:
-    case TCommandLine::TAction::Version:
-      return RunDropminer(args);  // needs no display at all
+    case TCommandLine::TAction::Version: return RunDropminer(args);  // needs no display at all
     case TCommandLine::TAction::Batch: {
       // No window is shown: the program must not need a display.
       qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -289,8 +287,7 @@ int DropminerMain(int argc, char** argv) {
       return RunDropminer(args);
     }
     case TCommandLine::TAction::Window:
-    case TCommandLine::TAction::AuthorBox:
-      break;
+    case TCommandLine::TAction::AuthorBox: break;
   }
   THIWebBrowser::PrepareEnvironment();
   QApplication app(argc, argv);

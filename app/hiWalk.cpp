@@ -32,22 +32,14 @@ std::string THIWalk::CommentLine(const std::string& id, const std::string& reaso
 
 std::string THIWalk::FailureText(int32_t failure, int32_t status) {
   switch (failure) {
-    case THIHTTP_Get::FailNone:
-      break;
-    case THIHTTP_Get::FailNoConnection:
-      return "нет соединения";
-    case THIHTTP_Get::FailNoAnswer:
-      return "нет ответа (время ожидания истекло)";
-    case THIHTTP_Get::FailTooSlow:
-      return "загрузка не уложилась в 10 минут";
-    case THIHTTP_Get::FailCutOff:
-      return "страница пришла не целиком";
-    case THIHTTP_Get::FailTooLarge:
-      return "страница больше 64 МиБ";
-    case THIHTTP_Get::FailNotFetched:
-      return "адрес не http:// и не https://";
-    default:
-      return "загрузка не удалась";
+    case THIHTTP_Get::FailNone: break;
+    case THIHTTP_Get::FailNoConnection: return "нет соединения";
+    case THIHTTP_Get::FailNoAnswer: return "нет ответа (время ожидания истекло)";
+    case THIHTTP_Get::FailTooSlow: return "загрузка не уложилась в 10 минут";
+    case THIHTTP_Get::FailCutOff: return "страница пришла не целиком";
+    case THIHTTP_Get::FailTooLarge: return "страница больше 64 МиБ";
+    case THIHTTP_Get::FailNotFetched: return "адрес не http:// и не https://";
+    default: return "загрузка не удалась";
   }
   if (status >= 400) return "HTTP " + IntToText(status);
   return {};
@@ -56,18 +48,11 @@ std::string THIWalk::FailureText(int32_t failure, int32_t status) {
 std::string THIWalk::ProgressText() const {
   std::string head;
   switch (state_) {
-    case TState::Idle:
-      return {};
-    case TState::Walking:
-      head = "Перебор: ";
-      break;
+    case TState::Idle: return {};
+    case TState::Walking: head = "Перебор: "; break;
     case TState::Stopping:
-    case TState::Stopped:
-      head = "Перебор остановлен: ";
-      break;
-    case TState::Finished:
-      head = "Перебор окончен: ";
-      break;
+    case TState::Stopped: head = "Перебор остановлен: "; break;
+    case TState::Finished: head = "Перебор окончен: "; break;
   }
   return head + IntToText(figures_.Done) + " из " + IntToText(figures_.Entries) + ", строк " +
          IntToText(figures_.Rows) + ", ошибок " + IntToText(figures_.Failed);

@@ -34,12 +34,12 @@ class THIWalk {
 
   // One page of the walk, reported when it has ended.
   struct TPage {
-    std::string Id;       // the NPC id of the page
-    int32_t Rows = 0;     // VALUES rows it added
-    int32_t Comments = 0; // comment lines its rows gave (rows that were not plain numbers)
-    int32_t Status = 0;   // HTTP status, 0 without a response
-    int32_t Bytes = 0;    // body bytes received
-    std::string Failure;  // why the page failed; empty when it was delivered whole
+    std::string Id;        // the NPC id of the page
+    int32_t Rows = 0;      // VALUES rows it added
+    int32_t Comments = 0;  // comment lines its rows gave (rows that were not plain numbers)
+    int32_t Status = 0;    // HTTP status, 0 without a response
+    int32_t Bytes = 0;     // body bytes received
+    std::string Failure;   // why the page failed; empty when it was delivered whole
   };
 
   struct TFigures {
@@ -70,12 +70,12 @@ class THIWalk {
   TPointLink onStopped;   // NULL: a stopped walk has ended (its page in flight is done)
 
   // ---- data points
-  TPointLink dataArray;     // the NPC list
-  TPointLink dataURL;       // the address of the download being delivered, or of the last one asked for
-  TPointLink dataId;        // the NPC id of the page being delivered
-  TPointLink dataStatus;    // Integer: its HTTP status
-  TPointLink dataFailure;   // Integer: the getter's failure code
-  TPointLink dataTotal;     // Integer: its body bytes
+  TPointLink dataArray;    // the NPC list
+  TPointLink dataURL;      // the address of the download being delivered, or of the last one asked for
+  TPointLink dataId;       // the NPC id of the page being delivered
+  TPointLink dataStatus;   // Integer: its HTTP status
+  TPointLink dataFailure;  // Integer: the getter's failure code
+  TPointLink dataTotal;    // Integer: its body bytes
 
   // ---- methods
   void doWalk(TData& d, uint16_t index);   // start when no walk runs, else stop

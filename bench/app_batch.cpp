@@ -42,8 +42,12 @@ using TClock = std::chrono::steady_clock;
 std::string Page(const std::string& id, size_t fillerBytes) {
   std::vector<TLootItem> loot;
   for (int i = 0; i < 20; ++i)
-    loot.push_back({.id = std::to_string(100000 + i), .pct = std::to_string(i) + ".5", .mia = "1",
-                    .mxa = std::to_string(1 + i % 3), .name = "Item " + std::to_string(i), .more = ",\"q\":2,\"lvl\":10"});
+    loot.push_back({.id = std::to_string(100000 + i),
+                    .pct = std::to_string(i) + ".5",
+                    .mia = "1",
+                    .mxa = std::to_string(1 + i % 3),
+                    .name = "Item " + std::to_string(i),
+                    .more = ",\"q\":2,\"lvl\":10"});
   return NpcPageOf({.title = "NPC " + id,
                     .facts = "<tr><td>Level: 10</td></tr><tr><td>Patch Info: 1.0</td></tr>",
                     .loot = LootListview(loot),
@@ -135,7 +139,7 @@ bool RunChild(const std::vector<std::string>& args, TTotals& totals, benchmark::
 }
 
 void BatchWalk(benchmark::State& state, const std::string& list, TTotals& totals) {
-  const std::vector<std::string> args{DM_DROPMINER, "--list", list, "--interval", "0",
+  const std::vector<std::string> args{DM_DROPMINER, "--list",         list,     "--interval", "0",
                                       "--base-url", g_server->Base(), "--quiet"};
   for (auto _ : state)
     if (!RunChild(args, totals, state)) state.SkipWithError("the batch run failed");

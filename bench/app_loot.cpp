@@ -15,10 +15,10 @@
 
 #include "../tests/loop_wait.h"
 #include "../tests/text_loot_wiring.h"
-#include "bench_app.h"
-#include "bench_support.h"
 #include "NpcPage.h"
 #include "Stream.h"
+#include "bench_app.h"
+#include "bench_support.h"
 #include "hiMainForm_1FEF530.h"
 
 namespace {
@@ -26,13 +26,17 @@ namespace {
 std::string BigPage(size_t items, size_t targetBytes) {
   std::vector<TLootItem> list;
   for (size_t i = 0; i < items; ++i)
-    list.push_back({.id = std::to_string(110000000 + i), .pct = i % 7 == 0 ? "-1" : "12.5", .mia = "1",
-                    .mxa = std::to_string(1 + i % 5), .name = "Item with a fairly long name number " + std::to_string(i),
+    list.push_back({.id = std::to_string(110000000 + i),
+                    .pct = i % 7 == 0 ? "-1" : "12.5",
+                    .mia = "1",
+                    .mxa = std::to_string(1 + i % 5),
+                    .name = "Item with a fairly long name number " + std::to_string(i),
                     .more = ",\"q\":2,\"lvl\":14,\"classs\":4,\"subclass\":2,\"slot\":7"});
   const std::string loot = LootListview(list, {.cols = "\"level\",\"name\""}) + "\n";
   std::string page = "<html><head><title>Big NPC</title></head><body>\n";
-  page += "<div class=\"map-box middle\"><table><tr><th>Quick Facts</th></tr><tr><td>Level 1</td></tr>"
-          "<tr><td>Patch Info: 1.0</td></tr></table></div>\n";
+  page +=
+      "<div class=\"map-box middle\"><table><tr><th>Quick Facts</th></tr><tr><td>Level 1</td></tr>"
+      "<tr><td>Patch Info: 1.0</td></tr></table></div>\n";
   const size_t filler = targetBytes > loot.size() + page.size() ? targetBytes - loot.size() - page.size() : 0;
   page += "<div>" + std::string(filler / 2, 'x') + "</div>\n<script>" + loot + "</script>\n";
   page += std::string(filler - filler / 2, ' ') + "</body></html>";
@@ -73,8 +77,10 @@ void BM_WindowLootPath(benchmark::State& state) {
     benchmark::DoNotOptimize(shown->model()->rowCount());
   }
   if (schema.DropList->LineCount() != state.range(0)) state.SkipWithError("rows missing");
-  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(page.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(page.size()) / 1e6,
+                                              benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
   DisableDispatch();
 }
@@ -92,8 +98,10 @@ void BM_ComponentLootPath(benchmark::State& state) {
   }
   DisableDispatch();
   if (path.DropList.texts.size() != static_cast<size_t>(state.range(0))) state.SkipWithError("rows missing");
-  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(page.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(page.size()) / 1e6,
+                                              benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ComponentLootPath)->Args({20000, 5 << 20})->Args({300, 300 << 10})->Unit(benchmark::kMillisecond);
 
@@ -151,8 +159,8 @@ BENCHMARK(BM_OnePassFloor)->Args({20000, 5 << 20})->Args({300, 300 << 10})->Unit
 
 // The window beside the components, the components beside the floor.
 void PrintRatios(const TRunTimes& times) {
-  std::printf("\n%-16s %10s %12s %10s %16s %14s\n", "page", "window ms", "component ms", "floor ms",
-              "window/component", "component/floor");
+  std::printf("\n%-16s %10s %12s %10s %16s %14s\n", "page", "window ms", "component ms", "floor ms", "window/component",
+              "component/floor");
   for (const char* args : {"20000/5242880", "300/307200"}) {
     const double window = times.Median(std::string("BM_WindowLootPath/") + args);
     const double component = times.Median(std::string("BM_ComponentLootPath/") + args);

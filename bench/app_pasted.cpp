@@ -224,9 +224,13 @@ BENCHMARK(BM_CurlFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 void BM_PythonPeer(benchmark::State& state) {
   const std::string script =
       "import http.client,sys,time\n"
-      "c=http.client.HTTPConnection('127.0.0.1'," + std::to_string(g_server->Port()) + ")\n"
+      "c=http.client.HTTPConnection('127.0.0.1'," +
+      std::to_string(g_server->Port()) +
+      ")\n"
       "t=time.perf_counter()\n"
-      "for i in range(" + std::to_string(kPagesPerRun) + "):\n"
+      "for i in range(" +
+      std::to_string(kPagesPerRun) +
+      "):\n"
       "  c.request('GET','/npc/'+str(700000+i)); r=c.getresponse(); r.read()\n"
       "print(time.perf_counter()-t)\n";
   const std::string command = "python3 -c \"" + script + "\"";

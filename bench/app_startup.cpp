@@ -123,8 +123,7 @@ double TimeChild(const char* mode) {
   ::close(fds[0]);
   int status = 0;
   if (pid > 0) ::waitpid(pid, &status, 0);
-  const bool ok = got == 6 && std::strncmp(buffer, "shown\n", 6) == 0 && WIFEXITED(status) &&
-                  WEXITSTATUS(status) == 0;
+  const bool ok = got == 6 && std::strncmp(buffer, "shown\n", 6) == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return ok ? seconds : -1;
 }
 

@@ -18,8 +18,8 @@ class TRunTimes : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-        seconds_[run.run_name.function_name + "/" + run.run_name.args].push_back(
-            run.real_accumulated_time / static_cast<double>(run.iterations));
+        seconds_[run.run_name.function_name + "/" + run.run_name.args].push_back(run.real_accumulated_time /
+                                                                                 static_cast<double>(run.iterations));
     }
     ConsoleReporter::ReportRuns(runs);
   }

@@ -30,9 +30,8 @@ void BM_TailChainHop(benchmark::State& state) {
   for (auto _ : state) FireInteger(first, 1);
   DisableDispatch();
   benchmark::DoNotOptimize(sink.sum);
-  state.counters["per_hop"] =
-      benchmark::Counter(static_cast<double>(kChain), benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+  state.counters["per_hop"] = benchmark::Counter(
+      static_cast<double>(kChain), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TailChainHop);
 
@@ -52,9 +51,8 @@ void BM_DirectCall(benchmark::State& state) {
     for (int i = 0; i < kChain; ++i) call(d, hops);
   }
   benchmark::DoNotOptimize(hops);
-  state.counters["per_hop"] =
-      benchmark::Counter(static_cast<double>(kChain), benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+  state.counters["per_hop"] = benchmark::Counter(
+      static_cast<double>(kChain), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DirectCall);
 

@@ -23,13 +23,16 @@ std::string MakePage(size_t bytes, int items) {
   std::vector<TLootItem> list;
   for (int i = 0; i < items; ++i) {
     const std::string pct = i % 7 == 0 ? "-1" : std::to_string(i % 97) + "." + std::to_string(i % 10);
-    list.push_back({.id = std::to_string(110000000 + i), .pct = pct, .mia = "1", .mxa = std::to_string(1 + i % 5),
+    list.push_back({.id = std::to_string(110000000 + i),
+                    .pct = pct,
+                    .mia = "1",
+                    .mxa = std::to_string(1 + i % 5),
                     .name = "Item number " + std::to_string(i) + " of the generated page",
                     .more = R"(,"q":)" + std::to_string(i % 6) + R"(,"lvl":)" + std::to_string(i % 80) +
-                            R"(,"side":3,"slot":)" + std::to_string(i % 20) + R"(,"source":[2],"sourcemore":[{"z":1}])"});
+                            R"(,"side":3,"slot":)" + std::to_string(i % 20) +
+                            R"(,"source":[2],"sourcemore":[{"z":1}])"});
   }
-  const std::string loot =
-      LootListview(list, {.more = R"(,"name":"Drops")", .cols = R"("level","name","count")"});
+  const std::string loot = LootListview(list, {.more = R"(,"name":"Drops")", .cols = R"("level","name","count")"});
   const std::string line = "<div class=\"row\"><a href=\"/item/1\">filler text of the page</a></div>\r\n";
   std::string page = "<!DOCTYPE html>\r\n<html><head><title>Generated NPC - Database</title></head><body>\r\n";
   std::string tail = "</body></html>\r\n";

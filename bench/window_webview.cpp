@@ -35,8 +35,10 @@ std::string Page(int number) {
   std::string page = "<html><head><title>page " + std::to_string(number) +
                      "</title></head><body><table class=\"infobox\"><tr><th>Quick Facts</th></tr><tr><td><ul>";
   while (page.size() < 15000) {
-    page += "<li>Level: 14 - 15</li><li>Classification: Elite</li><li>React: <span class=\"q10\">A</span></li><li>Health: " +
-            std::to_string(page.size()) + "</li>";
+    page +=
+        "<li>Level: 14 - 15</li><li>Classification: Elite</li><li>React: <span "
+        "class=\"q10\">A</span></li><li>Health: " +
+        std::to_string(page.size()) + "</li>";
   }
   return page + "</ul></td></tr><tr><td>Patch Info: Added in 1.3.0</td></tr></table></body></html>";
 }
@@ -96,8 +98,8 @@ struct TView {
     Web.doLoadText(d, 4);
     // The view is there once a text has been handed to it.
     if (!RunUntil([&] { return Web.View() != nullptr; }, kPatienceMs)) return false;
-    const QMetaObject::Connection done = QObject::connect(
-        Web.View()->page(), &QWebEnginePage::loadFinished, [&](bool) { loaded = Seen.Title == title; });
+    const QMetaObject::Connection done = QObject::connect(Web.View()->page(), &QWebEnginePage::loadFinished,
+                                                          [&](bool) { loaded = Seen.Title == title; });
     const bool shown = RunUntil([&] { return loaded; }, kPatienceMs);
     QObject::disconnect(done);
     return shown;

@@ -59,10 +59,10 @@ class TLineCutter {
   TLineRules rules_;
   TLineFn line_;
   std::string current_;
-  size_t bomSeen_ = 0;      // bytes of a byte order mark matched at the start
-  bool started_ = false;    // past the place where a byte order mark can be
-  bool afterCR_ = false;    // the last byte was a CR: an LF now is part of that end
-  bool lineStart_ = true;   // nothing of the current line seen yet
-  bool dropping_ = false;   // a zero byte ended the line's text
+  size_t bomSeen_ = 0;     // bytes of a byte order mark matched at the start
+  bool started_ = false;   // past the place where a byte order mark can be
+  bool afterCR_ = false;   // the last byte was a CR: an LF now is part of that end
+  bool lineStart_ = true;  // nothing of the current line seen yet
+  bool dropping_ = false;  // a zero byte ended the line's text
   bool ended_ = false;
 };

@@ -9,10 +9,9 @@
 // other texts, so refuse to build instead.
 static_assert(LDBL_MANT_DIG == 64, "long double must have a 64-bit significand (x87 extended)");
 
-const char* const TagNames[TagCount] = {
-    "NULL",   "Integer", "String", "Data",    "Combo", "StrList", "Icon",   "Real",
-    "Color",  "Script",  "Stream", "Bitmap",  "Wave",  "Array",   "ComboEx", "Font",
-    "Matrix", "Jpeg",    "Menu",   "Code",    "Object", "Type",   "Break"};
+const char* const TagNames[TagCount] = {"NULL",   "Integer", "String", "Data",   "Combo",  "StrList", "Icon",    "Real",
+                                        "Color",  "Script",  "Stream", "Bitmap", "Wave",   "Array",   "ComboEx", "Font",
+                                        "Matrix", "Jpeg",    "Menu",   "Code",   "Object", "Type",    "Break"};
 
 // ---------------------------------------------------------------- constructors
 
@@ -555,8 +554,7 @@ void ClearStartup() { StartupList().clear(); }
 
 std::unique_ptr<TArrayRec> MakeArrayRecord(std::function<void(const TData&, const TData&)> set,
                                            std::function<bool(const TData&, TData&)> get,
-                                           std::function<int32_t()> count,
-                                           std::function<void(const TData&)> add) {
+                                           std::function<int32_t()> count, std::function<void(const TData&)> add) {
   auto rec = std::make_unique<TArrayRec>();
   rec->Set = set ? std::move(set) : [](const TData&, const TData&) {};
   rec->Get = std::move(get);
@@ -591,6 +589,4 @@ std::string LoadTextResource(const std::string& name) {
   return WindowHooks.LoadTextResource != nullptr ? WindowHooks.LoadTextResource(name) : std::string();
 }
 
-intptr_t CallOptional(const TOptionalMethod& method, intptr_t a, intptr_t b) {
-  return method ? method(a, b) : 0;
-}
+intptr_t CallOptional(const TOptionalMethod& method, intptr_t a, intptr_t b) { return method ? method(a, b) : 0; }

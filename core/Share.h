@@ -190,8 +190,7 @@ struct TArrayRec {
 
 std::unique_ptr<TArrayRec> MakeArrayRecord(std::function<void(const TData&, const TData&)> set,
                                            std::function<bool(const TData&, TData&)> get,
-                                           std::function<int32_t()> count,
-                                           std::function<void(const TData&)> add);
+                                           std::function<int32_t()> count, std::function<void(const TData&)> add);
 
 // ---------------------------------------------------------------- fonts and window helpers
 
@@ -205,8 +204,8 @@ struct TFontRec {
 
 // Filled in by the window code; the core itself never sees the window library.
 struct TWindowHooks {
-  int (*ScreenDpi)() = nullptr;                         // vertical pixels per inch
-  void* (*OwnerWindow)() = nullptr;                     // owner of boxes and dialogs
+  int (*ScreenDpi)() = nullptr;      // vertical pixels per inch
+  void* (*OwnerWindow)() = nullptr;  // owner of boxes and dialogs
   std::string (*LoadTextResource)(const std::string&) = nullptr;
 };
 extern TWindowHooks WindowHooks;
@@ -228,8 +227,7 @@ using TReplaceFilter = std::function<bool(size_t pos, std::string_view rest)>;
 
 // Replaces every occurrence of s in t by r; replaced text is never searched
 // again, and after a kept occurrence the search goes on one byte further.
-void ReplaceAll(std::string& t, std::string_view s, std::string_view r,
-                const TReplaceFilter* filter = nullptr);
+void ReplaceAll(std::string& t, std::string_view s, std::string_view r, const TReplaceFilter* filter = nullptr);
 
 // t.find(s, from), quicker where s is two bytes or longer.
 size_t FindText(std::string_view t, std::string_view s, size_t from);

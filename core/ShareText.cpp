@@ -128,16 +128,15 @@ struct TScanFinder {
 // t itself. The write index never passes the read cursor, so the text still
 // to be searched (and what the filter sees after an occurrence) is intact.
 template <class TFinder>
-void ReplaceInPlace(std::string& t, std::string_view s, std::string_view r, const TReplaceFilter* filter,
-                    size_t found, const TFinder& finder) {
+void ReplaceInPlace(std::string& t, std::string_view s, std::string_view r, const TReplaceFilter* filter, size_t found,
+                    const TFinder& finder) {
   char* const data = t.data();
   size_t write = 0;
   size_t cursor = 0;
   while (found != std::string::npos) {
     // Position in the text as it stands: the finished part plus the untouched part before found.
     const size_t pos = write + (found - cursor) + 1;
-    const bool replace =
-        filter == nullptr || (*filter)(pos, std::string_view(t).substr(found + s.size()));
+    const bool replace = filter == nullptr || (*filter)(pos, std::string_view(t).substr(found + s.size()));
     const size_t keepUpTo = replace ? found : found + 1;
     std::memmove(data + write, data + cursor, keepUpTo - cursor);
     write += keepUpTo - cursor;
@@ -157,8 +156,8 @@ void ReplaceInPlace(std::string& t, std::string_view s, std::string_view r, cons
 // Longer replacement: the result is built in a new string of the final size
 // (the occurrences are counted first, so it never has to grow).
 template <class TFinder>
-void ReplaceGrowing(std::string& t, std::string_view s, std::string_view r, const TReplaceFilter* filter,
-                    size_t found, const TFinder& finder) {
+void ReplaceGrowing(std::string& t, std::string_view s, std::string_view r, const TReplaceFilter* filter, size_t found,
+                    const TFinder& finder) {
   const std::string_view src(t);
   size_t count = 0;
   for (size_t p = found; p != std::string_view::npos; p = finder.Next(p + s.size())) ++count;

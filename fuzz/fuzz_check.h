@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#define FUZZ_CHECK(cond, what)                                                        \
-  do {                                                                                \
-    if (!(cond)) ::fuzz_check::Fail(__FILE__, __LINE__, #cond, what);                 \
+#define FUZZ_CHECK(cond, what)                                        \
+  do {                                                                \
+    if (!(cond)) ::fuzz_check::Fail(__FILE__, __LINE__, #cond, what); \
   } while (0)
 
 namespace fuzz_check {

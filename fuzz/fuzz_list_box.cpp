@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "LWinList.h"
-#include "fuzz_check.h"
 #include "LineCutter.h"
+#include "fuzz_check.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TPieces pieces{text, how, static_cast<size_t>(how & 0x3F) + 1, how & 0x40 ? 3 : 0};
   TLines got;
-  const bool ok = TLineCutter::ReadLines([&](char* buf, size_t n) { return pieces.Read(buf, n); }, THILWinList::FileRules,
+  const bool ok = TLineCutter::ReadLines([&](char* buf, size_t n) { return pieces.Read(buf, n); },
+                                         THILWinList::FileRules,
                                          [&](std::string&& line) { got.push_back(std::move(line)); });
   if (ok) {
     FUZZ_CHECK(got == expected, text);

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_check.h"
 #include "LineCutter.h"
+#include "fuzz_check.h"
 #include "hiStrList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

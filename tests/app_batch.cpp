@@ -209,9 +209,8 @@ TEST_F(BatchTest, ScriptIsTheWindowsWholeScriptWithOneRequestAPage) {
   TBoxAnswerer answerer;
   QTest::mouseClick(schema->StartButton->Button(), Qt::LeftButton);
   const size_t lines = ScriptLines(batch.out).size();
-  ASSERT_TRUE(RunUntil([&] {
-    return static_cast<size_t>(schema->DropList->LineCount()) >= lines && !answerer.boxes.empty();
-  }));
+  ASSERT_TRUE(
+      RunUntil([&] { return static_cast<size_t>(schema->DropList->LineCount()) >= lines && !answerer.boxes.empty(); }));
   schema->DropListMenu()->CopyAllAction()->trigger();
   const QByteArray window = QApplication::clipboard()->text().toUtf8();
   DisableDispatch();
@@ -223,7 +222,8 @@ TEST_F(BatchTest, ScriptIsTheWindowsWholeScriptWithOneRequestAPage) {
   const std::vector<std::string> got = ScriptLines(batch.out);
   EXPECT_EQ(Count(got, "(703, 7033, 0.5, 1, 1),"), 1u);
   EXPECT_EQ(Count(got, "-- 707: HTTP 404"), 1u);
-  EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& l) { return l.rfind("-- (704, 7044", 0) == 0; }), 1);
+  EXPECT_EQ(
+      std::count_if(got.begin(), got.end(), [](const std::string& l) { return l.rfind("-- (704, 7044", 0) == 0; }), 1);
   EXPECT_EQ(got.back(), "(706, 7062, 12.5, 1, 1);");
 }
 
@@ -316,8 +316,7 @@ TEST_F(BatchTest, FailedPagesGiveExitThreeAndAreNamed) {
   EXPECT_EQ(Count(lines, "(753, 7533, 0.001, 1, 1);"), 1u);
   EXPECT_EQ(lines.back(), "-- 754: HTTP 500");
   EXPECT_NE(run.err.find("[2/4] 752: HTTP 404\n"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("4 entries, 2 pages fetched, 5 rows, 2 comment lines, 2 failed (752, 754)"),
-            std::string::npos)
+  EXPECT_NE(run.err.find("4 entries, 2 pages fetched, 5 rows, 2 comment lines, 2 failed (752, 754)"), std::string::npos)
       << run.err;
 
   // Failures are errors: --quiet still shows them.
@@ -338,11 +337,19 @@ TEST_F(BatchTest, BadUsageAndUnreadableListsWriteNothing) {
       {"no list name", {"--output", out, "--list"}, "Missing value after '--list'"},
       {"output without list", {"--output", out}, "--output needs --list"},
       {"negative interval", {"--list", list, "--output", out, "--interval", "-5"}, "--interval takes a whole number"},
-      {"interval not a number", {"--list", list, "--output", out, "--interval", "5s"}, "--interval takes a whole number"},
-      {"bad base address", {"--list", list, "--output", out, "--base-url", "ftp://db.example/npc/"}, "the base address must be"},
+      {"interval not a number",
+       {"--list", list, "--output", out, "--interval", "5s"},
+       "--interval takes a whole number"},
+      {"bad base address",
+       {"--list", list, "--output", out, "--base-url", "ftp://db.example/npc/"},
+       "the base address must be"},
       {"stray argument", {"--list", list, "--output", out, "extra"}, "unexpected argument 'extra'"},
-      {"demo with a base address", {"--demo", "--list", "demo", "--output", out, "--base-url", server.Base()}, "--demo serves its own"},
-      {"missing list", {"--list", dir.filePath("absent.txt").toStdString(), "--output", out}, "cannot read the NPC list"},
+      {"demo with a base address",
+       {"--demo", "--list", "demo", "--output", out, "--base-url", server.Base()},
+       "--demo serves its own"},
+      {"missing list",
+       {"--list", dir.filePath("absent.txt").toStdString(), "--output", out},
+       "cannot read the NPC list"},
       {"list is a folder", {"--list", dir.path().toStdString(), "--output", out}, "cannot read the NPC list"},
       {"output folder missing", {"--list", list, "--output", dir.filePath("no/out.sql").toStdString()}, "cannot write"},
   };

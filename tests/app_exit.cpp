@@ -147,10 +147,11 @@ std::string ReadAll(const std::string& path) {
 }
 
 std::string NpcPage(const std::string& id) {
-  return NpcPageOf({.title = "NPC " + id,
-                    .facts = "<tr><td><ul><li>Level: " + id + "</li></ul></td></tr><tr><td>Patch Info: 1.0</td></tr>",
-                    .loot = LootListview({{.id = "110000001", .pct = "12.5", .mia = "1", .mxa = "2"}}, {.cols = std::nullopt}),
-                    .newline = ""});
+  return NpcPageOf(
+      {.title = "NPC " + id,
+       .facts = "<tr><td><ul><li>Level: " + id + "</li></ul></td></tr><tr><td>Patch Info: 1.0</td></tr>",
+       .loot = LootListview({{.id = "110000001", .pct = "12.5", .mia = "1", .mxa = "2"}}, {.cols = std::nullopt}),
+       .newline = ""});
 }
 
 // An X server and a window manager of the test's own.
@@ -159,8 +160,8 @@ class TDesktop {
   TDesktop() {
     int fds[2];
     if (::pipe(fds) != 0) return;
-    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, {},
-                  "/dev/null", fds[1]);
+    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, {}, "/dev/null",
+                  fds[1]);
     ::close(fds[1]);
     pollfd p{fds[0], POLLIN, 0};
     char number[16] = {};
@@ -239,8 +240,9 @@ TEST_P(ProgramExit, EndsSoonAfterTheWindowManagerClosesTheWindow) {
   // is still being mapped and its native window replaced: then it pastes again.
   const auto paste = [&](const std::string& path) {
     for (int tries = 0; tries < 5; ++tries) {
-      RunShell("printf %s " + server.Url(path) + " | xclip -selection clipboard >/dev/null 2>&1; xdotool "
-               "search --sync --onlyvisible --name \"^Dropminer 2.0$\" windowactivate --sync key ctrl+a ctrl+v",
+      RunShell("printf %s " + server.Url(path) +
+                   " | xclip -selection clipboard >/dev/null 2>&1; xdotool "
+                   "search --sync --onlyvisible --name \"^Dropminer 2.0$\" windowactivate --sync key ctrl+a ctrl+v",
                env);
       if (WaitUntil([&] { return asked(path) > 0; }, 3)) return true;
     }

@@ -20,11 +20,12 @@
 // An NPC page whose loot item ids are made from the NPC id, so every row shows
 // which page it came from.
 inline std::string NpcPage(const std::string& id) {
-  return NpcPageOf({.title = "NPC " + id,
-                    .facts = "<tr><td>Level: " + id + "</td></tr><tr><td>Share</td></tr><tr><td>Patch Info: 1.0</td></tr>",
-                    .loot = LootListview({{.id = id + "1", .pct = "5", .mia = "1", .mxa = "2", .name = "A"},
-                                          {.id = id + "2", .pct = "-1", .mia = "1", .mxa = "1", .name = "B"}}),
-                    .afterLoot = std::string(3000, ' ')});
+  return NpcPageOf(
+      {.title = "NPC " + id,
+       .facts = "<tr><td>Level: " + id + "</td></tr><tr><td>Share</td></tr><tr><td>Patch Info: 1.0</td></tr>",
+       .loot = LootListview({{.id = id + "1", .pct = "5", .mia = "1", .mxa = "2", .name = "A"},
+                             {.id = id + "2", .pct = "-1", .mia = "1", .mxa = "1", .name = "B"}}),
+       .afterLoot = std::string(3000, ' ')});
 }
 
 inline std::vector<std::string> RowsOf(const std::string& id) {

@@ -46,7 +46,8 @@ std::vector<std::string> Split(std::string_view s, std::string_view separator) {
 std::vector<TRow> ListedRows(const std::vector<std::string>& lines) {
   std::vector<TRow> rows;
   for (const std::string& line : lines) {
-    if (line.size() < 3 || line.front() != '(' || (line.substr(line.size() - 2) != ")," && line.substr(line.size() - 2) != ");"))
+    if (line.size() < 3 || line.front() != '(' ||
+        (line.substr(line.size() - 2) != ")," && line.substr(line.size() - 2) != ");"))
       continue;
     const std::vector<std::string> f = Split(std::string_view(line).substr(1, line.size() - 3), ", ");
     if (f.size() == 5) rows.push_back({Canonical(f[0]), Canonical(f[1]), f[2], Canonical(f[3]), Canonical(f[4])});
@@ -171,8 +172,8 @@ class SqlLoadTest : public ::testing::Test {
     ASSERT_EQ(db.Run("", "DROP DATABASE IF EXISTS " + database + "; CREATE DATABASE " + database).exitCode, 0);
     const TClientRun load = db.Run(database, script);
     ASSERT_EQ(load.exitCode, 0) << load.err << "\nscript:\n" << script.substr(0, 4000);
-    const TClientRun read =
-        db.Run(database, "SELECT mobId, itemId, CAST(chance AS DOUBLE), min, max FROM droplist ORDER BY Id");
+    const TClientRun read = db.Run(database,
+                                   "SELECT mobId, itemId, CAST(chance AS DOUBLE), min, max FROM droplist ORDER BY Id");
     ASSERT_EQ(read.exitCode, 0) << read.err;
     const std::vector<TRow> table = TableRows(read.out);
     ExpectSameRows(table, c.rows, "table against the expected rows");
@@ -209,14 +210,12 @@ TEST_F(SqlLoadTest, EveryStateOfTheListLoads) {
       {"numbers at the edges of every column",
        [&](auto& s) {
          Page(s, "2147483647",
-              {"-2147483648|" + floatMax + "|-2147483648|2147483647",
-               "2147483647|-" + floatMax + ".000|0|-0",
+              {"-2147483648|" + floatMax + "|-2147483648|2147483647", "2147483647|-" + floatMax + ".000|0|-0",
                zeros + "2147483647|340000000000000000000000000000000000000|" + zeros + "1|-" + zeros + "2147483648",
-               "1|" + fraction + "|1|1",
-               "1|0.000000000000000000000000000000000000000000000001|1|1",
+               "1|" + fraction + "|1|1", "1|0.000000000000000000000000000000000000000000000001|1|1",
                // None of these fits: each becomes a comment line.
-               "2147483648|1|1|1", "-2147483649|1|1|1", "1|1|2147483648|1", "1|1|1|-2147483649",
-               "1|1|4294967297|1", many + "|1|1|1", "1|1|1|-" + many, "1|1000000000000000000000000000000000000000|1|1",
+               "2147483648|1|1|1", "-2147483649|1|1|1", "1|1|2147483648|1", "1|1|1|-2147483649", "1|1|4294967297|1",
+               many + "|1|1|1", "1|1|1|-" + many, "1|1000000000000000000000000000000000000000|1|1",
                "1|-" + floatMax + ".0000001|1|1", "1|340282346600000000000000000000000000001|1|1",
                "1|" + many + ".5|1|1", "1|3.4e38|1|1"});
          Page(s, "-2147483648", {"5|1|1|1"});
@@ -247,10 +246,11 @@ TEST_F(SqlLoadTest, EveryStateOfTheListLoads) {
        [](auto& s) {
          Page(s, "1); DROP TABLE droplist; --", {"1|1|1|1"});
          Page(s, "1', 1, 1, 1, 1); DROP TABLE droplist; #", {"1|1|1|1"});
-         Page(s, "7", {"1, 1, 1, 1), (666|1|1|1", "1|1), (666, 666, 666, 666, 666); DROP TABLE droplist; -- |1|1",
-                       "1|1|'1'; DELETE FROM droplist; /*|1", "1|1|1|1\r\n); DROP TABLE droplist; -- ",
-                       "\"\\'); DROP TABLE droplist; --\"|1|1|1", "1|1|1|1 OR 1=1", "0x7FFFFFFF|1|1|1",
-                       "1|1|1|1;\nDROP DATABASE mysql;\n", "8|9|1|1"});
+         Page(s, "7",
+              {"1, 1, 1, 1), (666|1|1|1", "1|1), (666, 666, 666, 666, 666); DROP TABLE droplist; -- |1|1",
+               "1|1|'1'; DELETE FROM droplist; /*|1", "1|1|1|1\r\n); DROP TABLE droplist; -- ",
+               "\"\\'); DROP TABLE droplist; --\"|1|1|1", "1|1|1|1 OR 1=1", "0x7FFFFFFF|1|1|1",
+               "1|1|1|1;\nDROP DATABASE mysql;\n", "8|9|1|1"});
          s.ZeroEdit->Edit()->setText("0, 1, 1); DROP TABLE droplist; --");
          Page(s, "7", {"2|-1|1|1"});
        },
@@ -262,7 +262,8 @@ TEST_F(SqlLoadTest, EveryStateOfTheListLoads) {
        {{"1", "2", "3", "4", "5"}, {"6", "7", "8.5", "9", "10"}}},
       {"a drop file that ends its statement itself, then a comment",
        [](auto& s) {
-         LoadDropFile(s, CreateTable(s) + kInsert + "\r\n(1, 2, 3, 4, 5),\r\n(6, 7, 8, 9, 10);\r\n-- (x, 1, 1, 1, 1),\r\n");
+         LoadDropFile(
+             s, CreateTable(s) + kInsert + "\r\n(1, 2, 3, 4, 5),\r\n(6, 7, 8, 9, 10);\r\n-- (x, 1, 1, 1, 1),\r\n");
        },
        {{"1", "2", "3", "4", "5"}, {"6", "7", "8", "9", "10"}}},
       {"a drop file with the header only", [](auto& s) { LoadDropFile(s, CreateTable(s) + kInsert + "\r\n"); }, {}},

@@ -41,8 +41,8 @@ class TResourcesEnvironment : public ::testing::Environment {
  public:
   void SetUp() override { InstallResources(); }
 };
-#define DM_APP_TEST_SETUP()                                                                         \
-  namespace {                                                                                       \
+#define DM_APP_TEST_SETUP()                                                                      \
+  namespace {                                                                                    \
   const auto* const kResources = ::testing::AddGlobalTestEnvironment(new TResourcesEnvironment); \
   }
 
@@ -145,7 +145,8 @@ inline std::string LootSection(const std::vector<std::string>& items, const std:
         f[k] += c;
       }
     }
-    loot.push_back({.id = f[0], .pct = f[1], .mia = f[2], .mxa = f[3], .name = "Item " + std::to_string(i), .more = ",\"q\":2"});
+    loot.push_back(
+        {.id = f[0], .pct = f[1], .mia = f[2], .mxa = f[3], .name = "Item " + std::to_string(i), .more = ",\"q\":2"});
   }
   return LootListview(loot, {.id = id}) + "\n";
 }

@@ -86,8 +86,7 @@ TEST(Unanswered, WindowStaysResponsiveAndClosesAtOnce) {
         s->MainForm->Control()->close();
         step = TStep::Closed;
         return;
-      case TStep::Closed:
-        return;
+      case TStep::Closed: return;
     }
   });
   driver.start(10);

@@ -174,18 +174,27 @@ TEST_F(FailedPages, EachKindNamesTheIdAndTheReason) {
   } cases[] = {
       {"no connection", true, {}, "/200101", {"-- 200101: нет соединения"}},
       {"no answer", false, Answer("", true, false), "/200102", {"-- 200102: нет ответа (время ожидания истекло)"}},
-      {"stalls in the body", false, Answer(head5000 + NpcPage("200103").substr(0, 100), true, false), "/200103",
+      {"stalls in the body",
+       false,
+       Answer(head5000 + NpcPage("200103").substr(0, 100), true, false),
+       "/200103",
        {"-- 200103: нет ответа (время ожидания истекло)"}},
       {"body cut off", false, Answer(head5000 + NpcPage("200104"), false, true), "/200104",
        Join(RowsOf("200104"), {"-- 200104: страница пришла не целиком"})},
-      {"HTTP 404", false, Answer(HttpAnswer("404 Not Found", "<title>gone</title>"), false, false), "/200105",
+      {"HTTP 404",
+       false,
+       Answer(HttpAnswer("404 Not Found", "<title>gone</title>"), false, false),
+       "/200105",
        {"-- 200105: HTTP 404"}},
       {"HTTP 503", false, Answer(HttpAnswer("503 Busy", "busy"), false, false), "/200106", {"-- 200106: HTTP 503"}},
-      {"longer than the total limit", false, Answer(head5000, false, false, 100, std::string(100, ' ')), "/200107",
+      {"longer than the total limit",
+       false,
+       Answer(head5000, false, false, 100, std::string(100, ' ')),
+       "/200107",
        {"-- 200107: загрузка не уложилась в 10 минут"}},
       {"not a web address", true, {}, "200108", {"-- 200108: адрес не http:// и не https://"}},
-      {"whole page with an odd status", false, Answer(HttpAnswer("203 Non-Authoritative", NpcPage("200109")), false, false),
-       "/200109", RowsOf("200109")},
+      {"whole page with an odd status", false,
+       Answer(HttpAnswer("203 Non-Authoritative", NpcPage("200109")), false, false), "/200109", RowsOf("200109")},
   };
   for (const auto& c : cases) {
     std::unique_ptr<TTestServer> server;
@@ -222,7 +231,8 @@ TEST(WalkTexts, FailureTextsAndCommentLines) {
       {THIHTTP_Get::FailTooLarge, 200, "страница больше 64 МиБ"},
       {THIHTTP_Get::FailCutOff, 404, "страница пришла не целиком"},  // the transfer's failure comes first
   };
-  for (const auto& c : cases) EXPECT_EQ(THIWalk::FailureText(c.failure, c.status), c.text) << c.failure << " " << c.status;
+  for (const auto& c : cases)
+    EXPECT_EQ(THIWalk::FailureText(c.failure, c.status), c.text) << c.failure << " " << c.status;
   // The id comes from outside: it cannot end the comment and start SQL.
   EXPECT_EQ(THIWalk::CommentLine("1\r\nDROP TABLE droplist;\t", "HTTP 404"), "-- 1  DROP TABLE droplist; : HTTP 404");
 }

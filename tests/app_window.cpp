@@ -14,9 +14,7 @@ const std::string kBase = "http://127.0.0.1:9/npc/";
 
 class SchemaTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    schema = MakeSchema(kBase);
-  }
+  void SetUp() override { schema = MakeSchema(kBase); }
   void TearDown() override {
     DisableDispatch();
     schema.reset();
@@ -29,11 +27,11 @@ TEST_F(SchemaTest, ControlsStandWhereTheLayoutPutsThem) {
     THIWin* w;
     QRect rect;
   } places[] = {
-      {schema->UrlEdit.get(), {90, 5, 285, 20}},         {schema->StartButton.get(), {380, 5, 120, 20}},
-      {schema->OpenBaseButton.get(), {505, 5, 90, 20}},  {schema->DropList.get(), {15, 100, 370, 225}},
-      {schema->IdEdit.get(), {310, 30, 50, 20}},         {schema->LoadDropButton.get(), {605, 5, 120, 20}},
-      {schema->ZeroEdit.get(), {160, 30, 50, 20}},       {schema->IntervalEdit.get(), {310, 60, 50, 20}},
-      {schema->InfoView.get(), {400, 60, 325, 265}},     {schema->InfoButton.get(), {115, 55, 55, 20}},
+      {schema->UrlEdit.get(), {90, 5, 285, 20}},        {schema->StartButton.get(), {380, 5, 120, 20}},
+      {schema->OpenBaseButton.get(), {505, 5, 90, 20}}, {schema->DropList.get(), {15, 100, 370, 225}},
+      {schema->IdEdit.get(), {310, 30, 50, 20}},        {schema->LoadDropButton.get(), {605, 5, 120, 20}},
+      {schema->ZeroEdit.get(), {160, 30, 50, 20}},      {schema->IntervalEdit.get(), {310, 60, 50, 20}},
+      {schema->InfoView.get(), {400, 60, 325, 265}},    {schema->InfoButton.get(), {115, 55, 55, 20}},
   };
   for (const auto& p : places) {
     EXPECT_EQ(p.w->Control()->geometry(), p.rect) << p.w->Control()->metaObject()->className();
@@ -219,7 +217,8 @@ TEST_F(SchemaTest, SaveErrorsAreShownToTheUser) {
   TBoxAnswerer answerer;
   schema->DropListMenu()->SaveAction()->trigger();
   ASSERT_EQ(answerer.boxes.size(), 1u);
-  EXPECT_TRUE(answerer.boxes[0].text.startsWith(QString::fromUtf8("Не удалось"))) << answerer.boxes[0].text.toStdString();
+  EXPECT_TRUE(answerer.boxes[0].text.startsWith(QString::fromUtf8("Не удалось")))
+      << answerer.boxes[0].text.toStdString();
   EXPECT_TRUE(answerer.boxes[0].text.contains("out.sql"));
   EXPECT_FALSE(QFile::exists(target));
 }
@@ -263,14 +262,14 @@ TEST(Entry, OtherArgumentsStartTheNormalRun) {
       }
     });
     closer.start(20);
-    TBoxAnswerer answerer([] {
-      return ClassMainForm_1FEF530 != nullptr && ClassMainForm_1FEF530->MainForm->Control()->isVisible();
-    });
+    TBoxAnswerer answerer(
+        [] { return ClassMainForm_1FEF530 != nullptr && ClassMainForm_1FEF530->MainForm->Control()->isVisible(); });
     EXPECT_EQ(RunDropminer(std::vector<std::string>{arg, "--base-url", kBase}), 0);
     EXPECT_TRUE(sawWindow) << arg;
     ASSERT_GE(answerer.boxes.size(), 1u);
     // The start-up notice comes before the window is shown.
-    EXPECT_TRUE(answerer.boxes[0].text.startsWith(QString::fromUtf8("Программа предназначена в ознакомительных целях.")));
+    EXPECT_TRUE(
+        answerer.boxes[0].text.startsWith(QString::fromUtf8("Программа предназначена в ознакомительных целях.")));
     EXPECT_FALSE(answerer.boxes[0].ownerVisible);
     EXPECT_EQ(ClassMainForm_1FEF530, nullptr);
   }

@@ -192,7 +192,8 @@ TEST_F(Points, ReadTextPointRules) {
     std::string result;
     uint8_t tagAfter;  // the incoming record afterwards
   } cases[] = {
-      {"linked answer wins over property and incoming", true, IntegerValue(12), "abc", StringValue("in"), "12", data_str},
+      {"linked answer wins over property and incoming", true, IntegerValue(12), "abc", StringValue("in"), "12",
+       data_str},
       {"linked NULL answer gives the empty text", true, TData{}, "abc", StringValue("in"), "", data_str},
       {"linked Break falls back to the property", true, BreakValue(), "abc", StringValue("in"), "abc", data_str},
       {"linked Break, no property: incoming", true, BreakValue(), "", StringValue("in"), "in", data_null},
@@ -373,7 +374,8 @@ TEST_F(Points, ReadStreamPointRules) {
 }
 
 TEST_F(Points, ReadArrayPointRules) {
-  auto rec = MakeArrayRecord(nullptr, [](const TData&, TData&) { return false; }, [] { return 0; }, nullptr);
+  auto rec = MakeArrayRecord(
+      nullptr, [](const TData&, TData&) { return false; }, [] { return 0; }, nullptr);
   TSource src;
   const TPointLink linked = src.link();
   MakeArray(src.answer, rec.get());
@@ -508,8 +510,8 @@ TEST(FontHeight, RoundsThePixelSizeAtTheScreenDpi) {
     int dpi;
     int size;
     int height;
-  } cases[] = {{96, 8, -11}, {96, 9, -12}, {96, 10, -13}, {96, 12, -16}, {120, 8, -13},
-               {120, 9, -15}, {120, 10, -17}, {120, 12, -20}};
+  } cases[] = {{96, 8, -11},  {96, 9, -12},  {96, 10, -13},  {96, 12, -16},
+               {120, 8, -13}, {120, 9, -15}, {120, 10, -17}, {120, 12, -20}};
   static int dpi = 0;
   static int asked = 0;
   const auto saved = WindowHooks.ScreenDpi;
@@ -555,7 +557,9 @@ TEST(Helpers, HooksAndOptionalCalls) {
   EXPECT_EQ(LoadTextResource("Str1"), "");
   static int window = 0;
   WindowHooks.OwnerWindow = [] { return static_cast<void*>(&window); };
-  WindowHooks.LoadTextResource = [](const std::string& name) { return name == "Str1" ? std::string("text") : std::string(); };
+  WindowHooks.LoadTextResource = [](const std::string& name) {
+    return name == "Str1" ? std::string("text") : std::string();
+  };
   EXPECT_EQ(OwnerWindow(), &window);
   EXPECT_EQ(LoadTextResource("Str1"), "text");
   WindowHooks = saved;

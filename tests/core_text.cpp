@@ -15,14 +15,14 @@ TEST(ReplaceAll, Table) {
     const char* result;
   } cases[] = {
       {"a,b,c", ",", "", "abc"},
-      {"aXa", "a", "aa", "aaXaa"},   // the replacement is not searched again
+      {"aXa", "a", "aa", "aaXaa"},  // the replacement is not searched again
       {"aaaa", "aa", "b", "bb"},
       {"aaa", "aa", "b", "ba"},
       {"Id id", "id", "X", "Id X"},  // case-sensitive
       {"abc", "", "X", "abc"},       // empty search text
       {"", "a", "X", ""},
       {"abc", "abc", "", ""},
-      {"abc", "abcd", "X", "abc"},   // longer than the text
+      {"abc", "abcd", "X", "abc"},  // longer than the text
       {"xyz", "q", "Q", "xyz"},
       {"abab", "ab", "ba", "baba"},  // a replacement that forms a new occurrence with what follows
       {"/1/2", "/", "https://h/npc/", "https://h/npc/1https://h/npc/2"},
@@ -101,12 +101,11 @@ TEST(SearchFrom, Table) {
     size_t start;
     size_t pos;
   } cases[] = {
-      {"b", "abcb", 1, 2},  {"b", "abcb", 2, 2},  {"b", "abcb", 3, 4},  {"b", "abcb", 4, 4},
-      {"b", "abcb", 5, 0},  {"b", "abcb", 99, 0}, {"cb", "abcb", 3, 3}, {"cb", "abcb", 4, 0},
-      {"", "abc", 1, 0},    {"", "abc", 2, 0},    {"a", "", 1, 0},      {"a", "", 3, 0},
-      {"abcd", "abc", 1, 0}, {"B", "abcb", 1, 0},
-      {"b", "abcb", 0, 2},  // every occurrence begins at or after 0
-      {"aa", "aaaa", 2, 2}, {"aa", "aaaa", 3, 3},
+      {"b", "abcb", 1, 2},   {"b", "abcb", 2, 2},  {"b", "abcb", 3, 4},  {"b", "abcb", 4, 4},
+      {"b", "abcb", 5, 0},   {"b", "abcb", 99, 0}, {"cb", "abcb", 3, 3}, {"cb", "abcb", 4, 0},
+      {"", "abc", 1, 0},     {"", "abc", 2, 0},    {"a", "", 1, 0},      {"a", "", 3, 0},
+      {"abcd", "abc", 1, 0}, {"B", "abcb", 1, 0},  {"b", "abcb", 0, 2},  // every occurrence begins at or after 0
+      {"aa", "aaaa", 2, 2},  {"aa", "aaaa", 3, 3},
   };
   for (const auto& c : cases)
     EXPECT_EQ(SearchFrom(c.s, c.t, c.start), c.pos) << "'" << c.s << "' in '" << c.t << "' from " << c.start;

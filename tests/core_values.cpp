@@ -23,8 +23,12 @@ TEST(IntToText, Forms) {
   const struct {
     int32_t n;
     const char* text;
-  } cases[] = {{0, "0"}, {7, "7"}, {-7, "-7"}, {100, "100"},
-               {2147483647, "2147483647"}, {std::numeric_limits<int32_t>::min(), "-2147483648"}};
+  } cases[] = {{0, "0"},
+               {7, "7"},
+               {-7, "-7"},
+               {100, "100"},
+               {2147483647, "2147483647"},
+               {std::numeric_limits<int32_t>::min(), "-2147483648"}};
   for (const auto& c : cases) EXPECT_EQ(IntToText(c.n), c.text) << c.n;
 }
 
@@ -33,9 +37,20 @@ TEST(TextToInt, Table) {
     const char* text;
     int32_t n;
   } cases[] = {
-      {"", 0},        {"12abc", 12}, {" 5", 0},      {"-", 0},          {"+", 0},
-      {"+7", 7},      {"-12", -12},  {"12.9", 12},   {"4294967297", 1}, {"abc", 0},
-      {"007", 7},     {"--5", 0},    {"+-5", 0},     {"-2147483648", std::numeric_limits<int32_t>::min()},
+      {"", 0},
+      {"12abc", 12},
+      {" 5", 0},
+      {"-", 0},
+      {"+", 0},
+      {"+7", 7},
+      {"-12", -12},
+      {"12.9", 12},
+      {"4294967297", 1},
+      {"abc", 0},
+      {"007", 7},
+      {"--5", 0},
+      {"+-5", 0},
+      {"-2147483648", std::numeric_limits<int32_t>::min()},
       {"2147483648", std::numeric_limits<int32_t>::min()},  // wraps around
       {"99999999999999999999", static_cast<int32_t>(1661992959)},
   };
@@ -49,10 +64,9 @@ TEST(TextToReal, Table) {
     const char* text;
     double x;
   } cases[] = {
-      {"", 0.0},         {"12.5", 12.5},  {"-0.25", -0.25}, {"1,5", 15.0},  {"1 000", 1000.0},
-      {"1.2.3", 1.2},    {"2e3", 2000.0}, {"5E-1", 0.5},    {"abc", 0.0},   {"+3", 3.0},
-      {"-", 0.0},        {".5", 0.5},     {"7.", 7.0},      {"1e", 1.0},    {"x-2", 2.0},
-      {"3e2x5", 300.0},  // the exponent ends the scan
+      {"", 0.0},        {"12.5", 12.5}, {"-0.25", -0.25}, {"1,5", 15.0},    {"1 000", 1000.0}, {"1.2.3", 1.2},
+      {"2e3", 2000.0},  {"5E-1", 0.5},  {"abc", 0.0},     {"+3", 3.0},      {"-", 0.0},        {".5", 0.5},
+      {"7.", 7.0},      {"1e", 1.0},    {"x-2", 2.0},     {"3e2x5", 300.0},  // the exponent ends the scan
       {"0.001", 0.001},
   };
   for (const auto& c : cases) EXPECT_EQ(TextToReal(c.text), c.x) << "'" << c.text << "'";
@@ -118,10 +132,8 @@ TEST(RealToText, ExtendedPrecisionScaling) {
     double x;
     const char* text;
   } cases[] = {
-      {0x1.3fea82630a3a4p-14, "0.0000762739305605457"},
-      {0x1.52e66a8e89b2fp+9, "677.800126855121"},
-      {0x1.851177f95b5d6p+35, "52219854794.8551"},
-      {0x1.45b992c5f1cf3p+56, "91683407468285700"},
+      {0x1.3fea82630a3a4p-14, "0.0000762739305605457"},      {0x1.52e66a8e89b2fp+9, "677.800126855121"},
+      {0x1.851177f95b5d6p+35, "52219854794.8551"},           {0x1.45b992c5f1cf3p+56, "91683407468285700"},
       {0x1.4c49eaf120aafp-32, "0.000000000302214849561065"},
   };
   for (const auto& c : cases) EXPECT_EQ(RealToText(c.x), c.text) << c.text;
@@ -229,10 +241,20 @@ TEST(ValueToInteger, Table) {
     TData d;
     int32_t n;
   } cases[] = {
-      {TData{}, 0},           {IntegerValue(-9), -9},      {StringValue("42"), 42},  {StringValue("2.5"), 2},
-      {StringValue(""), 0},   {RealValue(2.5), 2},         {RealValue(3.5), 4},      {RealValue(-2.5), -2},
-      {RealValue(-3.5), -4},  {RealValue(2.4999), 2},      {RealValue(-0.6), -1},    {Tagged(data_break), 0},
-      {Tagged(3), 0},         {Tagged(data_stream), 0},
+      {TData{}, 0},
+      {IntegerValue(-9), -9},
+      {StringValue("42"), 42},
+      {StringValue("2.5"), 2},
+      {StringValue(""), 0},
+      {RealValue(2.5), 2},
+      {RealValue(3.5), 4},
+      {RealValue(-2.5), -2},
+      {RealValue(-3.5), -4},
+      {RealValue(2.4999), 2},
+      {RealValue(-0.6), -1},
+      {Tagged(data_break), 0},
+      {Tagged(3), 0},
+      {Tagged(data_stream), 0},
       // the low 32 bits of the 64-bit rounding
       {RealValue(4294967297.0), 1},
       {RealValue(2147483648.0), std::numeric_limits<int32_t>::min()},
@@ -257,9 +279,15 @@ TEST(ValueToString, Table) {
     TData d;
     const char* text;
   } cases[] = {
-      {TData{}, ""},             {IntegerValue(-12), "-12"},  {StringValue("x y"), "x y"},
-      {RealValue(0.001), "0.001"}, {RealValue(100.0), "100"}, {Tagged(3), ""},
-      {Tagged(data_font), ""},   {Tagged(data_break), ""},    {Tagged(data_stream), ""},
+      {TData{}, ""},
+      {IntegerValue(-12), "-12"},
+      {StringValue("x y"), "x y"},
+      {RealValue(0.001), "0.001"},
+      {RealValue(100.0), "100"},
+      {Tagged(3), ""},
+      {Tagged(data_font), ""},
+      {Tagged(data_break), ""},
+      {Tagged(data_stream), ""},
       {Tagged(data_array), ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ValueToString(c.d), c.text) << TagNames[c.d.Tag];
@@ -270,9 +298,13 @@ TEST(ValueToReal, Table) {
     TData d;
     double x;
   } cases[] = {
-      {TData{}, 0.0},               {IntegerValue(std::numeric_limits<int32_t>::min()), -2147483648.0},
-      {StringValue("12.5"), 12.5},  {RealValue(-0.25), -0.25},
-      {Tagged(3), 0.0},             {Tagged(data_break), 0.0}, {Tagged(data_matrix), 0.0},
+      {TData{}, 0.0},
+      {IntegerValue(std::numeric_limits<int32_t>::min()), -2147483648.0},
+      {StringValue("12.5"), 12.5},
+      {RealValue(-0.25), -0.25},
+      {Tagged(3), 0.0},
+      {Tagged(data_break), 0.0},
+      {Tagged(data_matrix), 0.0},
   };
   for (const auto& c : cases) EXPECT_EQ(ValueToReal(c.d), c.x) << TagNames[c.d.Tag];
 }
@@ -282,9 +314,9 @@ TEST(ValueToIndex, Table) {
     TData d;
     int32_t n;
   } cases[] = {
-      {StringValue("0"), 0},    {StringValue("7x"), 7},   {StringValue("x"), -1},    {StringValue(""), -1},
-      {StringValue("+0"), -1},  {StringValue("-3"), -3},  {TData{}, -1},             {StringValue("00"), 0},
-      {StringValue("-0"), -1},  {IntegerValue(5), 5},     {IntegerValue(-1), -1},    {RealValue(2.5), 2},
+      {StringValue("0"), 0},    {StringValue("7x"), 7},  {StringValue("x"), -1}, {StringValue(""), -1},
+      {StringValue("+0"), -1},  {StringValue("-3"), -3}, {TData{}, -1},          {StringValue("00"), 0},
+      {StringValue("-0"), -1},  {IntegerValue(5), 5},    {IntegerValue(-1), -1}, {RealValue(2.5), 2},
       {Tagged(data_break), -1}, {Tagged(3), -1},
   };
   for (const auto& c : cases) EXPECT_EQ(ValueToIndex(c.d), c.n) << "'" << c.d.StrValue << "' " << TagNames[c.d.Tag];

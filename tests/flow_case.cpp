@@ -31,17 +31,14 @@ TEST_P(CaseZero, OnlyZeroMatchesAndEverythingElsePassesUnchanged) {
   EXPECT_EQ(log.lines, (std::vector<std::string>{expected}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, CaseZero,
-                         ::testing::Values(CaseInput{"String0", StringValue("0"), true},
-                                           CaseInput{"Integer0", IntegerValue(0), true},
-                                           CaseInput{"Real0", RealValue(0.0), true},
-                                           CaseInput{"String00", StringValue("00"), false},
-                                           CaseInput{"SpaceZero", StringValue(" 0"), false},
-                                           CaseInput{"Empty", StringValue(""), false},
-                                           CaseInput{"Letter", StringValue("x"), false},
-                                           CaseInput{"Integer1", IntegerValue(1), false},
-                                           CaseInput{"Null", TData{}, false}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Values, CaseZero,
+    ::testing::Values(CaseInput{"String0", StringValue("0"), true}, CaseInput{"Integer0", IntegerValue(0), true},
+                      CaseInput{"Real0", RealValue(0.0), true}, CaseInput{"String00", StringValue("00"), false},
+                      CaseInput{"SpaceZero", StringValue(" 0"), false}, CaseInput{"Empty", StringValue(""), false},
+                      CaseInput{"Letter", StringValue("x"), false}, CaseInput{"Integer1", IntegerValue(1), false},
+                      CaseInput{"Null", TData{}, false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Case, NextGetsTheWholeChainAndTheCallerSeesItConsumed) {
   EnableDispatch();

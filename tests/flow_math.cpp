@@ -38,10 +38,10 @@ struct DivideCase {
 TEST(Math, DividerRoundsHalfToEven) {
   EnableDispatch();
   const DivideCase cases[] = {
-      {IntegerValue(1536), 0, "r:Integer:2"},       {IntegerValue(2560), 0, "r:Integer:2"},
-      {IntegerValue(3584), 0, "r:Integer:4"},       {IntegerValue(511), 0, "r:Integer:0"},
-      {IntegerValue(512), 0, "r:Integer:0"},        {IntegerValue(-1536), 0, "r:Integer:-2"},
-      {StringValue("2048"), 0, "r:Integer:2"},  {IntegerValue(1536), 1, "r:Real:1.5"},
+      {IntegerValue(1536), 0, "r:Integer:2"},  {IntegerValue(2560), 0, "r:Integer:2"},
+      {IntegerValue(3584), 0, "r:Integer:4"},  {IntegerValue(511), 0, "r:Integer:0"},
+      {IntegerValue(512), 0, "r:Integer:0"},   {IntegerValue(-1536), 0, "r:Integer:-2"},
+      {StringValue("2048"), 0, "r:Integer:2"}, {IntegerValue(1536), 1, "r:Real:1.5"},
   };
   for (const DivideCase& c : cases) {
     THIMath div(TMathOp::Divide);

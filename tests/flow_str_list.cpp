@@ -169,18 +169,14 @@ TEST_P(ArrayRWIndex, ReadsTheLineNamedByTheIndex) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Indexes, ArrayRWIndex,
-                         ::testing::Values(IndexCase{"String2", StringValue("2"), "two"},
-                                           IndexCase{"String0", StringValue("0"), "zero"},
-                                           IndexCase{"Integer1", IntegerValue(1), "one"},
-                                           IndexCase{"Letters", StringValue("abc"), nullptr},
-                                           IndexCase{"EmptyString", StringValue(""), nullptr},
-                                           IndexCase{"Real1_5", RealValue(1.5), "two"},
-                                           IndexCase{"Real2_5", RealValue(2.5), "two"},
-                                           IndexCase{"Minus1", IntegerValue(-1), nullptr},
-                                           IndexCase{"EqualToCount", IntegerValue(3), nullptr},
-                                           IndexCase{"Null", TData{}, nullptr}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Indexes, ArrayRWIndex,
+    ::testing::Values(IndexCase{"String2", StringValue("2"), "two"}, IndexCase{"String0", StringValue("0"), "zero"},
+                      IndexCase{"Integer1", IntegerValue(1), "one"}, IndexCase{"Letters", StringValue("abc"), nullptr},
+                      IndexCase{"EmptyString", StringValue(""), nullptr}, IndexCase{"Real1_5", RealValue(1.5), "two"},
+                      IndexCase{"Real2_5", RealValue(2.5), "two"}, IndexCase{"Minus1", IntegerValue(-1), nullptr},
+                      IndexCase{"EqualToCount", IntegerValue(3), nullptr}, IndexCase{"Null", TData{}, nullptr}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ArrayRW, NoArrayFiresNothing) {
   EnableDispatch();

@@ -44,8 +44,8 @@ class ServerEnvironment : public ::testing::Environment {
   }
 };
 
-[[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(
+    new ServerEnvironment);
 
 }  // namespace
 
@@ -66,8 +66,9 @@ TMariaDbServer::TMariaDbServer() {
   installBin_ = FindProgram("mariadb-install-db");
   if (serverBin_.isEmpty() || clientBin_.isEmpty() || installBin_.isEmpty()) {
     missing_ = true;
-    problem_ = "MariaDB is not installed (mariadbd, mariadb and mariadb-install-db are needed; "
-               "scripts/setup.sh installs mariadb-server and mariadb-client)";
+    problem_ =
+        "MariaDB is not installed (mariadbd, mariadb and mariadb-install-db are needed; "
+        "scripts/setup.sh installs mariadb-server and mariadb-client)";
     return;
   }
   if (!dir_.isValid()) {
@@ -80,8 +81,8 @@ TMariaDbServer::TMariaDbServer() {
 bool TMariaDbServer::Install() {
   QProcess install;
   install.setProcessChannelMode(QProcess::MergedChannels);
-  install.start(installBin_, QStringList{"--no-defaults", "--datadir=" + dir_.filePath("data"), "--skip-test-db"} +
-                                 UserArgument());
+  install.start(installBin_,
+                QStringList{"--no-defaults", "--datadir=" + dir_.filePath("data"), "--skip-test-db"} + UserArgument());
   if (!install.waitForFinished(kInstallMs) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0) {
     install.kill();
     install.waitForFinished();
@@ -96,11 +97,11 @@ bool TMariaDbServer::StartAndWait() {
   server_->setProcessChannelMode(QProcess::MergedChannels);
   server_->setChildProcessModifier(DieWithParent);
   // Access is by the private socket alone, so no accounts are needed.
-  server_->start(serverBin_, QStringList{"--no-defaults", "--datadir=" + dir_.filePath("data"),
-                                         "--socket=" + SocketPath(), "--pid-file=" + dir_.filePath("mysqld.pid"),
-                                         "--log-error=" + dir_.filePath("error.log"), "--tmpdir=" + dir_.path(),
-                                         "--skip-networking", "--skip-grant-tables"} +
-                                 UserArgument());
+  server_->start(serverBin_,
+                 QStringList{"--no-defaults", "--datadir=" + dir_.filePath("data"), "--socket=" + SocketPath(),
+                             "--pid-file=" + dir_.filePath("mysqld.pid"), "--log-error=" + dir_.filePath("error.log"),
+                             "--tmpdir=" + dir_.path(), "--skip-networking", "--skip-grant-tables"} +
+                     UserArgument());
   if (!server_->waitForStarted()) {
     problem_ = "mariadbd did not start: " + server_->errorString().toStdString();
     return false;
@@ -113,8 +114,8 @@ bool TMariaDbServer::StartAndWait() {
       return false;
     }
   }
-  problem_ = "mariadbd did not answer within " + std::to_string(kStartMs / 1000) + " s: " +
-             ReadLog(dir_.filePath("error.log"));
+  problem_ = "mariadbd did not answer within " + std::to_string(kStartMs / 1000) +
+             " s: " + ReadLog(dir_.filePath("error.log"));
   Stop();
   problem_ += " (stopped)";
   return false;

@@ -18,8 +18,8 @@ TEST(Base64, EncodesWithPaddingAndNoLineBreaks) {
       {"foo", "Zm9v"},
       {"foobar", "Zm9vYmFy"},
       {"user:pa:ss", "dXNlcjpwYTpzcw=="},
-      {std::string("\0\xff\xfe", 3), "AP/+"},            // high bytes and the last two letters
-      {std::string(60, 'x'), Repeat("eHh4", 20)},        // long: still one line
+      {std::string("\0\xff\xfe", 3), "AP/+"},      // high bytes and the last two letters
+      {std::string(60, 'x'), Repeat("eHh4", 20)},  // long: still one line
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(Base64Encode(in), out) << in;
 }

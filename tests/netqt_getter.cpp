@@ -94,8 +94,7 @@ class GetterRequest : public ::testing::Test {
 };
 
 TEST_F(GetterRequest, SendsTheAgentAndNeitherCacheNorAuthenticationHeaders) {
-  TTestServer server(Always(
-      HttpAnswer("401 Unauthorized", "denied", "WWW-Authenticate: Basic realm=\"x\"\r\n")));
+  TTestServer server(Always(HttpAnswer("401 Unauthorized", "denied", "WWW-Authenticate: Basic realm=\"x\"\r\n")));
   // Credentials in the address must not be used on their own.
   getter.URL = "http://user:secret@127.0.0.1:" + std::to_string(server.Port()) + "/page?x=1";
   const auto requests = Fetch(server, TData{});
@@ -104,8 +103,8 @@ TEST_F(GetterRequest, SendsTheAgentAndNeitherCacheNorAuthenticationHeaders) {
   EXPECT_EQ(head.substr(0, head.find("\r\n")), "GET /page?x=1 HTTP/1.1");
   EXPECT_EQ(HeadersNamed(head, "User-Agent:"),
             std::vector<std::string>{"User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"});
-  for (const char* name : {"Authorization", "Proxy-Authorization", "If-", "Cache-Control",
-                           "Pragma", "Range", "Cookie"}) {
+  for (const char* name :
+       {"Authorization", "Proxy-Authorization", "If-", "Cache-Control", "Pragma", "Range", "Cookie"}) {
     EXPECT_TRUE(HeadersNamed(head, name).empty()) << name << " in\n" << head;
   }
   ASSERT_NE(recorder.Content(), nullptr);
@@ -137,13 +136,12 @@ TEST_P(GetterRange, BuildsTheRangeHeaderFromPositionAndLength) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GetterRange,
-    ::testing::Values(TRangeCase{0, 0, nullptr}, TRangeCase{0, 50, nullptr},
-                      TRangeCase{100, 0, "Range: bytes=100-100"},
-                      TRangeCase{100, 50, "Range: bytes=100-150"},
-                      TRangeCase{-5, 3, "Range: bytes=-5--2"},
-                      TRangeCase{2147483647, 1, "Range: bytes=2147483647--2147483648"}));
+INSTANTIATE_TEST_SUITE_P(Cases, GetterRange,
+                         ::testing::Values(TRangeCase{0, 0, nullptr}, TRangeCase{0, 50, nullptr},
+                                           TRangeCase{100, 0, "Range: bytes=100-100"},
+                                           TRangeCase{100, 50, "Range: bytes=100-150"},
+                                           TRangeCase{-5, 3, "Range: bytes=-5--2"},
+                                           TRangeCase{2147483647, 1, "Range: bytes=2147483647--2147483648"}));
 
 TEST_F(GetterRequest, TakesAllValuesFromTheIncomingChainWhenNothingIsSet) {
   TTestServer server(Always(HttpAnswer("200 OK", "body")));
@@ -161,8 +159,7 @@ TEST_F(GetterRequest, TakesAllValuesFromTheIncomingChainWhenNothingIsSet) {
   const auto requests = Fetch(server, url);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].Head.substr(0, 15), "GET /chain HTTP");
-  EXPECT_EQ(HeadersNamed(requests[0].Head, "Range:"),
-            std::vector<std::string>{"Range: bytes=100-150"});
+  EXPECT_EQ(HeadersNamed(requests[0].Head, "Range:"), std::vector<std::string>{"Range: bytes=100-150"});
   EXPECT_EQ(ReadFile(file), "body");
   EXPECT_EQ(url.StrValue, server.Url("/chain")) << "the caller's value is left alone";
 }
@@ -226,9 +223,9 @@ TEST_P(GetterProxyAuth, ResendsOnTheSameConnectionOnlyWithBothCredentials) {
   }
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].ClientPort, requests[0].ClientPort) << "not the same connection";
-  EXPECT_EQ(HeadersNamed(requests[1].Head, "Proxy-Authorization:"),
-            std::vector<std::string>{"Proxy-Authorization: Basic " +
-                                     Base64Encode(std::string(c.User) + ":" + c.Password)});
+  EXPECT_EQ(
+      HeadersNamed(requests[1].Head, "Proxy-Authorization:"),
+      std::vector<std::string>{"Proxy-Authorization: Basic " + Base64Encode(std::string(c.User) + ":" + c.Password)});
   // The resent request is the same request plus the credentials.
   EXPECT_EQ(requests[1].Head.substr(0, requests[1].Head.find("\r\n")),
             requests[0].Head.substr(0, requests[0].Head.find("\r\n")));
@@ -237,13 +234,12 @@ TEST_P(GetterProxyAuth, ResendsOnTheSameConnectionOnlyWithBothCredentials) {
   ExpectOrder(recorder);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GetterProxyAuth,
-    ::testing::Values(TProxyCase{"Proxy", "user", "pa:ss", true, true},
-                      TProxyCase{"Server", "user", "pa:ss", false, true},
-                      TProxyCase{"NoPassword", "user", "", true, false},
-                      TProxyCase{"NoUser", "", "secret", true, false}),
-    [](const auto& p) { return std::string(p.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GetterProxyAuth,
+                         ::testing::Values(TProxyCase{"Proxy", "user", "pa:ss", true, true},
+                                           TProxyCase{"Server", "user", "pa:ss", false, true},
+                                           TProxyCase{"NoPassword", "user", "", true, false},
+                                           TProxyCase{"NoUser", "", "secret", true, false}),
+                         [](const auto& p) { return std::string(p.param.Name); });
 
 // ---------------------------------------------------------------- events of a download
 
@@ -299,8 +295,7 @@ TEST_P(GetterEvents, ErrorPageIsDeliveredAsContent) {
 
 TEST_P(GetterEvents, BodyCutOffMidwayEndsAsReceived) {
   const std::string body = Pattern(3000);
-  TTestServer server(Always(
-      "HTTP/1.1 200 OK\r\nContent-Length: 3000\r\n\r\n" + body.substr(0, 1500), true));
+  TTestServer server(Always("HTTP/1.1 200 OK\r\nContent-Length: 3000\r\n\r\n" + body.substr(0, 1500), true));
   Fetch(server.Url("/cut"));
   ExpectOrder(recorder);
   ExpectTotals(recorder.Totals(), 1500);
@@ -315,8 +310,8 @@ TEST_P(GetterEvents, RefusedConnectionGivesOnlyEnd) {
 TEST_P(GetterEvents, AddressesOtherThanHttpGiveOnlyEndAndNoRequest) {
   TTestServer server(Always(HttpAnswer("200 OK", "should not be fetched")));
   const std::string hostPort = "127.0.0.1:" + std::to_string(server.Port());
-  const std::vector<std::string> urls = {"ftp://" + hostPort + "/", "file:///etc/hostname",
-                                         hostPort + "/no-scheme", "", "not a url"};
+  const std::vector<std::string> urls = {"ftp://" + hostPort + "/", "file:///etc/hostname", hostPort + "/no-scheme", "",
+                                         "not a url"};
   for (const std::string& url : urls) {
     recorder.Events.clear();
     Fetch(url);
@@ -334,7 +329,10 @@ TEST_P(GetterEvents, FollowsRedirectsOnlyToHttp) {
     const bool toNowhere = r.Head.rfind("GET /nowhere", 0) == 0;
     const std::string refused = "http://127.0.0.1:" + std::to_string(TTestServer::RefusingPort()) + "/";
     a.Bytes = HttpAnswer("302 Found", "see elsewhere",
-                         "Location: " + (toFile ? std::string("file:///etc/hostname") : toNowhere ? refused : to) +
+                         "Location: " +
+                             (toFile      ? std::string("file:///etc/hostname")
+                              : toNowhere ? refused
+                                          : to) +
                              "\r\n");
     return a;
   });
@@ -470,8 +468,7 @@ TEST_P(GetterOutcome, StatusCompletenessAndFailureAreReportedAtTheEnd) {
       {"accepts and never answers", Answer("", true), 0, THIHTTP_Get::FailNoAnswer, nullptr},
       {"stalls after the head", Answer(head(100) + "begun", true), 200, THIHTTP_Get::FailNoAnswer, "begun"},
       // A byte every 100 ms is a low rate, but the line is never idle for 300 ms.
-      {"slow trickle", Answer(head(10), false, false, 100, "tttttttttt"), 200, THIHTTP_Get::FailNone,
-       "tttttttttt"},
+      {"slow trickle", Answer(head(10), false, false, 100, "tttttttttt"), 200, THIHTTP_Get::FailNone, "tttttttttt"},
       {"trickle past the total limit", Answer(head(100), false, false, 100, std::string(100, 'u')), 200,
        THIHTTP_Get::FailTooSlow, nullptr},
   };
@@ -553,12 +550,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TSizeCase{"Length", "HTTP/1.1 200 OK\r\nContent-Length: 123456\r\n\r\n", true, 123456},
         TSizeCase{"NoLength", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nsome body", false, 0},
-        TSizeCase{"Chunked",
-                  "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbody\r\n0\r\n\r\n",
-                  false, 0},
+        TSizeCase{"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbody\r\n0\r\n\r\n", false, 0},
         TSizeCase{"ErrorPage", HttpAnswer("500 Oops", "broken"), false, 6},
-        TSizeCase{"TooLongText", "HTTP/1.1 200 OK\r\nContent-Length: 00000000000000000007\r\n\r\n",
-                  true, 0},
+        TSizeCase{"TooLongText", "HTTP/1.1 200 OK\r\nContent-Length: 00000000000000000007\r\n\r\n", true, 0},
         // A short body the query would read to keep the connection, but it stalls.
         TSizeCase{"ShortBodyHeld", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", true, 10}),
     [](const auto& p) { return std::string(p.param.Name); });
@@ -602,9 +596,8 @@ TEST(GetterSizeThreaded, ShortPageKeepsOneConnectionForQueryAndDownload) {
 TEST(GetterSizeFailures, RefusedOrNonHttpGiveZero) {
   THIHTTP_Get getter;
   TRecorder recorder(&getter);
-  const std::vector<std::string> urls = {
-      "http://127.0.0.1:" + std::to_string(TTestServer::RefusingPort()) + "/",
-      "file:///etc/hostname", ""};
+  const std::vector<std::string> urls = {"http://127.0.0.1:" + std::to_string(TTestServer::RefusingPort()) + "/",
+                                         "file:///etc/hostname", ""};
   for (const std::string& url : urls) {
     recorder.Events.clear();
     getter.URL = url;
@@ -623,7 +616,7 @@ TEST(GetterSizeThreaded, RunsOnTheWorkerBeforeTheDownloadThatFollowsIt) {
   TTestServer server([](const TTestServer::TRequest& r) {
     TTestServer::TAnswer a;
     if (r.Head.rfind("GET /silent", 0) == 0) {
-      a.Hold = true;  // accepts, reads the request, answers nothing
+      a.Hold = true;   // accepts, reads the request, answers nothing
       a.Close = true;  // once released: closed without an answer
     } else {
       a.Bytes = HttpAnswer("200 OK", "body");
@@ -667,15 +660,16 @@ class TTlsServer {
  public:
   TTlsServer() {
     folder_ = TempFolder();
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                             " -addext subjectAltName=IP:127.0.0.1 -keyout " + folder_ +
-                             "/key.pem -out " + folder_ + "/cert.pem >/dev/null 2>&1";
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+        " -addext subjectAltName=IP:127.0.0.1 -keyout " +
+        folder_ + "/key.pem -out " + folder_ + "/cert.pem >/dev/null 2>&1";
     if (std::system(make.c_str()) != 0) return;
     port_ = TTestServer::RefusingPort();
     const std::string accept = "127.0.0.1:" + std::to_string(port_);
     const std::string cert = folder_ + "/cert.pem", key = folder_ + "/key.pem";
-    const char* argv[] = {"openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(),
-                          "-cert", cert.c_str(), "-key", key.c_str(), nullptr};
+    const char* argv[] = {"openssl", "s_server",   "-quiet", "-www",      "-accept", accept.c_str(),
+                          "-cert",   cert.c_str(), "-key",   key.c_str(), nullptr};
     if (::posix_spawnp(&pid_, "openssl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
       pid_ = -1;
       return;
@@ -712,8 +706,8 @@ TEST(GetterTls, RefusesAServerWhoseCertificateCannotBeVerified) {
   TTlsServer server;
   if (!server.Running()) GTEST_SKIP() << "the openssl program is needed for this test";
   // The server itself works for a client that trusts its certificate.
-  const std::string trusting = "curl -s -f --noproxy '*' -o /dev/null --cacert " +
-                               server.Certificate() + " " + server.Url();
+  const std::string trusting = "curl -s -f --noproxy '*' -o /dev/null --cacert " + server.Certificate() + " " +
+                               server.Url();
   ASSERT_EQ(std::system(trusting.c_str()), 0);
 
   THIHTTP_Get getter;
@@ -739,7 +733,7 @@ TEST(GetterThreaded, ReadsEveryPointOnTheCallingThreadInOrderBeforeReturning) {
   struct TPoints {
     std::vector<std::pair<std::string, std::thread::id>> Reads;
     void varBreak(TData& d, uint16_t index) {
-      static const char* const kNames[] = {"Proxy", "URL", "Position", "Length",
+      static const char* const kNames[] = {"Proxy",         "URL",           "Position", "Length",
                                            "ProxyUsername", "ProxyPassword", "FileName"};
       Reads.emplace_back(kNames[index], std::this_thread::get_id());
       d.Tag = data_break;  // fall back to the property, then the incoming value
@@ -765,7 +759,7 @@ TEST(GetterThreaded, ReadsEveryPointOnTheCallingThreadInOrderBeforeReturning) {
   name.Next = &extra;
 
   getter.doDownload(url, 0);
-  const std::vector<std::string> order = {"Proxy", "URL", "Position", "Length",
+  const std::vector<std::string> order = {"Proxy",         "URL",           "Position", "Length",
                                           "ProxyUsername", "ProxyPassword", "FileName"};
   ASSERT_EQ(points.Reads.size(), order.size()) << "not all read before doDownload returned";
   for (size_t i = 0; i < order.size(); ++i) {
@@ -775,8 +769,7 @@ TEST(GetterThreaded, ReadsEveryPointOnTheCallingThreadInOrderBeforeReturning) {
   ASSERT_TRUE(WaitForEnds(recorder, 1));
   EXPECT_EQ(points.Reads.size(), order.size()) << "read again during the download";
   ASSERT_EQ(server.Requests().size(), 1u);
-  EXPECT_EQ(HeadersNamed(server.Requests()[0].Head, "Range:"),
-            std::vector<std::string>{"Range: bytes=100-150"});
+  EXPECT_EQ(HeadersNamed(server.Requests()[0].Head, "Range:"), std::vector<std::string>{"Range: bytes=100-150"});
   EXPECT_TRUE(notAProxy.Requests().empty());
   EXPECT_EQ(ReadFile(file), "read early");
 }

@@ -63,9 +63,7 @@ class TTestServer {
   }
 
   uint16_t Port() const { return port_; }
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
   std::vector<TRequest> Requests() {
     std::lock_guard<std::mutex> hold(lock_);
@@ -219,10 +217,8 @@ class TTestServer {
 
 // An answer with a status line, the given extra header lines and a body with
 // its Content-Length.
-inline std::string HttpAnswer(const std::string& status, const std::string& body,
-                              const std::string& headers = {}) {
-  return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
-         headers + "\r\n" + body;
+inline std::string HttpAnswer(const std::string& status, const std::string& body, const std::string& headers = {}) {
+  return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + headers + "\r\n" + body;
 }
 
 // What the server sends for a request: bytes at once, then as TAnswer says.

@@ -19,13 +19,13 @@
 #include "loop_wait.h"
 
 struct TRecorded {
-  std::string Name;      // "progress", "content", "end", "size"
-  int32_t Value = 0;     // progress total, size
-  uint8_t Tag = 0;       // tag of the value the event carried
-  std::string Bytes;     // content of a Stream value
-  uint64_t Position = 0; // stream position when onContent arrived
-  std::string URL;       // the getter's ContentURL during the event
-  int32_t Status = 0;    // the getter's Status, Complete and Failure during the event
+  std::string Name;       // "progress", "content", "end", "size"
+  int32_t Value = 0;      // progress total, size
+  uint8_t Tag = 0;        // tag of the value the event carried
+  std::string Bytes;      // content of a Stream value
+  uint64_t Position = 0;  // stream position when onContent arrived
+  std::string URL;        // the getter's ContentURL during the event
+  int32_t Status = 0;     // the getter's Status, Complete and Failure during the event
   int32_t Complete = 0;
   int32_t Failure = 0;
   std::thread::id Thread;
@@ -175,4 +175,3 @@ inline std::vector<std::string> HeadersNamed(const std::string& head, const std:
   }
   return out;
 }
-

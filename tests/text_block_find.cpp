@@ -64,7 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"EmptyText", "", "[", "]", true, false, "", {"N", "R:"}},
         BlockCase{"EmptyEndMarker", "x[a]y", "[", "", true, false, "", {"N", "R:x[a]y"}},
         BlockCase{"EmptyStartMarker", "x[a]y", "", "]", true, false, "", {"N", "R:x[a]y"}},
-        BlockCase{"CaseSensitive", "<TITLE>t</TITLE><title>u</title>", "<title>", "</title>", false, false, "",
+        BlockCase{"CaseSensitive",
+                  "<TITLE>t</TITLE><title>u</title>",
+                  "<title>",
+                  "</title>",
+                  false,
+                  false,
+                  "",
                   {"F:u", "R:<TITLE>t</TITLE><title>u</title>"}},
         // The end marker is searched only after the whole start marker.
         BlockCase{"MarkersNeverOverlap", "aba", "ab", "ba", true, false, "", {"N", "R:aba"}},
@@ -74,11 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"CutWithoutMarkers", "x[a]y[b]z", "[", "]", false, true, "", {"F:a", "F:b", "R:x[]y[]z"}},
         BlockCase{"CutWithMarkers", "x[a]y[b]z", "[", "]", true, true, "", {"F:[a]", "F:[b]", "R:xyz"}},
         BlockCase{"CutWithReplacement", "x[a]y[b]z", "[", "]", true, true, "-", {"F:[a]", "F:[b]", "R:x-y-z"}},
-        BlockCase{"CutWithReplacementInside", "x[a]y[b]z", "[", "]", false, true, "-",
-                  {"F:a", "F:b", "R:x[-]y[-]z"}},
+        BlockCase{"CutWithReplacementInside", "x[a]y[b]z", "[", "]", false, true, "-", {"F:a", "F:b", "R:x[-]y[-]z"}},
         // An inserted replacement is not searched again.
-        BlockCase{"ReplacementHoldsStartMarker", "x[a]y[b]z", "[", "]", true, true, "[",
-                  {"F:[a]", "F:[b]", "R:x[y[z"}},
+        BlockCase{"ReplacementHoldsStartMarker", "x[a]y[b]z", "[", "]", true, true, "[", {"F:[a]", "F:[b]", "R:x[y[z"}},
         BlockCase{"CutThenUnclosed", "x[a]y[b", "[", "]", true, true, "", {"F:[a]", "N", "R:xy[b"}}),
     [](const auto& p) { return std::string(p.param.name); });
 

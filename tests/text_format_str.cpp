@@ -40,22 +40,28 @@ const std::string kTraffic = "%2Kb \xD0\xA2\xD1\x80\xD0\xB0\xD1\x84\xD0\xB8\xD0\
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatStrTest,
-    ::testing::Values(
-        FormatCase{"NoArguments", "a%%b%1", 0, {}, "a%b%1"},
-        FormatCase{"Traffic", kTraffic, 2, {"7", "15"}, "15" + kTraffic.substr(2)},
-        FormatCase{"SameTwice", "%1%1", 1, {"a"}, "aa"},
-        FormatCase{"EscapedPercent", "100%%", 1, {"x"}, "100%"},
-        FormatCase{"EscapedPlaceholder", "%%1", 1, {"x"}, "%1"},
-        FormatCase{"LongerPlaceholderNotFilled", "%12", 2, {"a", "b"}, "%12"},
-        FormatCase{"TwelveArguments", "%12|%1", 12, {"a", "", "", "", "", "", "", "", "", "", "", "L"}, "L|a"},
-        FormatCase{"ValueDigitDoesNotJoin", "%2%1", 2, {"5", "x"}, "x5"},
-        FormatCase{"PlaceholderAboveCount", "%1 %3", 2, {"a", "b"}, "a %3"},
-        FormatCase{"BarePercents", "% a%", 1, {"x"}, "% a%"},
-        FormatCase{"EarlierValueFilledLater", "%1", 2, {"<%2>", "b"}, "<b>"},
-        FormatCase{"LaterValueNotFilled", "%2", 2, {"a", "<%1>"}, "<%1>"},
-        FormatCase{"PercentPairInValueStays", "%1", 1, {"50%%"}, "50%%"},
-        FormatCase{"MarkerBytesInValue", "%1", 1, {std::string("a\x01" "b\0c", 5)}, "ab%c"},
-        FormatCase{"UnlinkedArgumentEmpty", "[%1][%2]", 2, {"a"}, "[a][]"}),
+    ::testing::Values(FormatCase{"NoArguments", "a%%b%1", 0, {}, "a%b%1"},
+                      FormatCase{"Traffic", kTraffic, 2, {"7", "15"}, "15" + kTraffic.substr(2)},
+                      FormatCase{"SameTwice", "%1%1", 1, {"a"}, "aa"},
+                      FormatCase{"EscapedPercent", "100%%", 1, {"x"}, "100%"},
+                      FormatCase{"EscapedPlaceholder", "%%1", 1, {"x"}, "%1"},
+                      FormatCase{"LongerPlaceholderNotFilled", "%12", 2, {"a", "b"}, "%12"},
+                      FormatCase{
+                          "TwelveArguments", "%12|%1", 12, {"a", "", "", "", "", "", "", "", "", "", "", "L"}, "L|a"},
+                      FormatCase{"ValueDigitDoesNotJoin", "%2%1", 2, {"5", "x"}, "x5"},
+                      FormatCase{"PlaceholderAboveCount", "%1 %3", 2, {"a", "b"}, "a %3"},
+                      FormatCase{"BarePercents", "% a%", 1, {"x"}, "% a%"},
+                      FormatCase{"EarlierValueFilledLater", "%1", 2, {"<%2>", "b"}, "<b>"},
+                      FormatCase{"LaterValueNotFilled", "%2", 2, {"a", "<%1>"}, "<%1>"},
+                      FormatCase{"PercentPairInValueStays", "%1", 1, {"50%%"}, "50%%"},
+                      FormatCase{"MarkerBytesInValue",
+                                 "%1",
+                                 1,
+                                 {std::string("a\x01"
+                                              "b\0c",
+                                              5)},
+                                 "ab%c"},
+                      FormatCase{"UnlinkedArgumentEmpty", "[%1][%2]", 2, {"a"}, "[a][]"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(FormatStr, UnlinkedArgumentsTakeChainedValuesInTurn) {

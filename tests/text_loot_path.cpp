@@ -27,7 +27,7 @@ TEST(LootPath, SamplePageGivesOneRowPerLootItem) {
   ASSERT_FALSE(page.empty());
   // The "skinning" section gives no rows.
   EXPECT_EQ(RowsOf(page), (Rows{"(215644, 110000001, 12.5, 1, 2),", "(215644, 110000002, 0.001, 1, 1),",
-                               "(215644, 110000017, 0.35, 1, 1),", "(215644, 110000023, 48.1, 2, 5),"}));
+                                "(215644, 110000017, 0.35, 1, 1),", "(215644, 110000023, 48.1, 2, 5),"}));
 }
 
 TEST(LootPath, RowsFollowTheReplaceSteps) {
@@ -41,14 +41,22 @@ TEST(LootPath, RowsFollowTheReplaceSteps) {
       {"zero-drop chance", Section(kItem2), "215644", "0.001", {"(215644, 110000002, 0.001, 1, 1),"}},
       {"empty id field", Section(kItem1), "", "0.001", {"(, 110000001, 12.5, 1, 2),"}},
       {"empty zero-drop field", Section(kItem2), "215644", "", {"(215644, 110000002, , 1, 1),"}},
-      {"name never reaches the row", Section(R"({"id":7,"pct":1,"mia":1,"mxa":1,"n":"id -1 {\"id\":"})"), "5",
-       "Z", {"(5, 7, 1, 1, 1),"}},
-      {"no loot section", R"({"id":"skinning","data":[{"id":1,"pct":2,"mia":1,"mxa":1,"n":"x"}],"cols":[)",
-       "1", "0", {}},
+      {"name never reaches the row",
+       Section(R"({"id":7,"pct":1,"mia":1,"mxa":1,"n":"id -1 {\"id\":"})"),
+       "5",
+       "Z",
+       {"(5, 7, 1, 1, 1),"}},
+      {"no loot section",
+       R"({"id":"skinning","data":[{"id":1,"pct":2,"mia":1,"mxa":1,"n":"x"}],"cols":[)",
+       "1",
+       "0",
+       {}},
       {"loot section without items", Section(R"({"x":1})"), "1", "0", {}},
-      {"loot section never closed", R"("id":"loot","data":[{"id":1,"pct":2,"mia":1,"mxa":1,"n":"x"}])", "1",
-       "0", {}},
-      {"two sections in page order", Section(kItem2) + "\r\n" + Section(kItem1), "9", "0.5",
+      {"loot section never closed", R"("id":"loot","data":[{"id":1,"pct":2,"mia":1,"mxa":1,"n":"x"}])", "1", "0", {}},
+      {"two sections in page order",
+       Section(kItem2) + "\r\n" + Section(kItem1),
+       "9",
+       "0.5",
        {"(9, 110000002, 0.5, 1, 1),", "(9, 110000001, 12.5, 1, 2),"}},
   };
   for (const Row& r : rows) EXPECT_EQ(RowsOf(r.page, r.id, r.zero), r.rows) << r.name;

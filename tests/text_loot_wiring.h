@@ -17,7 +17,6 @@
 #include "hiMemory.h"
 #include "hiReplace.h"
 
-
 struct TLootPath {
   THIReplace RowOpen, RowColons;
   THIMemory ItemMemory;

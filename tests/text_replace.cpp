@@ -146,8 +146,8 @@ TEST_F(Replace, PageFragmentThroughAChainOfReplaces) {
     const char* sub;
     const char* dest;
   } steps[] = {
-      {"{\"", "("}, {"id", nullptr}, {"\":", ", "}, {"\"pct,", ""},
-      {"\"mia,", ""}, {"\"mxa,", ""}, {",\"n, \"", "),"}, {"-1", nullptr},
+      {"{\"", "("},   {"id", nullptr}, {"\":", ", "},      {"\"pct,", ""},
+      {"\"mia,", ""}, {"\"mxa,", ""},  {",\"n, \"", "),"}, {"-1", nullptr},
   };
   TSource npcId, zeroChance;
   npcId.answer = StringValue("215644");
@@ -156,8 +156,7 @@ TEST_F(Replace, PageFragmentThroughAChainOfReplaces) {
   for (size_t i = 0; i < chain.size(); ++i) {
     chain[i].SubStr = steps[i].sub;
     if (steps[i].dest != nullptr) chain[i].DestStr = steps[i].dest;
-    chain[i].onResult = i + 1 < chain.size() ? Link<&THIReplace::doReplace>(&chain[i + 1])
-                                             : out.Point();
+    chain[i].onResult = i + 1 < chain.size() ? Link<&THIReplace::doReplace>(&chain[i + 1]) : out.Point();
   }
   chain[1].dataDestStr = npcId.link();
   chain[7].dataDestStr = zeroChance.link();

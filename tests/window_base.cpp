@@ -29,12 +29,12 @@ TEST(DisplayText, ValidUtf8IsUtf8AndAnythingElseWindows1251) {
       {"", QString()},
       {"plain ascii", QStringLiteral("plain ascii")},
       {"Привет", QString::fromUtf8("Привет")},
-      {"\xCF\xF0\xE8\xE2\xE5\xF2", QString::fromUtf8("Привет")},             // 1251
-      {"\xA8\xB8\xB9\x88", QString::fromUtf8("Ёё№€")},                      // 1251 upper half
-      {"\x98", QString(QChar(0x98))},                                        // no character in 1251
-      {"\xC0\xAF", QString::fromUtf8("АЇ")},                                 // overlong '/' is not UTF-8
-      {"\xED\xA0\x80", QString::fromUtf8("н\u00A0Ђ")},                         // a surrogate is not UTF-8
-      {"ok \xE9t\xE9", QString::fromUtf8("ok йtй")},                          // Latin-1 text is not UTF-8
+      {"\xCF\xF0\xE8\xE2\xE5\xF2", QString::fromUtf8("Привет")},  // 1251
+      {"\xA8\xB8\xB9\x88", QString::fromUtf8("Ёё№€")},            // 1251 upper half
+      {"\x98", QString(QChar(0x98))},                             // no character in 1251
+      {"\xC0\xAF", QString::fromUtf8("АЇ")},                      // overlong '/' is not UTF-8
+      {"\xED\xA0\x80", QString::fromUtf8("н\u00A0Ђ")},            // a surrogate is not UTF-8
+      {"ok \xE9t\xE9", QString::fromUtf8("ok йtй")},              // Latin-1 text is not UTF-8
       {std::string("a\0b", 3), QString::fromUtf8("a\0b", 3)},
   };
   for (const Case& c : cases) EXPECT_EQ(BytesToDisplay(c.bytes), c.shown) << c.bytes;
@@ -58,14 +58,29 @@ TEST(Keys, QtKeysMapToVirtualKeyCodes) {
     int vk;
   };
   const Case cases[] = {
-      {Qt::Key_A, {}, 65},          {Qt::Key_Z, {}, 90},           {Qt::Key_0, {}, 48},
-      {Qt::Key_9, {}, 57},          {Qt::Key_Return, {}, 13},      {Qt::Key_Enter, Qt::KeypadModifier, 13},
-      {Qt::Key_Escape, {}, 27},     {Qt::Key_Tab, {}, 9},          {Qt::Key_Backtab, Qt::ShiftModifier, 9},
-      {Qt::Key_Backspace, {}, 8},   {Qt::Key_Space, {}, 32},       {Qt::Key_Left, {}, 37},
-      {Qt::Key_Up, {}, 38},         {Qt::Key_Right, {}, 39},       {Qt::Key_Down, {}, 40},
-      {Qt::Key_Delete, {}, 46},     {Qt::Key_F1, {}, 112},         {Qt::Key_F12, {}, 123},
-      {Qt::Key_5, Qt::KeypadModifier, 0x65}, {Qt::Key_Exclam, Qt::ShiftModifier, '1'},
-      {Qt::Key_Minus, {}, 0xBD},    {0x0419 /* Й */, {}, 'Q'},     {Qt::Key_Shift, {}, 16},
+      {Qt::Key_A, {}, 65},
+      {Qt::Key_Z, {}, 90},
+      {Qt::Key_0, {}, 48},
+      {Qt::Key_9, {}, 57},
+      {Qt::Key_Return, {}, 13},
+      {Qt::Key_Enter, Qt::KeypadModifier, 13},
+      {Qt::Key_Escape, {}, 27},
+      {Qt::Key_Tab, {}, 9},
+      {Qt::Key_Backtab, Qt::ShiftModifier, 9},
+      {Qt::Key_Backspace, {}, 8},
+      {Qt::Key_Space, {}, 32},
+      {Qt::Key_Left, {}, 37},
+      {Qt::Key_Up, {}, 38},
+      {Qt::Key_Right, {}, 39},
+      {Qt::Key_Down, {}, 40},
+      {Qt::Key_Delete, {}, 46},
+      {Qt::Key_F1, {}, 112},
+      {Qt::Key_F12, {}, 123},
+      {Qt::Key_5, Qt::KeypadModifier, 0x65},
+      {Qt::Key_Exclam, Qt::ShiftModifier, '1'},
+      {Qt::Key_Minus, {}, 0xBD},
+      {0x0419 /* Й */, {}, 'Q'},
+      {Qt::Key_Shift, {}, 16},
       {Qt::Key_unknown, {}, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(QtKeyToVirtualKey(c.qt, c.mods), c.vk) << std::hex << c.qt;
@@ -111,8 +126,8 @@ TEST_F(WindowBase, KeysFireDownCharAndUpWithVirtualKeyCodes) {
   edit->Init();
   QTest::keyClick(edit->Edit(), Qt::Key_A);
   QTest::keyClick(edit->Edit(), Qt::Key_Escape);
-  EXPECT_EQ(log.lines, (std::vector<std::string>{"down:Integer:65", "char:String:a", "up:Integer:65",
-                                                 "down:Integer:27", "char:String:\x1b", "up:Integer:27"}));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"down:Integer:65", "char:String:a", "up:Integer:65", "down:Integer:27",
+                                                 "char:String:\x1b", "up:Integer:27"}));
   EXPECT_EQ(edit->Edit()->text(), QString("a"));
 }
 
@@ -187,11 +202,10 @@ TEST_F(WindowBase, MouseButtonsAndMovesAreCoded) {
   send(QEvent::MouseButtonRelease, Qt::MiddleButton, Qt::NoButton);
   send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
   send(QEvent::MouseButtonPress, Qt::BackButton, Qt::BackButton);  // no code: nothing fires
-  EXPECT_EQ(log.lines, (std::vector<std::string>{
-                           "down:Integer:0", "move:Integer:0", "move:Integer:0", "up:Integer:0",
-                           "move:Integer:-1", "move:Integer:-1", "down:Integer:1", "move:Integer:1",
-                           "up:Integer:1", "down:Integer:2", "move:Integer:2", "up:Integer:2",
-                           "dbl:Integer:0"}));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"down:Integer:0", "move:Integer:0", "move:Integer:0", "up:Integer:0",
+                                                 "move:Integer:-1", "move:Integer:-1", "down:Integer:1",
+                                                 "move:Integer:1", "up:Integer:1", "down:Integer:2", "move:Integer:2",
+                                                 "up:Integer:2", "dbl:Integer:0"}));
 }
 
 TEST_F(WindowBase, WheelEnterLeaveAndCapture) {
@@ -234,11 +248,9 @@ TEST_F(WindowBase, ProgramResizeIsOfferedToHeightChangeThenWidthChange) {
   };
   // From 60x20 to 80x30: the height change (10) is never answered here.
   const Case cases[] = {
-      {IntegerValue(5), true, QSize(65, 30)},         // an Integer replaces the change
-      {IntegerValue(-20), true, QSize(40, 30)},
-      {StringValue("7"), true, QSize(80, 30)},   // anything else leaves it
-      {BreakValue(), true, QSize(80, 30)},
-      {TData{}, false, QSize(80, 30)},           // unlinked
+      {IntegerValue(5), true, QSize(65, 30)},  // an Integer replaces the change
+      {IntegerValue(-20), true, QSize(40, 30)}, {StringValue("7"), true, QSize(80, 30)},  // anything else leaves it
+      {BreakValue(), true, QSize(80, 30)},      {TData{}, false, QSize(80, 30)},          // unlinked
   };
   for (const Case& c : cases) {
     auto edit = MakeEdit(5);
@@ -291,9 +303,8 @@ TEST_F(WindowBase, WinStyleAppliesOnlyWithTheThreeDLook) {
     QFrame::Shape shape;
   };
   const Case cases[] = {
-      {1, 2, QFrame::NoFrame},  {1, 3, QFrame::NoFrame}, {0, 0, QFrame::StyledPanel},
-      {0, 1, QFrame::NoFrame},  {0, 2, QFrame::Panel},   {0, 4, QFrame::WinPanel},
-      {2, 2, QFrame::NoFrame},
+      {1, 2, QFrame::NoFrame}, {1, 3, QFrame::NoFrame},  {0, 0, QFrame::StyledPanel}, {0, 1, QFrame::NoFrame},
+      {0, 2, QFrame::Panel},   {0, 4, QFrame::WinPanel}, {2, 2, QFrame::NoFrame},
   };
   for (const Case& c : cases) {
     THILabel label(form->Control());

@@ -26,9 +26,7 @@
 
 namespace {
 
-QAbstractButton* ButtonOf(QMessageBox* box, QMessageBox::StandardButton which) {
-  return box->button(which);
-}
+QAbstractButton* ButtonOf(QMessageBox* box, QMessageBox::StandardButton which) { return box->button(which); }
 
 // The owner window that the tests' OwnerWindow hook answers.
 QWidget* g_owner = nullptr;
@@ -67,10 +65,16 @@ TEST(MessageStyle, SumsButtonIconAndDefaultCodes) {
     uint32_t style;
   };
   const Case cases[] = {
-      {0, 4, 0, 0x40},  {0, 0, 0, 0x0},   {1, 1, 1, 0x111}, {2, 2, 2, 0x224},
-      {3, 3, 0, 0x33},  {4, 0, 1, 0x105}, {5, 4, 2, 0x242},
+      {0, 4, 0, 0x40},
+      {0, 0, 0, 0x0},
+      {1, 1, 1, 0x111},
+      {2, 2, 2, 0x224},
+      {3, 3, 0, 0x33},
+      {4, 0, 1, 0x105},
+      {5, 4, 2, 0x242},
       // values outside the tables count as 0
-      {6, 5, 3, 0x0},   {255, 255, 255, 0x0},
+      {6, 5, 3, 0x0},
+      {255, 255, 255, 0x0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(THIMessage::StyleOf(c.buttons, c.icon, c.def), c.style)
@@ -122,15 +126,13 @@ TEST_P(MessageButtons, EachButtonGivesItsCodeThenItsEvent) {
 }
 
 using B = QMessageBox;
-INSTANTIATE_TEST_SUITE_P(
-    AllSets, MessageButtons,
-    ::testing::Values(TButtonCase{0, {B::Ok}, {1}},
-                      TButtonCase{1, {B::Ok, B::Cancel}, {1, 2}},
-                      TButtonCase{2, {B::Yes, B::No}, {6, 7}},
-                      TButtonCase{3, {B::Yes, B::No, B::Cancel}, {6, 7, 2}},
-                      TButtonCase{4, {B::Retry, B::Cancel}, {4, 2}},
-                      TButtonCase{5, {B::Abort, B::Retry, B::Ignore}, {3, 4, 5}},
-                      TButtonCase{9, {B::Ok}, {1}}));
+INSTANTIATE_TEST_SUITE_P(AllSets, MessageButtons,
+                         ::testing::Values(TButtonCase{0, {B::Ok}, {1}}, TButtonCase{1, {B::Ok, B::Cancel}, {1, 2}},
+                                           TButtonCase{2, {B::Yes, B::No}, {6, 7}},
+                                           TButtonCase{3, {B::Yes, B::No, B::Cancel}, {6, 7, 2}},
+                                           TButtonCase{4, {B::Retry, B::Cancel}, {4, 2}},
+                                           TButtonCase{5, {B::Abort, B::Retry, B::Ignore}, {3, 4, 5}},
+                                           TButtonCase{9, {B::Ok}, {1}}));
 
 TEST_F(Dialogs, MessageShowsTextAndTitleAsGiven) {
   struct Case {
@@ -167,12 +169,9 @@ TEST_F(Dialogs, MessageIconAndDefaultButtonFollowTheStyle) {
     QMessageBox::StandardButton shownDefault;
   };
   const Case cases[] = {
-      {0, 0, 0, B::NoIcon, B::Ok},
-      {2, 1, 1, B::Critical, B::No},
-      {3, 2, 2, B::Question, B::Cancel},
-      {5, 3, 1, B::Warning, B::Retry},
-      {1, 4, 0, B::Information, B::Ok},
-      {2, 0, 2, B::NoIcon, B::Yes},  // no third button: the first is the default
+      {0, 0, 0, B::NoIcon, B::Ok},       {2, 1, 1, B::Critical, B::No},
+      {3, 2, 2, B::Question, B::Cancel}, {5, 3, 1, B::Warning, B::Retry},
+      {1, 4, 0, B::Information, B::Ok},  {2, 0, 2, B::NoIcon, B::Yes},  // no third button: the first is the default
   };
   for (const Case& c : cases) {
     QMessageBox::Icon icon = B::NoIcon;
@@ -215,8 +214,7 @@ TEST_F(Dialogs, MessageEscapeAndClose) {
       });
       const uint32_t style = THIMessage::StyleOf(c.buttons, 0, 0);
       const int r = THIMessage::ShowBox(nullptr, "m", "", style);
-      SCOPED_TRACE(std::string(byKey ? "Escape, buttons " : "close, buttons ") +
-                   std::to_string(c.buttons));
+      SCOPED_TRACE(std::string(byKey ? "Escape, buttons " : "close, buttons ") + std::to_string(c.buttons));
       if (c.escaped != 0) {
         EXPECT_EQ(r, c.escaped);
       } else {
@@ -290,9 +288,9 @@ TEST(OpenDialogFilter, ConvertsPairsToNameFilters) {
       {"Text|*.txt|All|*.*", {"Text (*.txt)", "All (*)"}},
       {"Pictures|*.png;*.jpg; *.*", {"Pictures (*.png *.jpg *)"}},
       {"", {}},
-      {"Text|*.txt|Orphan", {"Text (*.txt)"}},       // a description without pattern
-      {"Text||All|*.*", {}},                         // the list ends at an empty part
-      {"|bar|*.b", {"|bar (*.b)"}},                  // the first character never separates
+      {"Text|*.txt|Orphan", {"Text (*.txt)"}},                               // a description without pattern
+      {"Text||All|*.*", {}},                                                 // the list ends at an empty part
+      {"|bar|*.b", {"|bar (*.b)"}},                                          // the first character never separates
       {"\xd2\xe5\xea\xf1\xf2|*.txt", {QString::fromUtf8("Текст (*.txt)")}},  // Windows-1251
   };
   for (const Case& c : cases) EXPECT_EQ(THIODialog::NameFilters(c.filter), c.filters) << c.filter;
@@ -425,8 +423,7 @@ TEST_F(OpenDialog, OpenedAgainKeepsTitleAndConfirmedFilterChoice) {
   EXPECT_EQ(filter, "All (*)");
   openWith("Text (*.txt)", false);
   EXPECT_EQ(filter, "All (*)");
-  EXPECT_EQ(rec_.lines,
-            (std::vector<std::string>{"Execute:String:" + Path("README"), "Cancel:NULL:", "Cancel:NULL:"}));
+  EXPECT_EQ(rec_.lines, (std::vector<std::string>{"Execute:String:" + Path("README"), "Cancel:NULL:", "Cancel:NULL:"}));
 }
 
 // "*.*" lists every file, names without a dot included.
@@ -439,8 +436,7 @@ TEST_F(OpenDialog, StarDotStarListsNamesWithoutADot) {
     const QModelIndex root = model->index(dir_.path());
     // The folder is read in the background.
     EXPECT_TRUE(RunUntil([&] { return model->rowCount(root) >= 4; }, 5000));
-    for (int i = 0; i < model->rowCount(root); ++i)
-      listed << model->index(i, 0, root).data().toString();
+    for (int i = 0; i < model->rowCount(root); ++i) listed << model->index(i, 0, root).data().toString();
     d->reject();
   });
   Execute();

@@ -133,11 +133,31 @@ TEST_F(WindowControls, TextFollowsEveryChangeOfTheField) {
     std::string text;
   };
   const Step steps[] = {
-      {"doText", [&] { TData d = StringValue(cp1251); edit->doText(d, 0); }, cp1251},
-      {"same screen text, other bytes", [&] { TData d = StringValue(utf8); edit->doText(d, 0); }, utf8},
-      {"and back", [&] { TData d = StringValue(cp1251); edit->doText(d, 0); }, cp1251},
+      {"doText",
+       [&] {
+         TData d = StringValue(cp1251);
+         edit->doText(d, 0);
+       },
+       cp1251},
+      {"same screen text, other bytes",
+       [&] {
+         TData d = StringValue(utf8);
+         edit->doText(d, 0);
+       },
+       utf8},
+      {"and back",
+       [&] {
+         TData d = StringValue(cp1251);
+         edit->doText(d, 0);
+       },
+       cp1251},
       {"the control set directly", [&] { edit->Edit()->setText("215644"); }, "215644"},
-      {"typing", [&] { edit->Edit()->end(false); QTest::keyClick(edit->Edit(), Qt::Key_7); }, "2156447"},
+      {"typing",
+       [&] {
+         edit->Edit()->end(false);
+         QTest::keyClick(edit->Edit(), Qt::Key_7);
+       },
+       "2156447"},
       {"undo", [&] { edit->Edit()->undo(); }, "215644"},
       {"clear", [&] { edit->Edit()->clear(); }, ""},
   };

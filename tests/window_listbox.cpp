@@ -60,7 +60,6 @@ class TWatchedListBox : public THIListBox {
   }
 };
 
-
 // The control as it stands: ListWidget() would put pending lines in first.
 QListView* Shown(THIListBox& lb) { return static_cast<QListView*>(lb.Control()); }
 
@@ -107,12 +106,8 @@ class ListBox : public ::testing::Test {
     return dir_.filePath(name).toStdString();
   }
 
-  static void Load(THIListBox& lb, const std::string& name) {
-    FireString(Link<&THIListBox::doLoad>(&lb), name);
-  }
-  static void Add(THIListBox& lb, const std::string& text) {
-    FireString(Link<&THIListBox::doAdd>(&lb), text);
-  }
+  static void Load(THIListBox& lb, const std::string& name) { FireString(Link<&THIListBox::doLoad>(&lb), name); }
+  static void Add(THIListBox& lb, const std::string& text) { FireString(Link<&THIListBox::doAdd>(&lb), text); }
   static std::string Text(THIListBox& lb) {
     TData d;
     lb.varText(d, 0);
@@ -122,10 +117,10 @@ class ListBox : public ::testing::Test {
   static void Click(THIListBox& lb, int row) {
     QListView* list = lb.ListWidget();
     const QPointF at = RowRect(list, row).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &press);
     QApplication::sendEvent(list->viewport(), &release);
   }
@@ -321,12 +316,9 @@ TEST_F(ListBox, SortedSetLineMovesTheLineAndItsSelection) {
     int current;  // where the changed line ends up
   };
   const TCase cases[] = {
-      {"up to the top", 3, "a", {"a", "b", "d", "f"}, 0},
-      {"down to the end", 0, "z", {"d", "f", "h", "z"}, 3},
-      {"up past one", 2, "c", {"b", "c", "d", "h"}, 1},
-      {"down past one", 1, "g", {"b", "f", "g", "h"}, 2},
-      {"in place", 1, "e", {"b", "e", "f", "h"}, 1},
-      {"before an equal text", 3, "d", {"b", "d", "d", "f"}, 1},
+      {"up to the top", 3, "a", {"a", "b", "d", "f"}, 0}, {"down to the end", 0, "z", {"d", "f", "h", "z"}, 3},
+      {"up past one", 2, "c", {"b", "c", "d", "h"}, 1},   {"down past one", 1, "g", {"b", "f", "g", "h"}, 2},
+      {"in place", 1, "e", {"b", "e", "f", "h"}, 1},      {"before an equal text", 3, "d", {"b", "d", "d", "f"}, 1},
   };
   for (const TCase& c : cases) {
     THIListBox lb(&form_);
@@ -397,8 +389,8 @@ TEST_F(ListBox, UserSelectionFiresOnClickWithIndexOrText) {
     uint8_t dataType;
     std::string third;
   };
-  for (const Case& c : {Case{0, "Integer:2 Integer:0"}, Case{1, "String:c Integer:0"},
-                        Case{7, "Integer:2 Integer:0"}}) {
+  for (const Case& c :
+       {Case{0, "Integer:2 Integer:0"}, Case{1, "String:c Integer:0"}, Case{7, "Integer:2 Integer:0"}}) {
     THIListBox lb(&form_);
     lb.DataType = c.dataType;
     Make(lb, "a\r\nb\r\nc\r\nd");
@@ -426,8 +418,8 @@ TEST_F(ListBox, MultiSelectTogglesEachClickedLine) {
   Click(lb, 0);
   EXPECT_EQ(SelectedCount(lb.ListWidget()), 1);
   EXPECT_TRUE(RowSelected(lb.ListWidget(), 2));
-  EXPECT_EQ(clicks.log, (std::vector<std::string>{"Integer:0 Integer:0", "Integer:2 Integer:0",
-                                                  "Integer:0 Integer:0"}));
+  EXPECT_EQ(clicks.log,
+            (std::vector<std::string>{"Integer:0 Integer:0", "Integer:2 Integer:0", "Integer:0 Integer:0"}));
   // The program's own selection toggles too, without a click event.
   lb.SelectLine(1);
   lb.SelectLine(2);
@@ -478,7 +470,7 @@ TEST_F(ListBox, ClearRemovesEverythingAndFiresOnChange) {
 // shows as Windows-1251.
 TEST_F(ListBox, BytesThatAreNotUtf8SurviveARoundTrip) {
   const std::string cp1251 = "\xcf\xf0\xe8\xe2\xe5\xf2";  // "Привет" in Windows-1251
-  const std::string utf8 = "\xd0\x9f\xd1\x80\xd0\xb8";     // "При" in UTF-8
+  const std::string utf8 = "\xd0\x9f\xd1\x80\xd0\xb8";    // "При" in UTF-8
   const std::string broken = "a\xff\xfe\x80z";
   THIListBox lb(&form_);
   Make(lb, cp1251 + "\r\n" + utf8);
@@ -514,7 +506,11 @@ TEST_F(ListBox, LoadReplacesAllLinesByTheFileLines) {
       {"CR CR", "x\r\ry", {"x", "", "y"}, "x\r\n\r\ny"},
       {"trailing CR LF", "x\r\ny\r\n", {"x", "y"}, "x\r\ny"},
       {"CR LF CR LF", "x\r\n\r\n", {"x", ""}, "x\r\n\r\n"},
-      {"Ctrl-Z", "x\r\ny\x1a" "z\r\n", {"x", "y"}, "x\r\ny"},
+      {"Ctrl-Z",
+       "x\r\ny\x1a"
+       "z\r\n",
+       {"x", "y"},
+       "x\r\ny"},
       {"only Ctrl-Z", "\x1a", {}, ""},
       {"CR LF across the read buffer",
        std::string(TLineCutter::ReadBufferSize - 1, 'a') + "\r\nb",

@@ -191,10 +191,10 @@ TEST_F(MainForm, PositionKeepers) {
     std::string key;
     THIMainForm::TKeeper keeper;
   };
-  for (const KeyCase& c : {KeyCase{"", THIMainForm::TKeeper::None},
-                           KeyCase{"winA_pos.ini\\Main", THIMainForm::TKeeper::IniFile},
-                           KeyCase{"Dropminer\\Main", THIMainForm::TKeeper::UserStore},
-                           KeyCase{"name.ini", THIMainForm::TKeeper::UserStore}})
+  for (const KeyCase& c :
+       {KeyCase{"", THIMainForm::TKeeper::None}, KeyCase{"winA_pos.ini\\Main", THIMainForm::TKeeper::IniFile},
+        KeyCase{"Dropminer\\Main", THIMainForm::TKeeper::UserStore},
+        KeyCase{"name.ini", THIMainForm::TKeeper::UserStore}})
     EXPECT_EQ(THIMainForm::KeeperFor(c.key), c.keeper) << c.key;
 
   const QString iniFile = QCoreApplication::applicationDirPath() + "/winA_pos.ini";

@@ -47,7 +47,7 @@ constexpr uint64_t kUntouched = 777;
 struct Outcome {
   HRESULT code;
   uint64_t out = kUntouched;  // the count or position the call reports
-  std::string data;          // bytes read, when the call reads
+  std::string data;           // bytes read, when the call reads
 };
 
 struct CallCase {
@@ -106,47 +106,46 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"ReadFromStart", 0, [](auto& a) { return ReadCall(a, 4); }, {S_OK, 4, "0123"}, kDigits, 4},
         CallCase{"ReadPastEnd", 8, [](auto& a) { return ReadCall(a, 5); }, {S_OK, 2, "89"}, kDigits, 10},
         CallCase{"ReadAtEnd", 10, [](auto& a) { return ReadCall(a, 3); }, {S_OK, 0, ""}, kDigits, 10},
-        CallCase{"ReadWithoutBuffer", 0, [](auto& a) { return ReadCall(a, 3, false); },
-                 Code(STG_E_INVALIDPOINTER), kDigits, 0},
-        CallCase{"ReadWithoutCount", 2, [](auto& a) { return ReadCall(a, 3, true, false); },
-                 Code(S_OK), kDigits, 5},
-        CallCase{"WriteOver", 0, [](auto& a) { return WriteCall(a, "ab"); }, {S_OK, 2, ""},
-                 "ab23456789", 2},
-        CallCase{"WriteAppends", 10, [](auto& a) { return WriteCall(a, "xyz"); }, {S_OK, 3, ""},
-                 kDigits + "xyz", 13},
-        CallCase{"WriteWithoutBuffer", 0, [](auto& a) { return WriteCall(a, "ab", false); },
-                 Code(STG_E_INVALIDPOINTER), kDigits, 0},
-        CallCase{"SeekFromStart", 7, [](auto& a) { return SeekCall(a, 3, STREAM_SEEK_SET); },
-                 {S_OK, 3, ""}, kDigits, 3},
-        CallCase{"SeekBack", 5, [](auto& a) { return SeekCall(a, -2, STREAM_SEEK_CUR); },
-                 {S_OK, 3, ""}, kDigits, 3},
-        CallCase{"SeekFromEnd", 0, [](auto& a) { return SeekCall(a, -1, STREAM_SEEK_END); },
-                 {S_OK, 9, ""}, kDigits, 9},
-        CallCase{"SeekUsesLow32Bits", 0,
+        CallCase{"ReadWithoutBuffer", 0, [](auto& a) { return ReadCall(a, 3, false); }, Code(STG_E_INVALIDPOINTER),
+                 kDigits, 0},
+        CallCase{"ReadWithoutCount", 2, [](auto& a) { return ReadCall(a, 3, true, false); }, Code(S_OK), kDigits, 5},
+        CallCase{"WriteOver", 0, [](auto& a) { return WriteCall(a, "ab"); }, {S_OK, 2, ""}, "ab23456789", 2},
+        CallCase{"WriteAppends", 10, [](auto& a) { return WriteCall(a, "xyz"); }, {S_OK, 3, ""}, kDigits + "xyz", 13},
+        CallCase{"WriteWithoutBuffer", 0, [](auto& a) { return WriteCall(a, "ab", false); }, Code(STG_E_INVALIDPOINTER),
+                 kDigits, 0},
+        CallCase{
+            "SeekFromStart", 7, [](auto& a) { return SeekCall(a, 3, STREAM_SEEK_SET); }, {S_OK, 3, ""}, kDigits, 3},
+        CallCase{"SeekBack", 5, [](auto& a) { return SeekCall(a, -2, STREAM_SEEK_CUR); }, {S_OK, 3, ""}, kDigits, 3},
+        CallCase{"SeekFromEnd", 0, [](auto& a) { return SeekCall(a, -1, STREAM_SEEK_END); }, {S_OK, 9, ""}, kDigits, 9},
+        CallCase{"SeekUsesLow32Bits",
+                 0,
                  [](auto& a) { return SeekCall(a, (int64_t{1} << 32) + 3, STREAM_SEEK_SET); },
-                 {S_OK, 3, ""}, kDigits, 3},
-        CallCase{"SeekLow32BitsAreSigned", 5,
-                 [](auto& a) { return SeekCall(a, 0xFFFFFFFFLL, STREAM_SEEK_CUR); }, {S_OK, 4, ""},
-                 kDigits, 4},
-        CallCase{"SeekBadOrigin", 5, [](auto& a) { return SeekCall(a, 1, 3); },
-                 Code(STG_E_INVALIDFUNCTION), kDigits, 5},
+                 {S_OK, 3, ""},
+                 kDigits,
+                 3},
+        CallCase{"SeekLow32BitsAreSigned",
+                 5,
+                 [](auto& a) { return SeekCall(a, 0xFFFFFFFFLL, STREAM_SEEK_CUR); },
+                 {S_OK, 4, ""},
+                 kDigits,
+                 4},
+        CallCase{"SeekBadOrigin", 5, [](auto& a) { return SeekCall(a, 1, 3); }, Code(STG_E_INVALIDFUNCTION), kDigits,
+                 5},
         CallCase{"SeekBeforeStart", 5, [](auto& a) { return SeekCall(a, -1, STREAM_SEEK_SET); },
                  Code(STG_E_INVALIDPOINTER), kDigits, 5},
-        CallCase{"SeekWithoutResult", 5,
-                 [](auto& a) { return Code(a.Seek(2, STREAM_SEEK_CUR, nullptr)); }, Code(S_OK),
+        CallCase{"SeekWithoutResult", 5, [](auto& a) { return Code(a.Seek(2, STREAM_SEEK_CUR, nullptr)); }, Code(S_OK),
                  kDigits, 7},
         CallCase{"SetSizeShrinks", 8, [](auto& a) { return Code(a.SetSize(4)); }, Code(S_OK), "0123", 4},
         CallCase{"SetSizeGrows", 3, [](auto& a) { return Code(a.SetSize(12)); }, Code(S_OK), kResized12, 3},
-        CallCase{"SetSizeAbove32Bits", 0,
-                 [](auto& a) { return Code(a.SetSize((uint64_t{1} << 32) + 1)); }, Code(E_FAIL), "0", 0},
+        CallCase{"SetSizeAbove32Bits", 0, [](auto& a) { return Code(a.SetSize((uint64_t{1} << 32) + 1)); },
+                 Code(E_FAIL), "0", 0},
         CallCase{"Commit", 4, [](auto& a) { return Code(a.Commit(0)); }, Code(S_OK), kDigits, 4},
         CallCase{"Revert", 4, [](auto& a) { return Code(a.Revert()); }, Code(STG_E_REVERTED), kDigits, 4},
         CallCase{"LockRegion", 4, [](auto& a) { return Code(a.LockRegion(0, 5, LOCK_WRITE)); },
                  Code(STG_E_INVALIDFUNCTION), kDigits, 4},
         CallCase{"UnlockRegion", 4, [](auto& a) { return Code(a.UnlockRegion(0, 5, LOCK_WRITE)); },
                  Code(STG_E_INVALIDFUNCTION), kDigits, 4},
-        CallCase{"StatWithoutRecord", 4, [](auto& a) { return Code(a.Stat(nullptr, 0)); }, Code(S_OK),
-                 kDigits, 4}),
+        CallCase{"StatWithoutRecord", 4, [](auto& a) { return Code(a.Stat(nullptr, 0)); }, Code(S_OK), kDigits, 4}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(StreamAdapter, StatFillsOnlyItsFields) {
@@ -238,10 +237,10 @@ struct CopyCase {
   size_t sourceSize;
   uint64_t startPos;
   uint64_t cb;
-  size_t maxWrite;                  // the target's per-write limit
+  size_t maxWrite;  // the target's per-write limit
   HRESULT code;
   uint64_t read, written;
-  std::vector<size_t> pieces;       // sizes the target was asked to write
+  std::vector<size_t> pieces;  // sizes the target was asked to write
 };
 
 class StreamAdapterCopy : public testing::TestWithParam<CopyCase> {};
@@ -271,15 +270,21 @@ constexpr size_t kMiB = 1048576;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StreamAdapterCopy,
-    testing::Values(
-        CopyCase{"PartOfStream", 10, 2, 5, SIZE_MAX, S_OK, 5, 5, {5}},
-        CopyCase{"MoreThanLeft", 10, 4, 100, SIZE_MAX, S_OK, 6, 6, {6}},
-        CopyCase{"NothingAsked", 10, 0, 0, SIZE_MAX, S_OK, 0, 0, {}},
-        CopyCase{"AtEnd", 10, 10, 5, SIZE_MAX, S_OK, 0, 0, {}},
-        CopyCase{"BufferIsOneMiB", 2 * kMiB + kMiB / 2, 0, 3 * kMiB, SIZE_MAX, S_OK, 2 * kMiB + kMiB / 2,
-                 2 * kMiB + kMiB / 2, {kMiB, kMiB, kMiB / 2}},
-        CopyCase{"StopsAtCount", 3 * kMiB, 0, kMiB + 7, SIZE_MAX, S_OK, kMiB + 7, kMiB + 7, {kMiB, 7}},
-        CopyCase{"ShortWriteFails", 10, 0, 10, 4, E_FAIL, 10, 4, {10}}),
+    testing::Values(CopyCase{"PartOfStream", 10, 2, 5, SIZE_MAX, S_OK, 5, 5, {5}},
+                    CopyCase{"MoreThanLeft", 10, 4, 100, SIZE_MAX, S_OK, 6, 6, {6}},
+                    CopyCase{"NothingAsked", 10, 0, 0, SIZE_MAX, S_OK, 0, 0, {}},
+                    CopyCase{"AtEnd", 10, 10, 5, SIZE_MAX, S_OK, 0, 0, {}},
+                    CopyCase{"BufferIsOneMiB",
+                             2 * kMiB + kMiB / 2,
+                             0,
+                             3 * kMiB,
+                             SIZE_MAX,
+                             S_OK,
+                             2 * kMiB + kMiB / 2,
+                             2 * kMiB + kMiB / 2,
+                             {kMiB, kMiB, kMiB / 2}},
+                    CopyCase{"StopsAtCount", 3 * kMiB, 0, kMiB + 7, SIZE_MAX, S_OK, kMiB + 7, kMiB + 7, {kMiB, 7}},
+                    CopyCase{"ShortWriteFails", 10, 0, 10, 4, E_FAIL, 10, 4, {10}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(StreamAdapter, CopyToStopsWithTheTargetsError) {

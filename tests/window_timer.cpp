@@ -121,10 +121,9 @@ TEST_F(Timer, IntervalIsClampedAsAnUnsignedPeriod) {
     int period;
   };
   const Case cases[] = {
-      {IntegerValue(0), 10},          {IntegerValue(9), 10},     {IntegerValue(10), 10},
-      {IntegerValue(6000), 6000},     {IntegerValue(-1), 0x7FFFFFFF},
-      {IntegerValue(INT32_MIN), 0x7FFFFFFF}, {StringValue("abc"), 10},
-      {StringValue("250ms"), 250},
+      {IntegerValue(0), 10},      {IntegerValue(9), 10},          {IntegerValue(10), 10},
+      {IntegerValue(6000), 6000}, {IntegerValue(-1), 0x7FFFFFFF}, {IntegerValue(INT32_MIN), 0x7FFFFFFF},
+      {StringValue("abc"), 10},   {StringValue("250ms"), 250},
   };
   for (const Case& c : cases) {
     THITimer t;

@@ -73,8 +73,7 @@ class TTestServer {
     ++hits_[path];
     if (path == "held") return;
     const std::string image = path.rfind("slow", 0) == 0 ? "<img src='/held'>" : "";
-    const std::string body =
-        "<html><head><title>" + path + "</title></head><body>page" + image + "</body></html>";
+    const std::string body = "<html><head><title>" + path + "</title></head><body>page" + image + "</body></html>";
     const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
                               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     socket->write(reply.data(), static_cast<qint64>(reply.size()));
@@ -225,8 +224,7 @@ TEST_F(WebBrowser, HiddenViewStillShowsText) {
 
 // Texts beyond what fits in one data address are still shown.
 TEST_F(WebBrowser, LargeTextIsShown) {
-  Load("<html><head><title>large</title></head><body>" + std::string(3 * 1024 * 1024, 'x') +
-       "</body></html>");
+  Load("<html><head><title>large</title></head><body>" + std::string(3 * 1024 * 1024, 'x') + "</body></html>");
   EXPECT_TRUE(WaitTitle("large"));
 }
 
@@ -318,22 +316,24 @@ TEST_P(WebBrowserVeto, LinkNavigation) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, WebBrowserVeto,
-    testing::Values(VetoCase{"Integer1", [](TData& d) { MakeInteger(d, 1); }, true},
-                    VetoCase{"String1", [](TData& d) { MakeString(d, "1"); }, true},
-                    VetoCase{"Real1", [](TData& d) { MakeReal(d, 1.0); }, true},
-                    VetoCase{"Integer2", [](TData& d) { MakeInteger(d, 2); }, false},
-                    VetoCase{"Null", [](TData& d) { MakeNull(d); }, false},
-                    VetoCase{"Unlinked", nullptr, false}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, WebBrowserVeto,
+                         testing::Values(VetoCase{"Integer1", [](TData& d) { MakeInteger(d, 1); }, true},
+                                         VetoCase{"String1", [](TData& d) { MakeString(d, "1"); }, true},
+                                         VetoCase{"Real1", [](TData& d) { MakeReal(d, 1.0); }, true},
+                                         VetoCase{"Integer2", [](TData& d) { MakeInteger(d, 2); }, false},
+                                         VetoCase{"Null", [](TData& d) { MakeNull(d); }, false},
+                                         VetoCase{"Unlinked", nullptr, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- safe form
 
 TEST_F(WebBrowser, ScriptInTextDoesNotRun) {
-  Load("<html><head><title>static</title>"
-       "<script>document.title='ran'; location.href='" + server_.Url("script") + "';</script>"
-       "</head><body><img src='x' onerror=\"document.title='ran'\"></body></html>");
+  Load(
+      "<html><head><title>static</title>"
+      "<script>document.title='ran'; location.href='" +
+      server_.Url("script") +
+      "';</script>"
+      "</head><body><img src='x' onerror=\"document.title='ran'\"></body></html>");
   ASSERT_TRUE(WaitTitle("static"));
   RunFor(kSettle);
   EXPECT_FALSE(titles_.Has("ran"));
@@ -355,8 +355,7 @@ TEST_F(WebBrowser, ShownTextCannotReachLocalFiles) {
   const std::string frame = dir + "webbrowser_frame.html";
   const std::string sheet = dir + "webbrowser_style.css";
   put(page, "<html><head><title>local</title></head></html>");
-  put(frame, "<html><head><meta http-equiv='refresh' content='0;url=" + server_.Url("frameleak") +
-                 "'></head></html>");
+  put(frame, "<html><head><meta http-equiv='refresh' content='0;url=" + server_.Url("frameleak") + "'></head></html>");
   put(sheet, "body { background: url('" + server_.Url("cssleak") + "'); }");
 
   Load("<html><head><title>links</title><link rel='stylesheet' href='file://" + sheet +

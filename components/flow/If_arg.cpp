@@ -48,14 +48,11 @@ bool CompareData(const TData& first, const TData& second, uint8_t mode) {
       if (mode == cmp_equal) return second.Tag == data_null;
       if (mode == cmp_not_equal) return second.Tag != data_null;
       return false;
-    case data_int:
-      return Ordered(static_cast<int32_t>(first.IntValue), ValueToInteger(second), mode);
+    case data_int: return Ordered(static_cast<int32_t>(first.IntValue), ValueToInteger(second), mode);
     case data_str:
       if (second.Tag == data_str) return CompareText(first.StrValue, second.StrValue, mode);
       return CompareText(first.StrValue, ValueToString(second), mode);
-    case data_real:
-      return Ordered(first.RealValue, ValueToReal(second), mode);
-    default:
-      return false;
+    case data_real: return Ordered(first.RealValue, ValueToReal(second), mode);
+    default: return false;
   }
 }

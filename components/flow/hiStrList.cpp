@@ -14,9 +14,8 @@ void THIStrList::doLoad(TData& d, uint16_t) {
   TFileStream file(name, TFileStream::Mode::Read);
   if (file.IsOpen()) {
     std::vector<std::string> lines;
-    const bool read = TLineCutter::ReadLines(
-        TLineCutter::FileReader(file), Rules,
-        [&lines](std::string&& line) { lines.push_back(std::move(line)); });
+    const bool read = TLineCutter::ReadLines(TLineCutter::FileReader(file), Rules,
+                                             [&lines](std::string&& line) { lines.push_back(std::move(line)); });
     // A read that fails part-way is treated like a file that cannot be opened.
     if (read) lines_ = std::move(lines);
   }

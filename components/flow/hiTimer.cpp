@@ -65,7 +65,8 @@ void THITimer::Arrived(uint64_t run) {
     if (QueueTicks == 0) --busy_;
     return;
   }
-  QMetaObject::invokeMethod(timer_.get(), [this, run] { Handle(run); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      timer_.get(), [this, run] { Handle(run); }, Qt::QueuedConnection);
 }
 
 void THITimer::doStop(TData&, uint16_t) {

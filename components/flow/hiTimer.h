@@ -77,7 +77,7 @@ class THITimer {
   std::unique_ptr<QTimer> timer_;
   int32_t countdown_ = 0;
   int busy_ = 0;
-  uint64_t run_ = 0;  // advanced on every stop: ticks of an earlier run are stale
+  uint64_t run_ = 0;        // advanced on every stop: ticks of an earlier run are stale
   bool inTick_ = false;     // onTimer is running
   bool holdAsked_ = false;  // doHold came during this onTimer
   bool held_ = false;       // a tick's work goes on after its onTimer returned

@@ -13,11 +13,11 @@ namespace {
 constexpr const char* kAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 using TClock = std::chrono::steady_clock;
 
-constexpr size_t kPiece = 1025;                  // the most one read hands on
+constexpr size_t kPiece = 1025;  // the most one read hands on
 constexpr size_t kMaxBody = static_cast<size_t>(THIHTTP_Get::MaxBody);
 constexpr long kMaxRedirects = 10;
-constexpr size_t kMaxLengthText = 19;            // longer Content-Length texts give 0
-constexpr int kLongestPollMs = 1000;             // a waiting transfer looks at its gate this often
+constexpr size_t kMaxLengthText = 19;  // longer Content-Length texts give 0
+constexpr int kLongestPollMs = 1000;   // a waiting transfer looks at its gate this often
 
 std::atomic<int32_t> g_idleLimitMs{THIHTTP_Get::IdleLimitMs};
 std::atomic<int32_t> g_totalLimitMs{THIHTTP_Get::TotalLimitMs};
@@ -59,8 +59,10 @@ struct TTransferClock {
     const TClock::time_point now = TClock::now();
     const auto idleLeft = Idle - (now - LastByte);
     const auto totalLeft = Total - (now - Start);
-    if (totalLeft <= TClock::duration::zero()) Reached = Hit::Total;
-    else if (idleLeft <= TClock::duration::zero()) Reached = Hit::Idle;
+    if (totalLeft <= TClock::duration::zero())
+      Reached = Hit::Total;
+    else if (idleLeft <= TClock::duration::zero())
+      Reached = Hit::Idle;
     if (Reached != Hit::None) return 0;
     const auto left = std::min(idleLeft, totalLeft);
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
@@ -69,8 +71,8 @@ struct TTransferClock {
 };
 
 // Options every request of the getter carries.
-void SetCommonOptions(CURL* easy, const std::string& url, const std::string& proxy,
-                      const std::atomic<bool>* cancelled, const TTransferClock& clock) {
+void SetCommonOptions(CURL* easy, const std::string& url, const std::string& proxy, const std::atomic<bool>* cancelled,
+                      const TTransferClock& clock) {
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_USERAGENT, kAgent);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -147,18 +149,15 @@ int32_t FailureOf(CURLcode result, const TTransferClock& clock, bool tooLarge) {
     return THIHTTP_Get::FailNoAnswer;
   }
   switch (result) {
-    case CURLE_OK:
-      return THIHTTP_Get::FailNone;
+    case CURLE_OK: return THIHTTP_Get::FailNone;
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_TOO_MANY_REDIRECTS:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-      return THIHTTP_Get::FailNoConnection;  // a redirect that led nowhere
-    default:
-      return THIHTTP_Get::FailCutOff;
+    case CURLE_UNSUPPORTED_PROTOCOL: return THIHTTP_Get::FailNoConnection;  // a redirect that led nowhere
+    default: return THIHTTP_Get::FailCutOff;
   }
 }
 
@@ -179,8 +178,7 @@ size_t CountHeadBytes(char*, size_t size, size_t count, void* clock) {
 // One download: request, optional proxy authentication, body, events.
 class TDownload {
  public:
-  TDownload(const THTTPRequest& request, CURLM* multi, const std::atomic<bool>& cancelled,
-            TDeliver deliver)
+  TDownload(const THTTPRequest& request, CURLM* multi, const std::atomic<bool>& cancelled, TDeliver deliver)
       : request_(request), multi_(multi), cancelled_(cancelled), deliver_(std::move(deliver)) {}
 
   void Run() {
@@ -278,8 +276,7 @@ class TDownload {
   // asked for again with credentials, or take the body as content.
   void Decide() {
     report_.Status = static_cast<int32_t>(Status());
-    if (!resent_ && Status() == 407 && !request_.ProxyUsername.empty() &&
-        !request_.ProxyPassword.empty()) {
+    if (!resent_ && Status() == 407 && !request_.ProxyUsername.empty() && !request_.ProxyPassword.empty()) {
       mode_ = Mode::Discard;
       return;
     }
@@ -352,7 +349,7 @@ class TDownload {
 // download that comes next; a longer one, or one that keeps the query waiting,
 // ends the query there and then, closing the connection.
 struct TSizeQuery {
-  static constexpr int32_t kDrainBytes = 64 * 1024;  // the longest body read to keep the connection
+  static constexpr int32_t kDrainBytes = 64 * 1024;            // the longest body read to keep the connection
   static constexpr std::chrono::milliseconds kDrainIdle{100};  // the longest wait for its bytes
 
   std::string LengthText;
@@ -376,7 +373,7 @@ struct TSizeQuery {
       return bytes;
     }
     if (line.empty()) {
-      if (!EndOfHead()) return bytes;  // an interim or redirect head: the final one follows
+      if (!EndOfHead()) return bytes;                     // an interim or redirect head: the final one follows
       if (Size() <= 0 || Size() > kDrainBytes) return 0;  // the length is known: stop
       Clock->Idle = std::min<std::chrono::milliseconds>(Clock->Idle, kDrainIdle);
       return bytes;
@@ -397,8 +394,8 @@ struct TSizeQuery {
   bool EndOfHead() {
     long status = 0;
     curl_easy_getinfo(Easy, CURLINFO_RESPONSE_CODE, &status);
-    const bool redirect = HasLocation && (status == 301 || status == 302 || status == 303 ||
-                                          status == 307 || status == 308);
+    const bool redirect = HasLocation &&
+                          (status == 301 || status == 302 || status == 303 || status == 307 || status == 308);
     Complete = status >= 200 && !redirect;
     return Complete;
   }
@@ -445,8 +442,7 @@ void SetTransferTimeLimits(int32_t idleMs, int32_t totalMs) {
   g_totalLimitMs = totalMs;
 }
 
-void RunDownload(const THTTPRequest& request, CURLM* multi, const std::atomic<bool>& cancelled,
-                 TDeliver deliver) {
+void RunDownload(const THTTPRequest& request, CURLM* multi, const std::atomic<bool>& cancelled, TDeliver deliver) {
   TDownload(request, multi, cancelled, std::move(deliver)).Run();
 }
 

@@ -42,7 +42,7 @@ struct TGetterEvent {
   int32_t Total = 0;                      // progress total, or the size of a size query
   std::shared_ptr<TMemoryStream> Stream;  // the content of a memory destination
   TGetterReport Report;
-  size_t Piece = 0;                       // body bytes this progress event stands for
+  size_t Piece = 0;  // body bytes this progress event stands for
 };
 
 // Hands an event of a download on; false when no further event may follow.
@@ -57,8 +57,7 @@ void SetTransferTimeLimits(int32_t idleMs, int32_t totalMs);
 // Runs one download on the multi handle: progress events as the body comes,
 // then the content and the end, each through deliver. A download that is not
 // fetched or gets no response fires only the end.
-void RunDownload(const THTTPRequest& request, CURLM* multi, const std::atomic<bool>& cancelled,
-                 TDeliver deliver);
+void RunDownload(const THTTPRequest& request, CURLM* multi, const std::atomic<bool>& cancelled, TDeliver deliver);
 
 // The Content-Length of the address, or 0 on any failure (a closed gate included).
 int32_t QuerySize(const std::string& url, CURLM* multi, const std::atomic<bool>& cancelled);

@@ -31,17 +31,17 @@ struct TGetterState {
 
   explicit TGetterState(THIHTTP_Get* owner) : Owner(owner) {}
 
-  THIHTTP_Get* Owner;  // valid while Alive
-  bool Alive = true;   // GUI thread only: false once the getter is being destroyed
+  THIHTTP_Get* Owner;                  // valid while Alive
+  bool Alive = true;                   // GUI thread only: false once the getter is being destroyed
   std::atomic<bool> Cancelled{false};  // the gate: set when closed, never cleared
 
-  std::mutex Lock;  // guards everything below
+  std::mutex Lock;               // guards everything below
   std::condition_variable Wake;  // queue, room and gate changes
   std::deque<std::shared_ptr<const THTTPRequest>> Queue;
-  CURLM* Multi = nullptr;  // the worker's transfer handle, to wake it from a wait
+  CURLM* Multi = nullptr;              // the worker's transfer handle, to wake it from a wait
   std::vector<TOfferedEvent> Offered;  // events not yet taken by the GUI thread
-  size_t Ahead = 0;      // body bytes offered and not yet handled
-  bool Posted = false;   // a delivery is waiting in the GUI thread's queue
+  size_t Ahead = 0;                    // body bytes offered and not yet handled
+  bool Posted = false;                 // a delivery is waiting in the GUI thread's queue
 
   // Closes the gate: a waiting worker stops waiting, a transfer is aborted.
   void Close() {
@@ -98,9 +98,8 @@ void WorkerMain(std::shared_ptr<TGetterState> state) {
       state->HandOver(SizeEvent(size), request, state);
       continue;
     }
-    RunDownload(*request, multi, state->Cancelled, [&](TGetterEvent event) {
-      return state->HandOver(std::move(event), request, state);
-    });
+    RunDownload(*request, multi, state->Cancelled,
+                [&](TGetterEvent event) { return state->HandOver(std::move(event), request, state); });
   }
   {
     std::lock_guard<std::mutex> hold(state->Lock);
@@ -115,7 +114,8 @@ namespace {
 
 // Puts the delivery of a getter's offered events into the GUI thread's queue.
 void PostDelivery(QCoreApplication* app, const std::shared_ptr<TGetterState>& state) {
-  QMetaObject::invokeMethod(app, [state] { state->DeliverOffered(state); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      app, [state] { state->DeliverOffered(state); }, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -186,8 +186,7 @@ THIHTTP_Get::THIHTTP_Get() : state_(std::make_shared<TGetterState>(this)) {
 THIHTTP_Get::~THIHTTP_Get() {
   {
     std::lock_guard<std::mutex> hold(g_registryLock);
-    g_registry.erase(std::remove(g_registry.begin(), g_registry.end(), state_.get()),
-                     g_registry.end());
+    g_registry.erase(std::remove(g_registry.begin(), g_registry.end(), state_.get()), g_registry.end());
   }
   state_->Alive = false;
   state_->Close();
@@ -232,9 +231,8 @@ void THIHTTP_Get::doDownload(TData& d, uint16_t) {
   if (Synchronous != 0) {
     std::shared_ptr<TGetterState> state = state_;  // this getter may die inside an event
     CURLM* multi = curl_multi_init();
-    RunDownload(*request, multi, state->Cancelled, [&](TGetterEvent event) {
-      return state->DeliverNow(event, request->URL);
-    });
+    RunDownload(*request, multi, state->Cancelled,
+                [&](TGetterEvent event) { return state->DeliverNow(event, request->URL); });
     if (multi != nullptr) curl_multi_cleanup(multi);
     return;
   }
@@ -266,9 +264,7 @@ void THIHTTP_Get::doGetSize(TData& d, uint16_t) {
   Queue(std::move(request));
 }
 
-void THIHTTP_Get::varContentURL(TData& d, uint16_t) {
-  MakeString(d, delivering_ ? deliveringURL_ : lastURL_);
-}
+void THIHTTP_Get::varContentURL(TData& d, uint16_t) { MakeString(d, delivering_ ? deliveringURL_ : lastURL_); }
 
 void THIHTTP_Get::varStatus(TData& d, uint16_t) { MakeInteger(d, status_); }
 void THIHTTP_Get::varComplete(TData& d, uint16_t) { MakeInteger(d, complete_ ? 1 : 0); }

@@ -48,9 +48,9 @@ class THIHTTP_Get {
   THIHTTP_Get& operator=(const THIHTTP_Get&) = delete;
 
   // ---- limits of every request
-  static constexpr int32_t MaxBody = 64 * 1024 * 1024;      // bytes of one body
-  static constexpr int32_t IdleLimitMs = 60 * 1000;         // without any byte received
-  static constexpr int32_t TotalLimitMs = 10 * 60 * 1000;   // of one request in all
+  static constexpr int32_t MaxBody = 64 * 1024 * 1024;     // bytes of one body
+  static constexpr int32_t IdleLimitMs = 60 * 1000;        // without any byte received
+  static constexpr int32_t TotalLimitMs = 10 * 60 * 1000;  // of one request in all
   // Body bytes a threaded download reads ahead of what the main thread has handled.
   static constexpr int32_t MostAhead = 256 * 1024;
   // Replaces the two time limits for the requests that start afterwards (for
@@ -123,7 +123,7 @@ class THIHTTP_Get {
   std::string lastURL_;                  // URL of the most recent doDownload
   std::string deliveringURL_;            // URL of the download being delivered
   bool delivering_ = false;
-  int32_t status_ = 0;                   // the report of the event delivered last
+  int32_t status_ = 0;  // the report of the event delivered last
   bool complete_ = false;
   int32_t failure_ = FailNone;
   int32_t total_ = 0;

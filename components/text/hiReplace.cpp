@@ -8,10 +8,11 @@ void THIReplace::doReplace(TData& d, uint16_t) {
     // carries the result on at the end.
     d.Tag = data_null;
     // An unlinked point with a text of its own gives that text.
-    const std::string_view s =
-        !dataSubStr.Assigned() && !SubStr.empty() ? SubStr : ReadTextView(d, dataSubStr, SubStr, sBuf);
-    const std::string_view r =
-        !dataDestStr.Assigned() && !DestStr.empty() ? DestStr : ReadTextView(d, dataDestStr, DestStr, rBuf);
+    const std::string_view s = !dataSubStr.Assigned() && !SubStr.empty() ? SubStr
+                                                                         : ReadTextView(d, dataSubStr, SubStr, sBuf);
+    const std::string_view r = !dataDestStr.Assigned() && !DestStr.empty()
+                                   ? DestStr
+                                   : ReadTextView(d, dataDestStr, DestStr, rBuf);
     Apply(d.StrValue, s, r);
     d.Tag = data_str;
     SetTail(d, onResult);  // d.Next is null already

@@ -82,8 +82,7 @@ HRESULT TStreamAdapter::SetSize(uint64_t libNewSize) {
   }
 }
 
-HRESULT TStreamAdapter::CopyTo(TStreamAdapter* pstm, uint64_t cb, uint64_t* pcbRead,
-                               uint64_t* pcbWritten) {
+HRESULT TStreamAdapter::CopyTo(TStreamAdapter* pstm, uint64_t cb, uint64_t* pcbRead, uint64_t* pcbWritten) {
   try {
     TStream& stream = Checked(stream_);
     if (!pstm) throw std::invalid_argument("no target stream");

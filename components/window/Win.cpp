@@ -243,10 +243,22 @@ void THIWin::ApplyAlign() {
     if (win == nullptr || win->Align == 0 || w->isWindow()) continue;
     QRect r = free;
     switch (win->Align) {
-      case 1: r.setWidth(w->width()); free.setLeft(r.right() + 1); break;
-      case 2: r.setHeight(w->height()); free.setTop(r.bottom() + 1); break;
-      case 3: r.setLeft(free.right() + 1 - w->width()); free.setRight(r.left() - 1); break;
-      case 4: r.setTop(free.bottom() + 1 - w->height()); free.setBottom(r.top() - 1); break;
+      case 1:
+        r.setWidth(w->width());
+        free.setLeft(r.right() + 1);
+        break;
+      case 2:
+        r.setHeight(w->height());
+        free.setTop(r.bottom() + 1);
+        break;
+      case 3:
+        r.setLeft(free.right() + 1 - w->width());
+        free.setRight(r.left() - 1);
+        break;
+      case 4:
+        r.setTop(free.bottom() + 1 - w->height());
+        free.setBottom(r.top() - 1);
+        break;
       default: break;  // 5 and above: the whole remaining area
     }
     w->setGeometry(r);

@@ -10,36 +10,36 @@ namespace {
 QColor SystemColor(unsigned index) {
   const QPalette pal = QGuiApplication::palette();
   switch (index) {
-    case 0: return pal.color(QPalette::Button);            // scroll bar
-    case 1: return pal.color(QPalette::Dark);              // desktop
-    case 2: return pal.color(QPalette::Highlight);         // active caption
-    case 3: return pal.color(QPalette::Mid);               // inactive caption
-    case 4: return pal.color(QPalette::Window);            // menu
-    case 5: return pal.color(QPalette::Base);              // window
-    case 6: return pal.color(QPalette::Shadow);            // window frame
-    case 7: return pal.color(QPalette::WindowText);        // menu text
-    case 8: return pal.color(QPalette::Text);              // window text
-    case 9: return pal.color(QPalette::HighlightedText);   // caption text
+    case 0: return pal.color(QPalette::Button);           // scroll bar
+    case 1: return pal.color(QPalette::Dark);             // desktop
+    case 2: return pal.color(QPalette::Highlight);        // active caption
+    case 3: return pal.color(QPalette::Mid);              // inactive caption
+    case 4: return pal.color(QPalette::Window);           // menu
+    case 5: return pal.color(QPalette::Base);             // window
+    case 6: return pal.color(QPalette::Shadow);           // window frame
+    case 7: return pal.color(QPalette::WindowText);       // menu text
+    case 8: return pal.color(QPalette::Text);             // window text
+    case 9: return pal.color(QPalette::HighlightedText);  // caption text
     case 10:
-    case 11: return pal.color(QPalette::Button);           // borders
-    case 12: return pal.color(QPalette::Mid);              // application work space
+    case 11: return pal.color(QPalette::Button);  // borders
+    case 12: return pal.color(QPalette::Mid);     // application work space
     case 13: return pal.color(QPalette::Highlight);
     case 14: return pal.color(QPalette::HighlightedText);
-    case 15: return pal.color(QPalette::Button);           // button face
-    case 16: return pal.color(QPalette::Mid);              // button shadow
+    case 15: return pal.color(QPalette::Button);                    // button face
+    case 16: return pal.color(QPalette::Mid);                       // button shadow
     case 17: return pal.color(QPalette::Disabled, QPalette::Text);  // grey text
     case 18: return pal.color(QPalette::ButtonText);
-    case 19: return pal.color(QPalette::Text);             // inactive caption text
-    case 20: return pal.color(QPalette::Light);            // button highlight
-    case 21: return pal.color(QPalette::Shadow);           // 3-D dark shadow
-    case 22: return pal.color(QPalette::Midlight);         // 3-D light
+    case 19: return pal.color(QPalette::Text);      // inactive caption text
+    case 20: return pal.color(QPalette::Light);     // button highlight
+    case 21: return pal.color(QPalette::Shadow);    // 3-D dark shadow
+    case 22: return pal.color(QPalette::Midlight);  // 3-D light
     case 23: return pal.color(QPalette::ToolTipText);
     case 24: return pal.color(QPalette::ToolTipBase);
-    case 26: return pal.color(QPalette::Link);             // hot-track
+    case 26: return pal.color(QPalette::Link);  // hot-track
     case 27:
     case 28:
-    case 29: return pal.color(QPalette::Highlight);        // caption gradients, menu highlight
-    case 30: return pal.color(QPalette::Window);           // menu bar
+    case 29: return pal.color(QPalette::Highlight);  // caption gradients, menu highlight
+    case 30: return pal.color(QPalette::Window);     // menu bar
     default: return pal.color(QPalette::Button);
   }
 }
@@ -69,11 +69,11 @@ int CyrillicKey(int qtKey) {
     int vk;
   };
   static constexpr Pair kKeys[] = {
-      {u'Й', 'Q'}, {u'Ц', 'W'}, {u'У', 'E'}, {u'К', 'R'}, {u'Е', 'T'}, {u'Н', 'Y'}, {u'Г', 'U'},
-      {u'Ш', 'I'}, {u'Щ', 'O'}, {u'З', 'P'}, {u'Х', 0xDB}, {u'Ъ', 0xDD}, {u'Ф', 'A'}, {u'Ы', 'S'},
-      {u'В', 'D'}, {u'А', 'F'}, {u'П', 'G'}, {u'Р', 'H'}, {u'О', 'J'}, {u'Л', 'K'}, {u'Д', 'L'},
-      {u'Ж', 0xBA}, {u'Э', 0xDE}, {u'Я', 'Z'}, {u'Ч', 'X'}, {u'С', 'C'}, {u'М', 'V'}, {u'И', 'B'},
-      {u'Т', 'N'}, {u'Ь', 'M'}, {u'Б', 0xBC}, {u'Ю', 0xBE}, {u'Ё', 0xC0},
+      {u'Й', 'Q'},  {u'Ц', 'W'},  {u'У', 'E'},  {u'К', 'R'},  {u'Е', 'T'},  {u'Н', 'Y'}, {u'Г', 'U'},
+      {u'Ш', 'I'},  {u'Щ', 'O'},  {u'З', 'P'},  {u'Х', 0xDB}, {u'Ъ', 0xDD}, {u'Ф', 'A'}, {u'Ы', 'S'},
+      {u'В', 'D'},  {u'А', 'F'},  {u'П', 'G'},  {u'Р', 'H'},  {u'О', 'J'},  {u'Л', 'K'}, {u'Д', 'L'},
+      {u'Ж', 0xBA}, {u'Э', 0xDE}, {u'Я', 'Z'},  {u'Ч', 'X'},  {u'С', 'C'},  {u'М', 'V'}, {u'И', 'B'},
+      {u'Т', 'N'},  {u'Ь', 'M'},  {u'Б', 0xBC}, {u'Ю', 0xBE}, {u'Ё', 0xC0},
   };
   for (const Pair& p : kKeys)
     if (p.letter == qtKey) return p.vk;

@@ -91,8 +91,8 @@ int THIWinList::AddLine(const std::string& text) {
   if (!bulk_ && !showPosted_) {
     showPosted_ = true;
     const qint64 sinceShow = lastShow_.isValid() ? lastShow_.elapsed() : kFrameMs;
-    QTimer::singleShot(static_cast<int>(std::max<qint64>(0, kFrameMs - sinceShow)), Qt::PreciseTimer,
-                       &showContext_, [this] {
+    QTimer::singleShot(static_cast<int>(std::max<qint64>(0, kFrameMs - sinceShow)), Qt::PreciseTimer, &showContext_,
+                       [this] {
                          showPosted_ = false;
                          ShowPending(true);
                        });
@@ -123,9 +123,8 @@ void THIWinList::SelectLine(int index) {
   // As a click would: the line becomes current and, in a single-selection
   // list, the only selected one; an index that names no line clears both.
   const QModelIndex at = index >= 0 && index < LineCount() ? model_.index(index) : QModelIndex();
-  const auto how = list_->selectionMode() == QAbstractItemView::SingleSelection
-                       ? QItemSelectionModel::ClearAndSelect
-                       : QItemSelectionModel::SelectCurrent;
+  const auto how = list_->selectionMode() == QAbstractItemView::SingleSelection ? QItemSelectionModel::ClearAndSelect
+                                                                                : QItemSelectionModel::SelectCurrent;
   Quietly([&] { list_->selectionModel()->setCurrentIndex(at, how); });
 }
 

@@ -37,8 +37,8 @@ class THIWinList : public THIWin {
   uint8_t DataType = 0;   // onClick carries 1: the line's text, else its index
 
   // ---- event points
-  TPointLink onChange;       // after doAdd, doLoad (existing file), doClear; no value
-  TPointLink onClick;        // the user changed the selection: index or text, item value chained
+  TPointLink onChange;  // after doAdd, doLoad (existing file), doClear; no value
+  TPointLink onClick;   // the user changed the selection: index or text, item value chained
 
   // ---- data points
   TPointLink dataFileName;   // asked by doLoad
@@ -112,8 +112,8 @@ class THIWinList : public THIWin {
   // model away from it first.
   TLineModel model_;
   bool sorted_ = false;
-  bool bulk_ = false;         // between BeginUpdate and EndUpdate
-  bool showPosted_ = false;   // a ShowPending is queued on the event loop
-  QObject showContext_;       // receiver of that queued call; dies with this
-  QElapsedTimer lastShow_;    // since the view last got new lines
+  bool bulk_ = false;        // between BeginUpdate and EndUpdate
+  bool showPosted_ = false;  // a ShowPending is queued on the event loop
+  QObject showContext_;      // receiver of that queued call; dies with this
+  QElapsedTimer lastShow_;   // since the view last got new lines
 };

@@ -14,8 +14,8 @@ class THILabel : public THIWin {
 
   // ---- properties
   std::string Caption;
-  uint8_t AutoSize = 0;  // nonzero: the label takes its text's size on every change
-  uint8_t Alignment = 0;  // 0 left, 1 right, 2 centre
+  uint8_t AutoSize = 0;     // nonzero: the label takes its text's size on every change
+  uint8_t Alignment = 0;    // 0 left, 1 right, 2 centre
   uint32_t HoverColor = 0;  // nonzero: font colour while the pointer is over it
   uint8_t HoverUnderline = 0;
   // With AutoSize: the widest the label may grow (0 no limit). A longer text

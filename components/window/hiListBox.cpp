@@ -7,8 +7,7 @@ THIListBox::THIListBox(QWidget* parent) : THILWinList(parent) {}
 
 void THIListBox::Init() {
   auto* list = new QListView(Parent());
-  list->setSelectionMode(MultiSelect != 0 ? QAbstractItemView::MultiSelection
-                                          : QAbstractItemView::SingleSelection);
+  list->setSelectionMode(MultiSelect != 0 ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
   KeepSorted(Sort != 0);
   // Every line is one text line high: a line feed inside a line does not
   // make its row taller, and long lists lay out quickly.

@@ -10,10 +10,10 @@ class THIListBox : public THILWinList {
   explicit THIListBox(QWidget* parent);
 
   // ---- properties
-  std::string Strings;     // the initial lines, as one text
-  uint8_t Sort = 0;        // nonzero: the lines are kept sorted
-  uint8_t MultiSelect = 0; // nonzero: each click toggles a line's selection
-  int32_t ItemHeight = 20; // line height for lines drawn by draw hooks (none here)
+  std::string Strings;      // the initial lines, as one text
+  uint8_t Sort = 0;         // nonzero: the lines are kept sorted
+  uint8_t MultiSelect = 0;  // nonzero: each click toggles a line's selection
+  int32_t ItemHeight = 20;  // line height for lines drawn by draw hooks (none here)
 
   // Creates the list control, applies the window settings, puts in Strings.
   void Init() override;

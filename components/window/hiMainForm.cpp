@@ -68,34 +68,39 @@ int THIMainForm::OnMainFormClosed(std::function<void()> handler) {
 }
 
 void THIMainForm::RemoveMainFormClosed(int id) {
-  g_closeHandlers.erase(std::remove_if(g_closeHandlers.begin(), g_closeHandlers.end(),
-                                       [id](const auto& h) { return h.first == id; }),
-                        g_closeHandlers.end());
+  g_closeHandlers.erase(
+      std::remove_if(g_closeHandlers.begin(), g_closeHandlers.end(), [id](const auto& h) { return h.first == id; }),
+      g_closeHandlers.end());
 }
 
 Qt::WindowFlags THIMainForm::WindowFlagsFor(uint8_t borderStyle, Qt::WindowFlags current, bool& sizeable) {
   if (borderStyle > 9) return current;
   // The frame bits are cleared first, then set as the style asks.
-  Qt::WindowFlags f = current & ~(Qt::WindowType_Mask | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                                  Qt::WindowCloseButtonHint | Qt::FramelessWindowHint);
+  Qt::WindowFlags f = current &
+                      ~(Qt::WindowType_Mask | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint | Qt::FramelessWindowHint);
   f |= Qt::Window | Qt::CustomizeWindowHint;
   sizeable = false;
   switch (borderStyle) {
     case 0: f |= Qt::FramelessWindowHint; break;
     case 1: f |= Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint; break;
     case 2:
-      f |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-           Qt::WindowCloseButtonHint;
+      f |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
       sizeable = true;
       break;
-    case 3: f |= Qt::WindowTitleHint; break;                 // caption, raised edge
-    case 4: f |= Qt::Tool | Qt::WindowTitleHint; break;      // tool caption
-    case 5: f |= Qt::Tool | Qt::WindowTitleHint; sizeable = true; break;
-    case 6: f |= Qt::Dialog; break;                          // dialog frame, no caption
-    case 7: f |= Qt::Tool; sizeable = true; break;           // sizing frame, no caption
-    case 8: f |= Qt::Dialog; break;                          // dialog frame with client edge
-    case 9: sizeable = true; break;                          // sizing frame with client edge
+    case 3: f |= Qt::WindowTitleHint; break;             // caption, raised edge
+    case 4: f |= Qt::Tool | Qt::WindowTitleHint; break;  // tool caption
+    case 5:
+      f |= Qt::Tool | Qt::WindowTitleHint;
+      sizeable = true;
+      break;
+    case 6: f |= Qt::Dialog; break;  // dialog frame, no caption
+    case 7:
+      f |= Qt::Tool;
+      sizeable = true;
+      break;                         // sizing frame, no caption
+    case 8: f |= Qt::Dialog; break;  // dialog frame with client edge
+    case 9: sizeable = true; break;  // sizing frame with client edge
     default: break;
   }
   return f;

@@ -16,13 +16,13 @@
 
 namespace {
 
-constexpr uint32_t kButtonCodes[] = {THIMessage::MB_OK,         THIMessage::MB_OKCANCEL,
-                                    THIMessage::MB_YESNO,      THIMessage::MB_YESNOCANCEL,
-                                    THIMessage::MB_RETRYCANCEL, THIMessage::MB_ABORTRETRYIGNORE};
+constexpr uint32_t kButtonCodes[] = {THIMessage::MB_OK,          THIMessage::MB_OKCANCEL,
+                                     THIMessage::MB_YESNO,       THIMessage::MB_YESNOCANCEL,
+                                     THIMessage::MB_RETRYCANCEL, THIMessage::MB_ABORTRETRYIGNORE};
 constexpr uint32_t kIconCodes[] = {0, THIMessage::MB_ICONHAND, THIMessage::MB_ICONQUESTION,
-                                  THIMessage::MB_ICONEXCLAMATION, THIMessage::MB_ICONASTERISK};
+                                   THIMessage::MB_ICONEXCLAMATION, THIMessage::MB_ICONASTERISK};
 constexpr uint32_t kDefButtonCodes[] = {THIMessage::MB_DEFBUTTON1, THIMessage::MB_DEFBUTTON2,
-                                       THIMessage::MB_DEFBUTTON3};
+                                        THIMessage::MB_DEFBUTTON3};
 
 struct TBoxButton {
   QMessageBox::StandardButton Button;
@@ -33,22 +33,14 @@ struct TBoxButton {
 std::vector<TBoxButton> ButtonsOf(uint32_t style) {
   using B = QMessageBox;
   switch (style & 0xF) {
-    case THIMessage::MB_OKCANCEL:
-      return {{B::Ok, THIMessage::IDOK}, {B::Cancel, THIMessage::IDCANCEL}};
+    case THIMessage::MB_OKCANCEL: return {{B::Ok, THIMessage::IDOK}, {B::Cancel, THIMessage::IDCANCEL}};
     case THIMessage::MB_ABORTRETRYIGNORE:
-      return {{B::Abort, THIMessage::IDABORT},
-              {B::Retry, THIMessage::IDRETRY},
-              {B::Ignore, THIMessage::IDIGNORE}};
+      return {{B::Abort, THIMessage::IDABORT}, {B::Retry, THIMessage::IDRETRY}, {B::Ignore, THIMessage::IDIGNORE}};
     case THIMessage::MB_YESNOCANCEL:
-      return {{B::Yes, THIMessage::IDYES},
-              {B::No, THIMessage::IDNO},
-              {B::Cancel, THIMessage::IDCANCEL}};
-    case THIMessage::MB_YESNO:
-      return {{B::Yes, THIMessage::IDYES}, {B::No, THIMessage::IDNO}};
-    case THIMessage::MB_RETRYCANCEL:
-      return {{B::Retry, THIMessage::IDRETRY}, {B::Cancel, THIMessage::IDCANCEL}};
-    default:
-      return {{B::Ok, THIMessage::IDOK}};
+      return {{B::Yes, THIMessage::IDYES}, {B::No, THIMessage::IDNO}, {B::Cancel, THIMessage::IDCANCEL}};
+    case THIMessage::MB_YESNO: return {{B::Yes, THIMessage::IDYES}, {B::No, THIMessage::IDNO}};
+    case THIMessage::MB_RETRYCANCEL: return {{B::Retry, THIMessage::IDRETRY}, {B::Cancel, THIMessage::IDCANCEL}};
+    default: return {{B::Ok, THIMessage::IDOK}};
   }
 }
 
@@ -88,9 +80,7 @@ class TNoEscape : public QObject {
       event->ignore();
       return true;
     }
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-      return true;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
     return QObject::eventFilter(watched, event);
   }
 };
@@ -105,8 +95,7 @@ uint32_t THIMessage::StyleOf(uint8_t buttons, uint8_t icon, uint8_t defButton) {
   return style;
 }
 
-int THIMessage::ShowBox(QWidget* owner, const std::string& text, const std::string& caption,
-                        uint32_t style) {
+int THIMessage::ShowBox(QWidget* owner, const std::string& text, const std::string& caption, uint32_t style) {
   // On the heap: if the owner goes away while the box is open, it takes the
   // box with it.
   QPointer<QMessageBox> box = new QMessageBox(owner);
@@ -147,10 +136,8 @@ int THIMessage::ShowBox(QWidget* owner, const std::string& text, const std::stri
 void THIMessage::doMessage(TData& d, uint16_t) {
   const std::string text = ReadTextPoint(d, dataMessage, Message);
   const std::string caption = ReadTextPoint(d, dataCaption, Caption);
-  const int r = ShowBox(static_cast<QWidget*>(OwnerWindow()), text, caption,
-                        StyleOf(Buttons, Icon, DefButton));
+  const int r = ShowBox(static_cast<QWidget*>(OwnerWindow()), text, caption, StyleOf(Buttons, Icon, DefButton));
   FireInteger(onResult, r);
-  const TPointLink* events[] = {nullptr, &onOK,    &onCancel, &onAbort,
-                                &onRetry, &onIgnore, &onYes,    &onNo};
+  const TPointLink* events[] = {nullptr, &onOK, &onCancel, &onAbort, &onRetry, &onIgnore, &onYes, &onNo};
   if (r >= IDOK && r <= IDNO) SetTailNull(d, *events[r]);
 }

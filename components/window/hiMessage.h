@@ -15,15 +15,13 @@ class QWidget;
 class THIMessage {
  public:
   // Style bits.
-  static constexpr uint32_t MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2,
-                            MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5;
-  static constexpr uint32_t MB_ICONHAND = 0x10, MB_ICONQUESTION = 0x20,
-                            MB_ICONEXCLAMATION = 0x30, MB_ICONASTERISK = 0x40;
-  static constexpr uint32_t MB_DEFBUTTON1 = 0x000, MB_DEFBUTTON2 = 0x100,
-                            MB_DEFBUTTON3 = 0x200;
+  static constexpr uint32_t MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3,
+                            MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5;
+  static constexpr uint32_t MB_ICONHAND = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30,
+                            MB_ICONASTERISK = 0x40;
+  static constexpr uint32_t MB_DEFBUTTON1 = 0x000, MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200;
   // Result codes.
-  static constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5,
-                       IDYES = 6, IDNO = 7;
+  static constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7;
 
   // ---- properties
   std::string Message;    // default of the Message point
@@ -48,6 +46,5 @@ class THIMessage {
   // Shows a modal box for a style and returns the result code of the button
   // pressed (0 when the box closed without one). Text and caption are bytes;
   // CR LF, CR and LF each break the text.
-  static int ShowBox(QWidget* owner, const std::string& text, const std::string& caption,
-                     uint32_t style);
+  static int ShowBox(QWidget* owner, const std::string& text, const std::string& caption, uint32_t style);
 };

@@ -53,6 +53,6 @@ class THIODialog {
 
   QPointer<QFileDialog> dialog_;
   QStringList filters_;
-  QString startDir_;  // StartDir at the first opening
+  QString startDir_;     // StartDir at the first opening
   int filterIndex_ = 0;  // the entry picked at the last confirmed opening
 };

@@ -48,8 +48,7 @@ void LockDown(QWebEngineSettings* s) {
 
 bool IsWebScheme(const QUrl& url) {
   const QString scheme = url.scheme();
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-         scheme == QLatin1String("about");
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("about");
 }
 
 // Texts handed to a view are served to its document under this scheme, read
@@ -76,9 +75,7 @@ quint64 TextNumber(const QUrl& url) {
   return ok ? number : 0;
 }
 
-bool TextSchemeRegistered() {
-  return QWebEngineUrlScheme::schemeByName(kTextScheme).name() == kTextScheme;
-}
+bool TextSchemeRegistered() { return QWebEngineUrlScheme::schemeByName(kTextScheme).name() == kTextScheme; }
 
 // The texts that documents may still read, by number.
 std::map<quint64, std::weak_ptr<const std::string>>& Texts() {
@@ -148,9 +145,7 @@ void InstallTextScheme(QWebEngineProfile* profile) {
 // dialogs into the component's handling.
 class THIWebPage : public QWebEnginePage {
  public:
-  THIWebPage(THIWebBrowser* owner, QObject* parent) : QWebEnginePage(parent), owner_(owner) {
-    LockDown(settings());
-  }
+  THIWebPage(THIWebBrowser* owner, QObject* parent) : QWebEnginePage(parent), owner_(owner) { LockDown(settings()); }
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override {
@@ -172,12 +167,10 @@ class THIWebPage : public QWebEnginePage {
   bool javaScriptConfirm(const QUrl& origin, const QString& msg) override {
     return owner_->Silent ? false : QWebEnginePage::javaScriptConfirm(origin, msg);
   }
-  bool javaScriptPrompt(const QUrl& origin, const QString& msg, const QString& def,
-                        QString* result) override {
+  bool javaScriptPrompt(const QUrl& origin, const QString& msg, const QString& def, QString* result) override {
     return owner_->Silent ? false : QWebEnginePage::javaScriptPrompt(origin, msg, def, result);
   }
-  QStringList chooseFiles(FileSelectionMode mode, const QStringList& old,
-                          const QStringList& types) override {
+  QStringList chooseFiles(FileSelectionMode mode, const QStringList& old, const QStringList& types) override {
     return owner_->Silent ? QStringList() : QWebEnginePage::chooseFiles(mode, old, types);
   }
 
@@ -286,8 +279,7 @@ void THIWebBrowser::CreateView() {
 
   QObject::connect(page_, &QWebEnginePage::linkHovered, view_,
                    [this](const QString& url) { StatusTextChange(DisplayToBytes(url)); });
-  QObject::connect(page_, &QWebEnginePage::loadProgress, view_,
-                   [this](int progress) { ProgressChange(progress); });
+  QObject::connect(page_, &QWebEnginePage::loadProgress, view_, [this](int progress) { ProgressChange(progress); });
   QObject::connect(page_, &QWebEnginePage::titleChanged, view_,
                    [this](const QString& title) { TitleChange(DisplayToBytes(title)); });
   QObject::connect(page_, &QWebEnginePage::loadingChanged, view_,
@@ -335,14 +327,12 @@ void THIWebBrowser::Load(const QUrl& url) {
 void THIWebBrowser::doLoadText(TData& d, uint16_t) {
   const std::string text = ValueToString(d);
   switch (doc_) {
-    case TDocState::Ready:
-      ShowText(text);
-      break;
+    case TDocState::Ready: ShowText(text); break;
     case TDocState::Opening:  // the first document is on its way; the latest text wins
       pendingText_ = text;
       hasPendingText_ = true;
       break;
-    case TDocState::None:  // nothing shown yet: open an empty document first
+    case TDocState::None:                   // nothing shown yet: open an empty document first
       if (!Navigate("about:blank")) break;  // refused: no document to load into
       doc_ = TDocState::Opening;
       pendingText_ = text;
@@ -376,11 +366,8 @@ void THIWebBrowser::ShowText(const std::string& text) {
 void THIWebBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
   WatchRenderWidget();
   switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
-      textLoading_ = info.url().scheme() == QLatin1String("data");
-      return;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-      break;
+    case QWebEngineLoadingInfo::LoadStartedStatus: textLoading_ = info.url().scheme() == QLatin1String("data"); return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus: break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:
       if (info.isErrorPage()) break;  // an error page is a document too

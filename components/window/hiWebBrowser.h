@@ -101,9 +101,9 @@ class THIWebBrowser : public THIWin {
   TDocState doc_ = TDocState::None;
   std::shared_ptr<const std::string> shown_;  // the text the document shows
   uint64_t shownNumber_ = 0;
-  std::string pendingText_;     // a text waiting for the first document
+  std::string pendingText_;  // a text waiting for the first document
   bool hasPendingText_ = false;
-  bool textLoading_ = false;    // the current load began as a data address
+  bool textLoading_ = false;  // the current load began as a data address
   std::vector<QPointer<QWebEngineView>> popups_;
   std::shared_ptr<bool> alive_;
 };

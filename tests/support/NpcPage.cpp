@@ -13,15 +13,16 @@ std::string LootListview(const std::vector<TLootItem>& items, const TListview& v
 }
 
 std::string LootListviewOf(const std::string& data, const TListview& view) {
-  std::string s = "new Listview({\"template\":\"item\",\"id\":\"" + view.id + "\"" + view.more + ",\"data\":[" + data + "]";
+  std::string s = "new Listview({\"template\":\"item\",\"id\":\"" + view.id + "\"" + view.more + ",\"data\":[" + data +
+                  "]";
   if (view.cols) s += ",\"cols\":[" + *view.cols + "]";
   return s + "});";
 }
 
 std::string NpcPageOf(const TNpcPage& page) {
   std::string s = "<html><head><title>" + page.title + "</title></head><body>" + page.newline +
-                  "<div class=\"map-box middle\"><table><tr><th>Quick Facts</th></tr>" + page.facts +
-                  "</table></div>" + page.newline + page.beforeLoot;
+                  "<div class=\"map-box middle\"><table><tr><th>Quick Facts</th></tr>" + page.facts + "</table></div>" +
+                  page.newline + page.beforeLoot;
   if (page.loot) s += "<script>" + *page.loot + "</script>" + page.newline;
   return s + page.afterLoot + "</body></html>";
 }

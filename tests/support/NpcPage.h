@@ -16,9 +16,9 @@ struct TLootItem {
 
 // How the Listview around the items is written.
 struct TListview {
-  std::string id = "loot";                         // "loot" is the section the program reads
-  std::string more{};                              // members after the id, each with its leading comma
-  std::optional<std::string> cols = "\"name\"";    // the "cols" list; none: no such member
+  std::string id = "loot";                       // "loot" is the section the program reads
+  std::string more{};                            // members after the id, each with its leading comma
+  std::optional<std::string> cols = "\"name\"";  // the "cols" list; none: no such member
 };
 
 // new Listview({"template":"item","id":…,"data":[items],"cols":[…]});
