@@ -71,8 +71,17 @@ xdotool search --onlyvisible --pid "$program_pid" --name "^Dropminer 2.0\$" 2>/d
 
 xdotool mousemove --window "$main" 550 15 click 1  # "Открыть базу"
 until_true 10 has_window "Open Dialog" || fail "the open dialog did not come up"
-xdotool type --delay 30 "$work/npc.txt"
-until_true 10 count_is 3 || fail "the name completer did not offer the file"
+# The dialog reads its folder in the background; a name typed in full before
+# that is done gets no completer popup. Typing it again once the folder is
+# read does, so a slow start (a sanitizer build, a busy machine) gets three
+# tries before it counts as a failure.
+offered=
+for attempt in 1 2 3; do
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 30 "$work/npc.txt"
+  if until_true 10 count_is 3; then offered=yes; break; fi
+done
+[ -n "$offered" ] || fail "the name completer did not offer the file"
 xdotool key Return
 until_true 10 count_is 1 || fail "a popup of the open dialog outlived it ($(visible) windows)"
 

@@ -30,9 +30,3 @@ foreach(test x11_shortcuts app_exit)
   set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION
                        "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0:strict_string_checks=0:detect_leaks=0")
 endforeach()
-
-# The X-server walk through the open dialog depends on the dialog reading its
-# folder in the background before the typed name is complete; under the
-# sanitizers' slowdown on a busy machine it misses that now and then. The same
-# dialog code runs under the sanitizers in app_shortcuts.
-set_tests_properties(x11_shortcuts PROPERTIES DISABLED TRUE)
