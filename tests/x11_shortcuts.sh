@@ -60,14 +60,20 @@ has_window() { [ -n "$(window_named "$1")" ]; }
 until_true 20 count_is 1 || fail "no start-up notice"
 xdotool key Return
 until_true 10 has_window "Dropminer 2.0" || fail "no main window"
-main=$(window_named "Dropminer 2.0")
 until_true 10 count_is 1 || fail "the start-up notice stayed"
+# A search that meets a window going away (the notice) can come back empty, so
+# the main window's id is read until it is there.
+main=
+read_main() { main=$(window_named "Dropminer 2.0"); [ -n "$main" ]; }
+until_true 10 read_main || fail "the main window went away"
 # The web view is made after the window's first paint; the window must stay
 # the one it was (a window made anew loses its dialogs and the focus).
 view_made() { pgrep -P "$program_pid" -f QtWebEngineProcess; }
 until_true 20 view_made || fail "the web view was not made"
-xdotool search --onlyvisible --pid "$program_pid" --name "^Dropminer 2.0\$" 2>/dev/null | grep -qx "$main" ||
-  fail "the main window was made anew after its first paint"
+# A window made anew never gets its old id back; a search that meets a window
+# coming or going may miss it once, so it is asked for a few seconds.
+still_main() { xdotool search --onlyvisible --pid "$program_pid" --name "^Dropminer 2.0\$" 2>/dev/null | grep -qx "$main"; }
+until_true 3 still_main || fail "the main window was made anew after its first paint"
 
 xdotool mousemove --window "$main" 550 15 click 1  # "Открыть базу"
 until_true 10 has_window "Open Dialog" || fail "the open dialog did not come up"
@@ -90,4 +96,6 @@ xdotool key ctrl+s
 until_true 10 has_window "Сохранить как…" || fail "Ctrl+S on the SQL list did nothing"
 xdotool key Escape
 until_true 10 count_is 1 || fail "the save dialog did not close"
+# By now the web view has long been made: the window is still the first one.
+until_true 3 still_main || fail "the main window was made anew after the web view came"
 echo "ok"
