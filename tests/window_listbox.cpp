@@ -54,9 +54,9 @@ class TWatchedListBox : public THIListBox {
  public:
   using THIListBox::THIListBox;
   std::vector<bool> drawingOn;
-  int AddLine(const std::string& text) override {
+  int AddLine(std::string text) override {
     drawingOn.push_back(ListWidget()->updatesEnabled());
-    return THIListBox::AddLine(text);
+    return THIListBox::AddLine(std::move(text));
   }
 };
 

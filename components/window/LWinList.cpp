@@ -1,18 +1,20 @@
 #include "LWinList.h"
 
+#include <utility>
+
 #include "Stream.h"
 
 THILWinList::THILWinList(QWidget* parent) : THIWinList(parent) {}
 
 void THILWinList::SetLines(const std::string& text) {
   BeginUpdate(text.size());
-  for (const std::string& line : TLineCutter::Split(text, TextRules)) AddLine(line);
+  for (std::string& line : TLineCutter::Split(text, TextRules)) AddLine(std::move(line));
   EndUpdate();
 }
 
 bool THILWinList::LoadLines(const TLineCutter::TReadFn& read, size_t sizeHint) {
   BeginUpdate(sizeHint);
-  const bool ok = TLineCutter::ReadLines(read, FileRules, [this](std::string&& line) { AddLine(line); });
+  const bool ok = TLineCutter::ReadLines(read, FileRules, [this](std::string&& line) { AddLine(std::move(line)); });
   EndUpdate();
   return ok;
 }

@@ -1,6 +1,7 @@
 #include "WinList.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -80,9 +81,9 @@ void THIWinList::EndUpdate() {
   list_->viewport()->update();
 }
 
-int THIWinList::AddLine(const std::string& text) {
-  if (sorted_) return InsertShown(static_cast<int>(model_.SortedRow(BytesToDisplay(text))), text);
-  model_.Append(text);
+int THIWinList::AddLine(std::string text) {
+  if (sorted_) return InsertShown(0, text);  // placed by its text
+  model_.Append(std::move(text));
   // One queued call shows every line appended until the loop runs it; a bulk
   // change shows its lines at its end. Lines that keep coming (page after
   // page from a fast server) are shown once a display frame, not once a
@@ -142,8 +143,8 @@ void THIWinList::SetLine(const TData& index, const TData& text) {
 void THIWinList::doAdd(TData& d, uint16_t) {
   // The record is overwritten by the tail event at the end, so the text is
   // taken out of it, and the item value read after it costs no text copy.
-  const std::string text = TakeTextPoint(d, dataStr);
-  const int index = AddType == 0 ? AddLine(text) : InsertShown(0, text);
+  std::string text = TakeTextPoint(d, dataStr);
+  const int index = AddType == 0 ? AddLine(std::move(text)) : InsertShown(0, text);
   if (SelectAdd != 0) SelectLine(index);
   TData value;
   ReadValuePoint(d, dataItemValue, nullptr, value);

@@ -61,7 +61,7 @@ class THIWinList : public THIWin {
   // Drawing on again and the whole control repainted.
   virtual void EndUpdate();
   // Appends one line with item value 0; returns its index, -1 if refused.
-  virtual int AddLine(const std::string& text);
+  virtual int AddLine(std::string text);
   // Makes the line current; an index outside the lines selects none.
   virtual void SelectLine(int index);
   // Replaces the text of the line at that index when the index names a line.
