@@ -43,6 +43,12 @@ std::string BigPage(size_t items, size_t targetBytes) {
   return page;
 }
 
+// Every page comes a while after the last one, as the pages of a walk do, in
+// all three benchmarks alike: the list shows rows that come after a display
+// frame at the next pass of the loop instead of waiting for the next frame,
+// and an idle wait cools the caches the same for each.
+void AfterAPause() { RunFor(20); }
+
 long PeakRssKb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -62,10 +68,7 @@ void BM_WindowLootPath(benchmark::State& state) {
     state.PauseTiming();
     TData none;
     schema.DropList->doClear(none, 0);
-    // A page that comes more than a display frame after the last one, as the
-    // pages of a walk do: the list shows its rows at the next pass of the
-    // loop instead of waiting for the next frame.
-    RunFor(20);
+    AfterAPause();
     state.ResumeTiming();
     TMemoryStream stream(page);
     FireStream(hub, &stream);
@@ -84,7 +87,11 @@ void BM_WindowLootPath(benchmark::State& state) {
   state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
   DisableDispatch();
 }
-BENCHMARK(BM_WindowLootPath)->Args({20000, 5 << 20})->Args({300, 300 << 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowLootPath)
+    ->Args({20000, 5 << 20})
+    ->Args({300, 300 << 10})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 // The rows alone: the same components and links, ending in a plain vector.
 void BM_ComponentLootPath(benchmark::State& state) {
@@ -92,7 +99,10 @@ void BM_ComponentLootPath(benchmark::State& state) {
   TLootPath path("215644", "0.001");
   EnableDispatch();
   for (auto _ : state) {
+    state.PauseTiming();
     path.DropList.texts.clear();
+    AfterAPause();
+    state.ResumeTiming();
     TMemoryStream stream(page);
     path.Page(&stream);
   }
@@ -103,7 +113,11 @@ void BM_ComponentLootPath(benchmark::State& state) {
   state.counters["MB/s"] = benchmark::Counter(static_cast<double>(page.size()) / 1e6,
                                               benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_ComponentLootPath)->Args({20000, 5 << 20})->Args({300, 300 << 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComponentLootPath)
+    ->Args({20000, 5 << 20})
+    ->Args({300, 300 << 10})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 // The floor: one plain pass over the page's bytes that writes the same rows
 // straight from each item's four numbers.
@@ -144,7 +158,10 @@ void BM_OnePassFloor(benchmark::State& state) {
   const std::string page = BigPage(static_cast<size_t>(state.range(0)), static_cast<size_t>(state.range(1)));
   std::vector<std::string> rows;
   for (auto _ : state) {
+    state.PauseTiming();
     rows.clear();
+    AfterAPause();
+    state.ResumeTiming();
     TMemoryStream stream(page);  // as the component path gets the page
     OnePassRows(stream.Bytes(), "215644", "0.001", rows);
   }
@@ -155,7 +172,11 @@ void BM_OnePassFloor(benchmark::State& state) {
   DisableDispatch();
   if (rows != path.DropList.texts) state.SkipWithError("rows differ from the component path");
 }
-BENCHMARK(BM_OnePassFloor)->Args({20000, 5 << 20})->Args({300, 300 << 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OnePassFloor)
+    ->Args({20000, 5 << 20})
+    ->Args({300, 300 << 10})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 // The window beside the components, the components beside the floor.
 void PrintRatios(const TRunTimes& times) {
