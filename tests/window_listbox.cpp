@@ -108,6 +108,12 @@ class ListBox : public ::testing::Test {
 
   static void Load(THIListBox& lb, const std::string& name) { FireString(Link<&THIListBox::doLoad>(&lb), name); }
   static void Add(THIListBox& lb, const std::string& text) { FireString(Link<&THIListBox::doAdd>(&lb), text); }
+  // doAdd with the item value chained after the line.
+  static void AddWithValue(THIListBox& lb, const std::string& text, TData value) {
+    TData d = StringValue(text);
+    d.Next = &value;
+    FireEvent(Link<&THIListBox::doAdd>(&lb), d);
+  }
   static std::string Text(THIListBox& lb) {
     TData d;
     lb.varText(d, 0);
@@ -289,12 +295,7 @@ TEST_F(ListBox, SetLineKeepsTheLinesAndTheControlAlike) {
   THIListBox sorted(&form_);
   sorted.Sort = 1;
   Make(sorted, "a\r\nm\r\nz");
-  TData value;
-  MakeInteger(value, 7);
-  TData d;
-  MakeString(d, "b");
-  d.Next = &value;
-  FireEvent(Link<&THIListBox::doAdd>(&sorted), d);
+  AddWithValue(sorted, "b", IntegerValue(7));
   ASSERT_EQ(sorted.Lines(), (Lines{"a", "b", "m", "z"}));
   MakeInteger(index, 1);
   MakeString(text, "y");
@@ -353,12 +354,7 @@ TEST_F(ListBox, AddAtTheTopSelectsAndKeepsTheChainedItemValue) {
   TRecorder clicks;
   lb.onClick = clicks.Point();
 
-  TData value;
-  MakeInteger(value, 42);
-  TData d;
-  MakeString(d, "row");
-  d.Next = &value;
-  FireEvent(Link<&THIListBox::doAdd>(&lb), d);
+  AddWithValue(lb, "row", IntegerValue(42));
 
   EXPECT_EQ(lb.Lines(), (Lines{"row", "x", "y"}));
   EXPECT_EQ(lb.ItemValue(0), 42);
@@ -375,12 +371,7 @@ TEST_F(ListBox, AddAtTheTopSelectsAndKeepsTheChainedItemValue) {
 TEST_F(ListBox, AStringItemValueIsNotStored) {
   THIListBox lb(&form_);
   Make(lb, "");
-  TData value;
-  MakeString(value, "42");
-  TData d;
-  MakeString(d, "row");
-  d.Next = &value;
-  FireEvent(Link<&THIListBox::doAdd>(&lb), d);
+  AddWithValue(lb, "row", StringValue("42"));
   EXPECT_EQ(lb.ItemValue(0), 0);
 }
 

@@ -255,6 +255,18 @@ class HeldTimer : public Timer {
     TData d;
     t.doRelease(d, 0);
   }
+  // Starts t every 10 ms for autoStop ticks, counting arrivals, with the
+  // first tick's work held; true once that tick has run.
+  bool StartHoldingTheFirstTick(THITimer& t, int autoStop) {
+    Wire(t, 10, autoStop);
+    Count(t);
+    rec.onTick = [&t](int n) {
+      if (n == 1) Hold(t);
+    };
+    TData d;
+    t.doTimer(d, 0);
+    return RunUntil([&] { return rec.ticks == 1; });
+  }
   int arrivals = 0;
 };
 
@@ -283,14 +295,7 @@ TEST_F(HeldTimer, TicksDuringAHoldAreDroppedAndDoNotCount) {
 TEST_F(HeldTimer, WithQueueTicksTheWaitingTickRunsAtTheRelease) {
   THITimer t;
   t.QueueTicks = 1;
-  Wire(t, 10, 2);
-  Count(t);
-  rec.onTick = [&](int n) {
-    if (n == 1) Hold(t);
-  };
-  TData d;
-  t.doTimer(d, 0);
-  ASSERT_TRUE(RunUntil([&] { return rec.ticks == 1; }));
+  ASSERT_TRUE(StartHoldingTheFirstTick(t, 2));
   AwaitArrivals(2);
   Release(t);  // the second tick is the last: it runs and stops the timer right here
   EXPECT_EQ(rec.events, Ticks(2, true));
@@ -314,14 +319,8 @@ TEST_F(HeldTimer, TheLastTicksStopComesAtItsRelease) {
 
 TEST_F(HeldTimer, StopGivesNoOnStopAndAHeldTickKeepsANewStartWaiting) {
   THITimer t;
-  Wire(t, 10, 3);
-  Count(t);
-  rec.onTick = [&](int n) {
-    if (n == 1) Hold(t);
-  };
+  ASSERT_TRUE(StartHoldingTheFirstTick(t, 3));
   TData d;
-  t.doTimer(d, 0);
-  ASSERT_TRUE(RunUntil([&] { return rec.ticks == 1; }));
   t.doStop(d, 0);
   EXPECT_FALSE(t.PlatformTimer().isActive());
   TData two = IntegerValue(2);
