@@ -47,7 +47,6 @@ class TLineModel : public QAbstractListModel {
   void Move(size_t from, size_t to);
   // Removes every line.
   void Clear();
-  void Reserve(size_t count) { lines_.reserve(count); }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
