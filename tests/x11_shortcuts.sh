@@ -55,6 +55,9 @@ visible() { xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -
 window_named() { xdotool search --onlyvisible --pid "$program_pid" --name "^$1\$" 2>/dev/null | head -1; }
 count_is() { [ "$(visible)" -eq "$1" ]; }
 has_window() { [ -n "$(window_named "$1")" ]; }
+# Keys go to the active window: a dialog that is shown but not yet active
+# would not get them.
+is_active() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
 
 # The start-up notice comes first; Enter answers it.
 until_true 20 count_is 1 || fail "no start-up notice"
@@ -77,6 +80,7 @@ until_true 3 still_main || fail "the main window was made anew after its first p
 
 xdotool mousemove --window "$main" 550 15 click 1  # "Открыть базу"
 until_true 10 has_window "Open Dialog" || fail "the open dialog did not come up"
+until_true 10 is_active "Open Dialog" || fail "the open dialog did not become active"
 # The dialog reads its folder in the background; a name typed in full before
 # that is done gets no completer popup. Typing it again once the folder is
 # read does, so a slow start (a sanitizer build, a busy machine) gets three
@@ -94,6 +98,7 @@ until_true 10 count_is 1 || fail "a popup of the open dialog outlived it ($(visi
 xdotool mousemove --window "$main" 100 300 click 1  # the SQL list
 xdotool key ctrl+s
 until_true 10 has_window "Сохранить как…" || fail "Ctrl+S on the SQL list did nothing"
+until_true 10 is_active "Сохранить как…" || fail "the save dialog did not become active"
 xdotool key Escape
 until_true 10 count_is 1 || fail "the save dialog did not close"
 # By now the web view has long been made: the window is still the first one.
