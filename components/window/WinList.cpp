@@ -42,6 +42,11 @@ std::string THIWinList::LineText(int index) const {
   return model_.Lines()[static_cast<size_t>(index)].bytes;
 }
 
+std::string_view THIWinList::LineView(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= model_.Size()) return {};
+  return model_.Lines()[static_cast<size_t>(index)].bytes;
+}
+
 int THIWinList::LineCount() const { return static_cast<int>(model_.Size()); }
 
 int32_t THIWinList::ItemValue(int index) const {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QElapsedTimer>
@@ -72,6 +73,8 @@ class THIWinList : public THIWin {
   int LineCount() const;
   // The bytes of a line; empty for an index that names no line.
   std::string LineText(int index) const;
+  // The same bytes without a copy, valid until the lines change.
+  std::string_view LineView(int index) const;
   // Item value of a line; -1 for an index that names no line.
   int32_t ItemValue(int index) const;
   // The view, holding every line added so far.
