@@ -125,6 +125,18 @@ std::string HelpText() {
 
 std::string VersionText() { return "Dropminer 2.0\n"; }
 
+bool HasDisplay() {
+  // A platform named by the caller (offscreen, vnc, ...) needs no display of its own.
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (!qEnvironmentVariableIsEmpty(name)) return true;
+  return false;
+}
+
+std::string NoDisplayText() {
+  return "dropminer: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+         "without a window, run a walk in batch mode: dropminer --list FILE (see --help)\n";
+}
+
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   TCommandLine line;
   if (!args.empty() && StripQuotes(args[0]) == "/ih") {
@@ -288,6 +300,10 @@ int DropminerMain(int argc, char** argv) {
     }
     case TCommandLine::TAction::Window:
     case TCommandLine::TAction::AuthorBox: break;
+  }
+  if (!HasDisplay()) {
+    std::fputs(NoDisplayText().c_str(), stderr);
+    return kExitUsage;
   }
   THIWebBrowser::PrepareEnvironment();
   QApplication app(argc, argv);

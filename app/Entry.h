@@ -30,6 +30,11 @@ struct TCommandLine {
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 std::string HelpText();
 std::string VersionText();
+// True when the window has somewhere to show: an X or Wayland display, or a
+// Qt platform chosen by the environment.
+bool HasDisplay();
+// The one line said when it has not.
+std::string NoDisplayText();
 
 // The base address from "--base-url URL" (or "--base-url=URL") in args, else
 // the build-time default. Empty when the given address is not valid.

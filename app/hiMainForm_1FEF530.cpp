@@ -1,8 +1,12 @@
 #include "hiMainForm_1FEF530.h"
 
 #include <QIcon>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 
+#include "DropListEdit.h"
 #include "DropListMenu.h"
+#include "ListGuard.h"
 
 TClassMainForm_1FEF530* ClassMainForm_1FEF530 = nullptr;
 
@@ -97,6 +101,22 @@ TClassMainForm_1FEF530::TClassMainForm_1FEF530(std::string baseUrl, TSchemaMode 
   MakeLinks();
   // Getting the SQL out of the window: a context menu and keys on the list.
   dropListMenu_ = std::make_unique<TDropListMenu>(*DropList);
+  if (mode_ == TSchemaMode::Window) KeepTheList();
+}
+
+// The window's side of the list: what is unsaved, the question at close,
+// deleting and clearing lines; and fields that take only what they can use.
+void TClassMainForm_1FEF530::KeepTheList() {
+  listGuard_ = std::make_unique<TListGuard>(*MainForm, *DropList, *Walk, *dropListMenu_);
+  dropListEdit_ = std::make_unique<TDropListEdit>(*DropList, *listGuard_, DropList->Strings);
+  DropList->onChange = Link<&TListGuard::doChange>(listGuard_.get());
+  // The drop file replaces every line: the guard hears of it on the way.
+  LoadDropAsk->onGo = Link<&TListGuard::doLoad>(listGuard_.get());
+  listGuard_->onLoad = Link<&THIListBox::doLoad>(DropList.get(), 4);
+  MainForm->dataCloseQuery = Link<&TListGuard::varCloseQuery>(listGuard_.get());
+  // A minus sign or a letter would become the largest interval there is.
+  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), IntervalEdit->Edit());
+  IntervalEdit->Edit()->setValidator(digits);
 }
 
 TClassMainForm_1FEF530::~TClassMainForm_1FEF530() {
@@ -351,7 +371,7 @@ void TClassMainForm_1FEF530::MakeLinks() {
   LoadDropHub->onEvent[1] = Link<&THILoadDropAsk::doAsk>(LoadDropAsk.get());
   LoadDropAsk->dataFileName = Link<&THIMemory::varValue>(DropFileName.get());
   LoadDropAsk->dataText = Link<&THIListBox::varText>(DropList.get());
-  LoadDropAsk->onGo = Link<&THIListBox::doLoad>(DropList.get(), 4);
+  LoadDropAsk->onGo = Link<&THIListBox::doLoad>(DropList.get(), 4);  // the window's guard goes between
   DropList->dataFileName = Link<&THIMemory::varValue>(DropFileName.get());
 
   // Enumeration and page fetching.

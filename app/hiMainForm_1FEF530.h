@@ -37,7 +37,9 @@
 #include "hiWalk.h"
 #include "hiWebBrowser.h"
 
+class TDropListEdit;
 class TDropListMenu;
+class TListGuard;
 
 // Window: the program's window. Batch: the same components and row path for a
 // run without a window: the page views (web view, title) are not built, no
@@ -57,6 +59,10 @@ class TClassMainForm_1FEF530 {
   static std::string StartupText();
   std::string LinkHelpText() const;
   TDropListMenu* DropListMenu() const { return dropListMenu_.get(); }
+  // The window's keeping of the list: its unsaved state and close question,
+  // deleting and clearing lines. Null in batch mode.
+  TListGuard* ListGuard() const { return listGuard_.get(); }
+  TDropListEdit* DropListEdit() const { return dropListEdit_.get(); }
 
   // The components, in creation order; as members they are destroyed in the
   // reverse order. Keep the declarations in creation order.
@@ -136,10 +142,13 @@ class TClassMainForm_1FEF530 {
  private:
   void CreateComponents();
   void MakeLinks();
+  void KeepTheList();
 
   std::string baseUrl_;
   TSchemaMode mode_;
   std::unique_ptr<TDropListMenu> dropListMenu_;
+  std::unique_ptr<TListGuard> listGuard_;
+  std::unique_ptr<TDropListEdit> dropListEdit_;
 };
 
 // The one schema object of the program while it exists.

@@ -40,7 +40,10 @@ void TDropListMenu::CopyLine() {
   QApplication::clipboard()->setText(BytesToDisplay(list_.LineText(row)));
 }
 
-void TDropListMenu::CopyAll() { QApplication::clipboard()->setText(BytesToDisplay(WholeScript(list_.Lines()))); }
+void TDropListMenu::CopyAll() {
+  QApplication::clipboard()->setText(BytesToDisplay(WholeScript(list_.Lines())));
+  emit ScriptTaken();
+}
 
 bool TDropListMenu::SaveTo(const QString& path, QString& error) const {
   const std::string script = WholeScript(list_.Lines());
@@ -62,16 +65,21 @@ bool TDropListMenu::SaveTo(const QString& path, QString& error) const {
   return true;
 }
 
-void TDropListMenu::SaveAs() {
+bool TDropListMenu::SaveAs() {
   QWidget* owner = list_.ListWidget()->window();
   QFileDialog dialog(owner, QString::fromUtf8("Сохранить как…"), QString(),
                      QString::fromUtf8("SQL (*.sql);;Все файлы (*)"));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.selectFile(QStringLiteral("droplist.sql"));
-  if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const QString path = dialog.selectedFiles().first();
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   QString error;
-  if (!SaveTo(path, error)) QMessageBox::warning(owner, QString::fromUtf8("Dropminer"), error);
+  if (!SaveTo(path, error)) {
+    QMessageBox::warning(owner, QString::fromUtf8("Dropminer"), error);
+    return false;
+  }
+  emit ScriptTaken();
+  return true;
 }

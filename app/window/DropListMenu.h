@@ -15,7 +15,9 @@ class TDropListMenu : public QObject {
 
   void CopyLine();
   void CopyAll();
-  void SaveAs();
+  // True once the script is in the file chosen; false when the dialog was
+  // cancelled or the file could not be written (the user was told why).
+  bool SaveAs();
   // Writes the whole script into a file; on failure returns false with a
   // message for the user in error.
   bool SaveTo(const QString& path, QString& error) const;
@@ -23,6 +25,10 @@ class TDropListMenu : public QObject {
   QAction* CopyLineAction() const { return copyLine_; }
   QAction* CopyAllAction() const { return copyAll_; }
   QAction* SaveAction() const { return save_; }
+
+ signals:
+  // The whole script has left the list: copied whole or saved into a file.
+  void ScriptTaken();
 
  private:
   THIListBox& list_;
