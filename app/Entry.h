@@ -18,10 +18,11 @@ bool IsValidBaseUrl(const std::string& url);
 struct TCommandLine {
   enum class TAction { Window, AuthorBox, Help, Version, Batch, UsageError };
   TAction Action = TAction::Window;
-  std::string Error;    // UsageError: what is wrong
-  std::string BaseUrl;  // the NPC page base address (not used with Demo)
-  bool Demo = false;    // against the built-in sample server
-  TBatchOptions Batch;  // Batch: the run's options
+  std::string Error;          // UsageError: what is wrong
+  std::string BaseUrl;        // the NPC page base address (not used with Demo)
+  bool BaseUrlGiven = false;  // BaseUrl came from --base-url
+  bool Demo = false;          // against the built-in sample server
+  TBatchOptions Batch;        // Batch: the run's options
 };
 
 // Reads the arguments (without the program's own path). "/ih" as the first

@@ -7,6 +7,7 @@
 #include "DropListEdit.h"
 #include "DropListMenu.h"
 #include "ListGuard.h"
+#include "WalkResume.h"
 
 TClassMainForm_1FEF530* ClassMainForm_1FEF530 = nullptr;
 
@@ -114,6 +115,12 @@ void TClassMainForm_1FEF530::KeepTheList() {
   LoadDropAsk->onGo = Link<&TListGuard::doLoad>(listGuard_.get());
   listGuard_->onLoad = Link<&THIListBox::doLoad>(DropList.get(), 4);
   MainForm->dataCloseQuery = Link<&TListGuard::varCloseQuery>(listGuard_.get());
+  // A walk that did not end can go on where it stopped.
+  walkResume_ = std::make_unique<TWalkResume>(*Walk, *BaseList, MainForm->Control());
+  Walk->onCaption = Link<&TWalkResume::doCaption>(walkResume_.get());
+  walkResume_->onCaption = Link<&THIButton::doCaption>(StartButton.get());
+  Walk->onStopped = Link<&TWalkResume::doRefresh>(walkResume_.get());
+  BaseList->onLoad = Link<&TWalkResume::doRefresh>(walkResume_.get());
   // A minus sign or a letter would become the largest interval there is.
   auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), IntervalEdit->Edit());
   IntervalEdit->Edit()->setValidator(digits);

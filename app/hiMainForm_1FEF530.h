@@ -40,6 +40,7 @@
 class TDropListEdit;
 class TDropListMenu;
 class TListGuard;
+class TWalkResume;
 
 // Window: the program's window. Batch: the same components and row path for a
 // run without a window: the page views (web view, title) are not built, no
@@ -63,6 +64,7 @@ class TClassMainForm_1FEF530 {
   // deleting and clearing lines. Null in batch mode.
   TListGuard* ListGuard() const { return listGuard_.get(); }
   TDropListEdit* DropListEdit() const { return dropListEdit_.get(); }
+  TWalkResume* WalkResume() const { return walkResume_.get(); }
 
   // The components, in creation order; as members they are destroyed in the
   // reverse order. Keep the declarations in creation order.
@@ -149,6 +151,7 @@ class TClassMainForm_1FEF530 {
   std::unique_ptr<TDropListMenu> dropListMenu_;
   std::unique_ptr<TListGuard> listGuard_;
   std::unique_ptr<TDropListEdit> dropListEdit_;
+  std::unique_ptr<TWalkResume> walkResume_;
 };
 
 // The one schema object of the program while it exists.

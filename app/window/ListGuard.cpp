@@ -47,8 +47,7 @@ TListGuard::TAnswer TListGuard::Ask() const {
     text += QString::fromUtf8("Перебор ещё идёт; закрытие остановит его.");
   }
   text += QString::fromUtf8("\nСохранить список перед закрытием?");
-  QMessageBox box(QMessageBox::Warning, QString::fromUtf8("Dropminer"), text, QMessageBox::NoButton,
-                  form_.Control());
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8("Dropminer"), text, QMessageBox::NoButton, form_.Control());
   QPushButton* save = box.addButton(QString::fromUtf8("Сохранить…"), QMessageBox::AcceptRole);
   QPushButton* discard = box.addButton(QString::fromUtf8("Закрыть без сохранения"), QMessageBox::DestructiveRole);
   QPushButton* cancel = box.addButton(QString::fromUtf8("Отмена"), QMessageBox::RejectRole);

@@ -29,8 +29,8 @@ class TListGuard : public QObject {
   TPointLink onLoad;  // the drop file's load, passed on (tail)
 
   // ---- methods
-  void doChange(TData& d, uint16_t index);     // the list's onChange: a line came or went
-  void doLoad(TData& d, uint16_t index);       // the drop file replaces every line
+  void doChange(TData& d, uint16_t index);       // the list's onChange: a line came or went
+  void doLoad(TData& d, uint16_t index);         // the drop file replaces every line
   void varCloseQuery(TData& d, uint16_t index);  // Integer: nonzero keeps the window open
 
   bool Unsaved() const { return unsaved_; }
