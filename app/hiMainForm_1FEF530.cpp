@@ -108,7 +108,7 @@ TClassMainForm_1FEF530::TClassMainForm_1FEF530(std::string baseUrl, TSchemaMode 
 // The window's side of the list: what is unsaved, the question at close,
 // deleting and clearing lines; and fields that take only what they can use.
 void TClassMainForm_1FEF530::KeepTheList() {
-  listGuard_ = std::make_unique<TListGuard>(*MainForm, *DropList, *Walk, *dropListMenu_);
+  listGuard_ = std::make_unique<TListGuard>(*MainForm, *Walk, *dropListMenu_);
   dropListEdit_ = std::make_unique<TDropListEdit>(*DropList, *listGuard_, DropList->Strings);
   DropList->onChange = Link<&TListGuard::doChange>(listGuard_.get());
   // The drop file replaces every line: the guard hears of it on the way.

@@ -6,12 +6,10 @@
 
 #include "DropListMenu.h"
 #include "ModalDialog.h"
-#include "hiListBox.h"
 #include "hiMainForm.h"
 #include "hiWalk.h"
 
-TListGuard::TListGuard(THIMainForm& form, THIListBox& list, THIWalk& walk, TDropListMenu& menu)
-    : form_(form), list_(list), walk_(walk), menu_(menu) {
+TListGuard::TListGuard(THIMainForm& form, THIWalk& walk, TDropListMenu& menu) : form_(form), walk_(walk), menu_(menu) {
   connect(&menu_, &TDropListMenu::ScriptTaken, this, [this] { SetUnsaved(false); });
 }
 
@@ -38,10 +36,7 @@ void TListGuard::varCloseQuery(TData& d, uint16_t) { MakeInteger(d, MayClose() ?
 TListGuard::TAnswer TListGuard::Ask() const {
   const bool walking = walk_.Running();
   QString text;
-  if (unsaved_) {
-    const int rows = list_.LineCount();
-    text = QString::fromUtf8("В списке есть несохранённые строки (всего строк: %1).").arg(rows);
-  }
+  if (unsaved_) text = QString::fromUtf8("В списке есть несохранённые строки.");
   if (walking) {
     if (!text.isEmpty()) text += QLatin1Char('\n');
     text += QString::fromUtf8("Перебор ещё идёт; закрытие остановит его.");

@@ -15,7 +15,6 @@
 
 #include "Share.h"
 
-class THIListBox;
 class THIMainForm;
 class THIWalk;
 class TDropListMenu;
@@ -23,7 +22,7 @@ class TDropListMenu;
 class TListGuard : public QObject {
   Q_OBJECT
  public:
-  TListGuard(THIMainForm& form, THIListBox& list, THIWalk& walk, TDropListMenu& menu);
+  TListGuard(THIMainForm& form, THIWalk& walk, TDropListMenu& menu);
 
   // ---- event points
   TPointLink onLoad;  // the drop file's load, passed on (tail)
@@ -48,7 +47,6 @@ class TListGuard : public QObject {
 
  private:
   THIMainForm& form_;
-  THIListBox& list_;
   THIWalk& walk_;
   TDropListMenu& menu_;
   bool unsaved_ = false;

@@ -175,8 +175,8 @@ void TRecoveryFile::Remove() {
 }
 
 std::vector<TRecoveryFile::TLeft> TRecoveryFile::FindLeft() {
-  const QFileInfoList files =
-      QDir(folder_).entryInfoList({QString(kPrefix) + QStringLiteral("*.lines")}, QDir::Files, QDir::Time);
+  const QFileInfoList files = QDir(folder_).entryInfoList({QString(kPrefix) + QStringLiteral("*.lines")}, QDir::Files,
+                                                          QDir::Time);
   std::vector<TLeft> left;
   for (const QFileInfo& info : files) {
     bool ok = false;

@@ -40,14 +40,14 @@ void TWalkResume::Offer(const TPoint& point) {
 }
 
 std::optional<TWalkResume::TPoint> TWalkResume::Unfinished() const {
+  if (offer_) return offer_;
   const THIWalk::TState state = walk_.State();
   const THIWalk::TFigures& f = walk_.Figures();
   if (state == THIWalk::TState::Walking || state == THIWalk::TState::Stopping || state == THIWalk::TState::Stopped) {
     if (f.Done >= f.Entries) return std::nullopt;
-    return TPoint{list_.Lines(), f.Done, f.Entries};
+    return TPoint{walkLines_, f.Done, f.Entries};
   }
-  if (state == THIWalk::TState::Finished) return std::nullopt;
-  return offer_;
+  return std::nullopt;
 }
 
 void TWalkResume::Continue() {
@@ -69,7 +69,10 @@ void TWalkResume::Refresh() {
 
 void TWalkResume::doCaption(TData& d, uint16_t) {
   // Any walk that starts replaces the point carried over.
-  if (walk_.Running()) offer_.reset();
+  if (walk_.Running()) {
+    offer_.reset();
+    walkLines_ = list_.Lines();
+  }
   Refresh();
   SetTail(d, onCaption);
 }

@@ -59,5 +59,6 @@ class TWalkResume {
   THIWalk& walk_;
   THIStrList& list_;
   QPushButton* button_;
-  std::optional<TPoint> offer_;
+  std::optional<TPoint> offer_;         // carried over; wins until a walk starts
+  std::vector<std::string> walkLines_;  // the list of the walk that started last
 };

@@ -48,11 +48,12 @@ std::string TWindowSession::ChooseBaseUrl(const std::string& given, bool wasGive
 void TWindowSession::ApplyFields() {
   if (!places_.KeepSettings) return;
   if (settings_.ListFolder) QDir::setCurrent(*settings_.ListFolder);
+  const bool dispatching = DispatchEnabled();
   EnableDispatch();
   if (settings_.IntervalMs)
     FireString(Link<&THIEdit::doText>(schema_.IntervalEdit.get()), std::to_string(*settings_.IntervalMs));
   if (settings_.Zero) FireString(Link<&THIEdit::doText>(schema_.ZeroEdit.get()), *settings_.Zero);
-  DisableDispatch();
+  if (!dispatching) DisableDispatch();
   if (settings_.WalkDone) schema_.WalkResume()->Offer({settings_.WalkList, *settings_.WalkDone, 0});
 }
 
@@ -85,7 +86,8 @@ void TWindowSession::OfferLeft() {
       continue;
     }
     QMessageBox box(QMessageBox::Question, QString::fromUtf8("Dropminer"),
-                    QString::fromUtf8("Прошлый сеанс закрылся не как обычно. Восстановить его %1 строк списка SQL?")
+                    QString::fromUtf8("Прошлый сеанс окна закрылся не как обычно. Восстановить его список SQL "
+                                      "(строк: %1)?")
                             .arg(found.Lines.size()) +
                         (found.Done ? QString::fromUtf8("\nНезаконченный перебор можно будет продолжить.") : QString()),
                     QMessageBox::Yes | QMessageBox::No, schema_.MainForm->Control());

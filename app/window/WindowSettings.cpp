@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -14,6 +15,24 @@ namespace {
 
 void Warn(const QString& path, const char* what) {
   std::fprintf(stderr, "dropminer: settings %s: %s; the default is used\n", qPrintable(path), what);
+}
+
+// QSettings reads almost any text without an error; a line that is neither a
+// section, a comment nor "key=value" says the file is not a settings file.
+bool LooksDamaged(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return true;
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  for (const QByteArray& raw : lines) {
+    const QByteArray line = raw.trimmed();
+    if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
+    if (line.startsWith('[') && line.endsWith(']')) continue;
+    const qsizetype eq = line.indexOf('=');
+    if (eq <= 0) return true;
+    for (const char c : line)
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return true;
+  }
+  return false;
 }
 
 std::string Bytes(const QVariant& v) {
@@ -34,7 +53,7 @@ TWindowSettings::TValues TWindowSettings::Load() const {
   TValues v;
   if (!QFileInfo::exists(path_)) return v;
   QSettings s(path_, QSettings::IniFormat);
-  if (s.status() != QSettings::NoError) {
+  if (s.status() != QSettings::NoError || LooksDamaged(path_)) {
     Warn(path_, "the file cannot be read as settings");
     return v;
   }
