@@ -166,6 +166,9 @@ void TClassMainForm_1FEF530::CreateComponents() {
   UrlEdit = Make<THIEdit>(form);
   Place(*UrlEdit, 90, 5, 285, 20, kWindowColor, 0);
   UrlEdit->Text.clear();
+  // Typing an address key by key fetches it once, when the typing pauses.
+  UrlEdit->TypingPauseMs = 500;
+  UrlEdit->TrimPasted = 1;
   UrlEdit->Init();
 
   PageGetter = Make<THIHTTP_Get>();

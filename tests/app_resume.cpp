@@ -1,5 +1,6 @@
 // What outlasts one run of the window: a walk that goes on where it stopped,
 // the recovery file that a later start finds, and the settings.
+#include <QClipboard>
 #include <QLockFile>
 #include <QPushButton>
 
@@ -77,9 +78,38 @@ TEST_F(Resume, AnotherListOrStartingOverDropsTheContinuation) {
       << "the start button walks the whole list again";
 }
 
+TEST_F(Resume, AnAddressTypedKeyByKeyIsFetchedOnceAPasteAtOnce) {
+  QLineEdit* edit = schema->UrlEdit->Edit();
+  edit->setFocus();
+  QTest::keyClicks(edit, QString::fromStdString(server.Base() + "777"));
+  EXPECT_EQ(EditText(*schema->IdEdit), "") << "nothing taken while the keys come";
+  ASSERT_TRUE(RunUntil([&] { return server.Log().size() >= 2; }));
+  RunFor(700);
+  EXPECT_EQ(server.Log(), Twice({"777"})) << "not /npc/7 and /npc/77 on the way";
+  EXPECT_EQ(Rows(*schema), RowsOf("777"));
+
+  // A paste: at once, without the blanks around it.
+  QApplication::clipboard()->setText(QString::fromStdString("  " + server.Base() + "778\n"));
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(EditText(*schema->UrlEdit), server.Base() + "778");
+  EXPECT_EQ(EditText(*schema->IdEdit), "778") << "a paste is taken at once";
+  ASSERT_TRUE(RunUntil([&] { return server.Log().size() >= 4; }));
+  // Typing then Enter does not wait for the pause.
+  edit->selectAll();
+  QTest::keyClicks(edit, QString::fromStdString(server.Base() + "779"));
+  EXPECT_EQ(EditText(*schema->IdEdit), "778");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(EditText(*schema->IdEdit), "779") << "Enter takes the address at once";
+  ASSERT_TRUE(RunUntil([&] { return server.Log().size() >= 6; }));
+  RunFor(700);
+  EXPECT_EQ(server.Log(), Twice({"777", "778", "779"}));
+}
+
 TEST(RecoveryLines, EveryByteOfALineComesBack) {
-  const std::vector<std::string> lines = {"(1, 2, 3, 4, 5),", "", "a\\b", "cr\rlf\nend", std::string("nul\0x", 5),
-                                          "\\n literal", "\xC0\xFF cp1251", "trailing\\"};
+  const std::vector<std::string> lines = {
+      "(1, 2, 3, 4, 5),", "",          "a\\b", "cr\rlf\nend", std::string("nul\0x", 5), "\\n literal",
+      "\xC0\xFF cp1251",  "trailing\\"};
   QTemporaryDir dir;
   TRecoveryFile file(dir.path());
   QString error;
