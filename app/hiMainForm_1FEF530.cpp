@@ -2,12 +2,14 @@
 
 #include <QIcon>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 #include "DropListEdit.h"
 #include "DropListMenu.h"
 #include "ListGuard.h"
 #include "WalkResume.h"
+#include "WindowGrowth.h"
 
 TClassMainForm_1FEF530* ClassMainForm_1FEF530 = nullptr;
 
@@ -121,6 +123,12 @@ void TClassMainForm_1FEF530::KeepTheList() {
   walkResume_->onCaption = Link<&THIButton::doCaption>(StartButton.get());
   Walk->onStopped = Link<&TWalkResume::doRefresh>(walkResume_.get());
   BaseList->onLoad = Link<&TWalkResume::doRefresh>(walkResume_.get());
+  // A bigger window gives the list and the web view the room.
+  growth_ = std::make_unique<TWindowGrowth>(MainForm->Control(), QSize(MainForm->Width, MainForm->Height));
+  growth_->Add(DropList->Control(), TWindowGrowth::TRole::GrowsLeft);
+  growth_->Add(InfoView->Control(), TWindowGrowth::TRole::GrowsRight);
+  growth_->Add(NoteLabel->Control(), TWindowGrowth::TRole::MovesDown);
+  growth_->Add(walkResume_->Button(), TWindowGrowth::TRole::MovesDown);
   // A minus sign or a letter would become the largest interval there is.
   auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), IntervalEdit->Edit());
   IntervalEdit->Edit()->setValidator(digits);

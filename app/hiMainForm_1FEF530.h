@@ -41,6 +41,7 @@ class TDropListEdit;
 class TDropListMenu;
 class TListGuard;
 class TWalkResume;
+class TWindowGrowth;
 
 // Window: the program's window. Batch: the same components and row path for a
 // run without a window: the page views (web view, title) are not built, no
@@ -152,6 +153,7 @@ class TClassMainForm_1FEF530 {
   std::unique_ptr<TListGuard> listGuard_;
   std::unique_ptr<TDropListEdit> dropListEdit_;
   std::unique_ptr<TWalkResume> walkResume_;
+  std::unique_ptr<TWindowGrowth> growth_;
 };
 
 // The one schema object of the program while it exists.

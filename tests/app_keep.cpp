@@ -207,6 +207,29 @@ TEST_F(Keep, IntervalFieldTakesDigitsOnly) {
   EXPECT_EQ(schema->StepTimer->Interval, 500);
 }
 
+TEST_F(Keep, ABiggerWindowGivesTheListAndTheWebViewTheRoom) {
+  Form()->show();
+  ASSERT_TRUE(RunUntil([&] { return Form()->isVisible(); }));
+  const QSize first = Form()->size();
+  const QRect list = schema->DropList->Control()->geometry();
+  const QRect view = schema->InfoView->Control()->geometry();
+  const QPoint note = schema->NoteLabel->Control()->pos();
+  const QRect button = schema->UrlEdit->Control()->geometry();
+  ASSERT_EQ(list, QRect(15, 100, 370, 225)) << "the first size keeps the layout";
+
+  Form()->resize(first + QSize(200, 100));
+  ASSERT_TRUE(RunUntil([&] { return schema->DropList->Control()->height() == 325; }));
+  EXPECT_EQ(schema->DropList->Control()->geometry(), QRect(15, 100, 470, 325));
+  EXPECT_EQ(schema->InfoView->Control()->geometry(), QRect(500, 60, 425, 365));
+  EXPECT_EQ(schema->NoteLabel->Control()->pos(), note + QPoint(0, 100));
+  EXPECT_EQ(schema->UrlEdit->Control()->geometry(), button) << "the top rows stay";
+
+  Form()->resize(first - QSize(50, 50));
+  ASSERT_TRUE(RunUntil([&] { return schema->DropList->Control()->height() == 225; }));
+  EXPECT_EQ(schema->DropList->Control()->geometry(), list) << "smaller than the layout: nothing shrinks";
+  EXPECT_EQ(schema->InfoView->Control()->geometry(), view);
+}
+
 }  // namespace
 
 DM_APP_TEST_SETUP()
