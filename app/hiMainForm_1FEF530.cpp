@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "AddressNote.h"
 #include "DropListEdit.h"
 #include "DropListMenu.h"
 #include "ListGuard.h"
@@ -123,6 +124,11 @@ void TClassMainForm_1FEF530::KeepTheList() {
   walkResume_->onCaption = Link<&THIButton::doCaption>(StartButton.get());
   Walk->onStopped = Link<&TWalkResume::doRefresh>(walkResume_.get());
   BaseList->onLoad = Link<&TWalkResume::doRefresh>(walkResume_.get());
+  // An address that gives no page says so.
+  addressNote_ = std::make_unique<TAddressNote>(*Walk, baseUrl_);
+  UrlHub->SetOutCount(3);
+  UrlHub->onEvent[2] = Link<&TAddressNote::doAddress>(addressNote_.get());
+  addressNote_->onNote = Link<&THILabel::doText>(ProgressLabel.get());
   // A bigger window gives the list and the web view the room.
   growth_ = std::make_unique<TWindowGrowth>(MainForm->Control(), QSize(MainForm->Width, MainForm->Height));
   growth_->Add(DropList->Control(), TWindowGrowth::TRole::GrowsLeft);

@@ -37,6 +37,7 @@
 #include "hiWalk.h"
 #include "hiWebBrowser.h"
 
+class TAddressNote;
 class TDropListEdit;
 class TDropListMenu;
 class TListGuard;
@@ -154,6 +155,7 @@ class TClassMainForm_1FEF530 {
   std::unique_ptr<TDropListEdit> dropListEdit_;
   std::unique_ptr<TWalkResume> walkResume_;
   std::unique_ptr<TWindowGrowth> growth_;
+  std::unique_ptr<TAddressNote> addressNote_;
 };
 
 // The one schema object of the program while it exists.

@@ -1,6 +1,10 @@
 // The window keeps what it collected: the list's unsaved state, the question
 // when the window is closed, deleting and clearing lines, and the fields that
 // take only what they can use.
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
@@ -199,6 +203,32 @@ INSTANTIATE_TEST_SUITE_P(Keep, ClearList,
                                          ClearCase{"UnsavedCleared", true, "Очистить", true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(Keep, APastedAddressThatGivesNoPageSaysSo) {
+  const struct {
+    const char* what;
+    std::string pasted;
+    const char* note;  // the start of the progress line; nullptr: nothing said
+  } cases[] = {
+      {"no address", "  215644 ", "Адрес не http:// и не https://"},
+      {"another scheme", "ftp://127.0.0.1:9/npc/1", "Адрес не http:// и не https://"},
+      {"no id", "http://127.0.0.1:9/npc/", "В адресе нет номера NPC"},
+      {"a page address", "http://127.0.0.1:9/npc/5", nullptr},
+  };
+  QLineEdit* edit = schema->UrlEdit->Edit();
+  for (const auto& c : cases) {
+    FireString(Link<&THILabel::doText>(schema->ProgressLabel.get()), "");
+    QApplication::clipboard()->setText(QString::fromStdString(c.pasted));
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    const std::string shown = LabelText(*schema->ProgressLabel);
+    if (c.note == nullptr) {
+      EXPECT_EQ(shown, "") << c.what;
+    } else {
+      EXPECT_EQ(shown.rfind(c.note, 0), 0u) << c.what << ": " << shown;
+    }
+  }
+}
+
 TEST_F(Keep, IntervalFieldTakesDigitsOnly) {
   QLineEdit* edit = schema->IntervalEdit->Edit();
   edit->selectAll();
@@ -228,6 +258,32 @@ TEST_F(Keep, ABiggerWindowGivesTheListAndTheWebViewTheRoom) {
   ASSERT_TRUE(RunUntil([&] { return schema->DropList->Control()->height() == 225; }));
   EXPECT_EQ(schema->DropList->Control()->geometry(), list) << "smaller than the layout: nothing shrinks";
   EXPECT_EQ(schema->InfoView->Control()->geometry(), view);
+}
+
+}  // namespace
+
+namespace {
+
+// The window started where there is no display: one line naming batch mode, exit 2.
+TEST(NoDisplay, SaysSoAndNamesBatchMode) {
+  char self[4096] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  std::string program(self, static_cast<size_t>(n));
+  program = program.substr(0, program.rfind('/')) + "/../app/dropminer";
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + program +
+                              "' --base-url http://127.0.0.1:9/npc/ 2>&1";
+  FILE* out = ::popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buffer[512];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, got);
+  const int status = ::pclose(out);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << text;
+  EXPECT_NE(text.find("no display"), std::string::npos) << text;
+  EXPECT_NE(text.find("--list"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "one line: " << text;
 }
 
 }  // namespace
