@@ -115,8 +115,8 @@ std::string WriteList(int pages, int firstId) {
 // Runs one batch walk with its output and messages going nowhere; false when
 // it did not end with exit status 0 after fetching every page.
 bool RunWalk(TWalk& walk, benchmark::State& state) {
-  const std::vector<std::string> args{DM_DROPMINER, "--list",         walk.List, "--interval", "0",
-                                      "--base-url", g_server->Base(), "--quiet"};
+  const std::vector<std::string> args{DM_DROPMINER, "--list",     walk.List,        "--interval",
+                                      "0",          "--base-url", g_server->Base(), "--quiet"};
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);

@@ -151,7 +151,8 @@ void TLineView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int e
 }
 
 void TLineView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
-  if (topLeft.isValid() && topLeft.row() < measured_) Measure(topLeft.row(), std::min(bottomRight.row() + 1, measured_));
+  if (topLeft.isValid() && topLeft.row() < measured_)
+    Measure(topLeft.row(), std::min(bottomRight.row() + 1, measured_));
   QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
 
@@ -186,29 +187,15 @@ QModelIndex TLineView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
   int to = current;
   switch (action) {
     case MoveUp:
-    case MovePrevious:
-      to = current < 0 ? 0 : current - 1;
-      break;
+    case MovePrevious: to = current < 0 ? 0 : current - 1; break;
     case MoveDown:
-    case MoveNext:
-      to = current + 1;
-      break;
-    case MovePageUp:
-      to = current < 0 ? 0 : current - PageRows();
-      break;
-    case MovePageDown:
-      to = current < 0 ? PageRows() - 1 : current + PageRows();
-      break;
-    case MoveHome:
-      to = 0;
-      break;
-    case MoveEnd:
-      to = rows - 1;
-      break;
+    case MoveNext: to = current + 1; break;
+    case MovePageUp: to = current < 0 ? 0 : current - PageRows(); break;
+    case MovePageDown: to = current < 0 ? PageRows() - 1 : current + PageRows(); break;
+    case MoveHome: to = 0; break;
+    case MoveEnd: to = rows - 1; break;
     case MoveLeft:
-    case MoveRight:
-      to = std::max(0, current);
-      break;
+    case MoveRight: to = std::max(0, current); break;
   }
   return model()->index(std::clamp(to, 0, rows - 1), modelColumn(), rootIndex());
 }
