@@ -35,23 +35,26 @@ TEST(LineStore, EveryChangeKeepsBytesValuesAndOrder) {
     TLines expected;
   };
   const std::vector<TCase> cases = {
-      {"append keeps odd bytes and empty lines", [&](TLineStore& s) {
+      {"append keeps odd bytes and empty lines",
+       [&](TLineStore& s) {
          s.Append(odd);
          s.Append("");
        },
        {{"a", 1}, {"b", 2}, {"c", 3}, {odd, 0}, {"", 0}}},
       {"insert at the top", [](TLineStore& s) { s.Insert(0, "x"); }, {{"x", 0}, {"a", 1}, {"b", 2}, {"c", 3}}},
       {"insert in the middle", [](TLineStore& s) { s.Insert(2, "x"); }, {{"a", 1}, {"b", 2}, {"x", 0}, {"c", 3}}},
-      {"insert past the end appends", [](TLineStore& s) { s.Insert(9, "x"); },
+      {"insert past the end appends",
+       [](TLineStore& s) { s.Insert(9, "x"); },
        {{"a", 1}, {"b", 2}, {"c", 3}, {"x", 0}}},
-      {"longer bytes keep the value", [](TLineStore& s) { s.SetBytes(1, std::string(300, 'B')); },
+      {"longer bytes keep the value",
+       [](TLineStore& s) { s.SetBytes(1, std::string(300, 'B')); },
        {{"a", 1}, {std::string(300, 'B'), 2}, {"c", 3}}},
       {"empty bytes keep the value", [](TLineStore& s) { s.SetBytes(0, ""); }, {{"", 1}, {"b", 2}, {"c", 3}}},
       {"move down", [](TLineStore& s) { s.Move(0, 2); }, {{"b", 2}, {"c", 3}, {"a", 1}}},
       {"move up", [](TLineStore& s) { s.Move(2, 0); }, {{"c", 3}, {"a", 1}, {"b", 2}}},
-      {"move outside the lines does nothing", [](TLineStore& s) { s.Move(1, 3); },
-       {{"a", 1}, {"b", 2}, {"c", 3}}},
-      {"clear, then append", [](TLineStore& s) {
+      {"move outside the lines does nothing", [](TLineStore& s) { s.Move(1, 3); }, {{"a", 1}, {"b", 2}, {"c", 3}}},
+      {"clear, then append",
+       [](TLineStore& s) {
          s.Clear();
          s.Append("n");
        },
