@@ -216,14 +216,15 @@ class TEngineView final : public TWebViewEngine {
 
   TWebViewOwner* owner_;
   QPointer<QWebEngineView> view_;
-  TWebPage* page_ = nullptr;  // owned by the view
+  TWebPage* page_ = nullptr;                  // owned by the view
   std::shared_ptr<const std::string> shown_;  // the text the document shows
   quint64 shownNumber_ = 0;
   std::vector<QPointer<QWebEngineView>> popups_;
 };
 
 TEngineView::TEngineView(QWidget* parent, TWebViewOwner* owner) : owner_(owner), view_(new QWebEngineView(parent)) {
-  page_ = new TWebPage(owner_, [this] { return OpenPopup(); }, view_);
+  page_ = new TWebPage(
+      owner_, [this] { return OpenPopup(); }, view_);
   view_->setPage(page_);
   QObject::connect(page_, &QWebEnginePage::linkHovered, view_,
                    [this](const QString& url) { owner_->StatusTextChange(DisplayToBytes(url)); });
