@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package build/package/dropminer_<version>_<arch>.deb from
-# this checkout: installs what building needs (scripts/setup.sh), configures build/ as scripts/build.sh does (extra arguments
-# go to cmake's configure step), builds the program and its data only (a tree
-# already built is reused as it is), and runs CPack, which strips the program
-# and derives the runtime dependencies with dpkg-shlibdeps.
+# this checkout: installs what building needs (scripts/setup.sh), configures
+# build/ as scripts/build.sh does (extra arguments go to cmake's configure
+# step), builds the program and its data only (a tree already built is reused
+# as it is), and runs CPack, which strips the program and derives the runtime
+# dependencies with dpkg-shlibdeps.
 # Prints the package's path on its last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
