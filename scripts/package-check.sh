@@ -25,6 +25,8 @@ expected_files() {
     "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
     share/man/man1/dropminer.1.gz share/doc/dropminer/copyright share/doc/dropminer/changelog.gz
   for size in 16 22 24 32 48 64; do echo "share/icons/hicolor/${size}x${size}/apps/dropminer.png"; done
+  # The modules the program loads at run time, as many as the build makes.
+  (cd "$build" && find lib/dropminer -name '*.so' 2>/dev/null || true)
 }
 
 # Every file below a prefix is one of the expected ones and each is there;
@@ -38,9 +40,12 @@ check_tree() {
     local size; size=$(basename "$(dirname "$(dirname "$icon")")")
     file "$icon" | grep -q "PNG image data, ${size/x/ x }," || fail "$icon is not a ${size} PNG"
   done
-  if readelf -d "$prefix/bin/dropminer" | grep -E 'R(UN)?PATH' | grep -qF "$(cd "$build" && pwd)"; then
-    fail "$prefix/bin/dropminer looks for libraries in the build tree"
-  fi
+  for elf in "$prefix/bin/dropminer" "$prefix"/lib/dropminer/*.so; do
+    [ -e "$elf" ] || continue
+    if readelf -d "$elf" | grep -E 'R(UN)?PATH' | grep -qF "$(cd "$build" && pwd)"; then
+      fail "$elf looks for libraries in the build tree"
+    fi
+  done
 }
 
 # The program at $1 gives its version and the demo walk's script.
