@@ -17,4 +17,17 @@ rm -rf "$build/package"
 shopt -s nullglob
 debs=("$build"/package/dropminer_*.deb)
 [ ${#debs[@]} -eq 1 ] || { echo "package.sh: expected one package in $build/package, found ${#debs[@]}" >&2; exit 1; }
-echo "${debs[0]}"
+deb=${debs[0]}
+
+# The package has no maintainer scripts of its own. CPack adds ldconfig calls
+# as soon as a shared object lies below /usr/lib, such as the web view's
+# engine module in /usr/lib/dropminer/; ldconfig does not look there, and a
+# postrm would keep a removed package's record ("config-files") until a purge.
+unpacked="$build/package/unpacked"
+dpkg-deb -R "$deb" "$unpacked"
+if [ -e "$unpacked/DEBIAN/postinst" ] || [ -e "$unpacked/DEBIAN/postrm" ]; then
+  rm -f "$unpacked/DEBIAN/postinst" "$unpacked/DEBIAN/postrm"
+  dpkg-deb --root-owner-group --build "$unpacked" "$deb" >/dev/null
+fi
+rm -rf "$unpacked"
+echo "$deb"
