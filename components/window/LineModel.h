@@ -1,10 +1,10 @@
 // LineModel: the lines of a list component, as its list view shows them.
 //
 // The model keeps every line's original bytes and its 32-bit item value, in
-// order; the view asks it for the display text of the rows it paints, so a
+// order, in a flat TLineStore; the view asks it for the display text of the rows it paints, so a
 // line is converted only when it is on screen. Lines can be appended without
 // the view hearing of them: Show then tells the view of all of them with one
-// insertion, which keeps a page of thousands of rows one layout pass.
+// insertion, which keeps a page of thousands of rows one update of the view.
 // Rows [0, Shown()) are the rows the view knows.
 #pragma once
 
