@@ -2,7 +2,8 @@
 // up to 500,000 rows: the GUI-thread CPU time of one page, from its first
 // added row until the view shows its rows and has painted them, at the start
 // (the floor: the list holds only its header) and at the end (500,000 rows and
-// more), and the memory a kept row costs besides its text.
+// more), the same for a user's click, keys and wheel in the list, and the
+// memory a kept row costs besides its text.
 //
 // The list is shown in a window on the platform QT_QPA_PLATFORM names
 // (offscreen when it names none; xcb on a real X server). Each measured page
@@ -14,7 +15,9 @@
 #include <string>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListView>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -84,6 +87,50 @@ struct TWindow {
 
 TWindow* g_window = nullptr;
 double g_start = 0, g_end = 0, g_bytesPerRow = 0, g_textPerRow = 0;
+double g_handStart = 0, g_handEnd = 0;
+
+// What a user does in the list, each step with its repaint: a click on a row,
+// the keys up, page up, end and home, a wheel turn; the median time of a step.
+double UserSteps(int rounds) {
+  QListView* view = g_window->View();
+  QWidget* port = view->viewport();
+  std::vector<double> seconds;
+  const auto step = [&](auto&& act) {
+    const double t0 = ThreadSeconds();
+    act();
+    QCoreApplication::processEvents();
+    seconds.push_back(ThreadSeconds() - t0);
+  };
+  const auto key = [&](Qt::Key k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+  };
+  for (int i = 0; i < rounds; ++i) {
+    step([&] {
+      const QPointF at(40, 30 + i % 5 * 10);
+      QMouseEvent press(QEvent::MouseButtonPress, at, port->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+      QMouseEvent release(QEvent::MouseButtonRelease, at, port->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+      QApplication::sendEvent(port, &press);
+      QApplication::sendEvent(port, &release);
+    });
+    step([&] { key(Qt::Key_Up); });
+    step([&] { key(Qt::Key_PageUp); });
+    step([&] { key(Qt::Key_Home); });
+    step([&] { key(Qt::Key_End); });
+    step([&] {
+      const QPointF at(40, 40);
+      QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(port, &wheel);
+    });
+  }
+  // Back at the end, so that the list follows its rows again.
+  view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  std::sort(seconds.begin(), seconds.end());
+  return seconds[seconds.size() / 2];
+}
 
 // One page as the GUI thread handles it: added, shown, painted.
 void MeasuredPages(benchmark::State& state, double& median) {
@@ -109,7 +156,10 @@ void MeasuredPages(benchmark::State& state, double& median) {
   state.counters["rows"] = static_cast<double>(w.list.LineCount());
 }
 
-void BM_PageAtStart(benchmark::State& state) { MeasuredPages(state, g_start); }
+void BM_PageAtStart(benchmark::State& state) {
+  MeasuredPages(state, g_start);
+  g_handStart = UserSteps(20);
+}
 
 void BM_PageAtEnd(benchmark::State& state) {
   TWindow& w = *g_window;
@@ -127,6 +177,7 @@ void BM_PageAtEnd(benchmark::State& state) {
   g_bytesPerRow = (RssBytes() - rss0) / rows;
   g_textPerRow = static_cast<double>(w.textBytes - text0) / rows;
   MeasuredPages(state, g_end);
+  g_handEnd = UserSteps(20);
 }
 
 BENCHMARK(BM_PageAtStart)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -148,6 +199,8 @@ int main(int argc, char** argv) {
   std::printf("at the start (header only)        %7.3f ms\n", g_start * 1e3);
   std::printf("at the end (%d rows and more) %7.3f ms\n", kFilledRows, g_end * 1e3);
   std::printf("end - start = %.3f ms (goal: at most 2)\n", (g_end - g_start) * 1e3);
+  std::printf("a click, a key or a wheel turn with its repaint: %.3f ms at the start, %.3f ms at the end\n",
+              g_handStart * 1e3, g_handEnd * 1e3);
   std::printf("memory per kept row = %.1f bytes besides its text of %.1f (goal: at most 64)\n",
               g_bytesPerRow - g_textPerRow, g_textPerRow);
   return 0;
