@@ -10,6 +10,21 @@ namespace {
 // Pieces of the script are gathered to this size before each write.
 constexpr size_t kChunkBytes = 64 * 1024;
 
+// Writes all bytes to the descriptor; false with errno set when it fails.
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 TScriptOutput::TScriptOutput(std::string path) : path_(std::move(path)) {}
@@ -29,7 +44,9 @@ bool TScriptOutput::Open(std::string& error) {
   file_ = std::make_unique<QSaveFile>(QString::fromStdString(path_));
   // Writing straight into the target would lose the older file on a failure.
   file_->setDirectWriteFallback(false);
-  if (!file_->open(QIODevice::WriteOnly)) {
+  // Unbuffered: the pieces are gathered here and written to its descriptor,
+  // so that a failed write gives the system's reason.
+  if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     const std::string reason = file_->errorString().toStdString();
     file_.reset();
     return Fail(error, reason);
@@ -55,8 +72,10 @@ bool TScriptOutput::Commit(const TLineSource& lines, const TScriptOptions& optio
   if (!file_) return Fail(error, "not opened");
   std::string chunk;
   chunk.reserve(kChunkBytes);
-  auto flush = [this, &chunk] {
-    const bool ok = file_->write(chunk.data(), static_cast<qint64>(chunk.size())) == static_cast<qint64>(chunk.size());
+  std::string writeError;
+  auto flush = [this, &chunk, &writeError] {
+    const bool ok = WriteAll(file_->handle(), chunk.data(), chunk.size());
+    if (!ok) writeError = std::strerror(errno);
     chunk.clear();
     return ok;
   };
@@ -71,7 +90,7 @@ bool TScriptOutput::Commit(const TLineSource& lines, const TScriptOptions& optio
   });
   // commit() flushes, syncs the data to disk and renames the file into place.
   if (!written || !flush() || !file_->commit()) {
-    const std::string reason = file_->errorString().toStdString();
+    const std::string reason = writeError.empty() ? file_->errorString().toStdString() : writeError;
     file_->cancelWriting();
     file_.reset();
     return Fail(error, reason);

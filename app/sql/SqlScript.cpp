@@ -124,6 +124,14 @@ class TScriptWriter {
           Put(kComment, line);  // no row follows: it would not run
           break;
         }
+        if (line.size() + between + kLineEnd.size() + Line(NextStatementLine(i, between)).size() > kMaxStatementBytes) {
+          // The comments before the first row would make the statement too
+          // large: its row gets a head of its own after them.
+          Put(kComment, line);
+          open_ = false;
+          afterEnd_ = true;
+          break;
+        }
         BeginTransaction();
         Put({}, line);
         open_ = true;

@@ -11,8 +11,7 @@ void THIDelivered::doPageEnd(TData& d, uint16_t) {
   AskPoint(id, dataId);
   AskPoint(status, dataStatus);
   AskPoint(failure, dataFailure);
-  if (THIWalk::FailureText(ValueToInteger(failure), ValueToInteger(status)).empty())
-    ids_.push_back(ValueToString(id));
+  if (THIWalk::FailureText(ValueToInteger(failure), ValueToInteger(status)).empty()) ids_.push_back(ValueToString(id));
   SetTail(d, onEnd);
 }
 
