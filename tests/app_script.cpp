@@ -57,7 +57,9 @@ std::vector<size_t> StatementSizes(const std::string& script) {
   return sizes;
 }
 
-std::string Row(int npc, int item) { return "(" + std::to_string(npc) + ", " + std::to_string(item) + ", 12.5, 1, 2),"; }
+std::string Row(int npc, int item) {
+  return "(" + std::to_string(npc) + ", " + std::to_string(item) + ", 12.5, 1, 2),";
+}
 
 TEST(ScriptShape, StatementsAreEndedAndBegunWhereTheListCouldNotRun) {
   const struct {
@@ -84,9 +86,9 @@ TEST(ScriptShape, StatementsAreEndedAndBegunWhereTheListCouldNotRun) {
        {kCreate, "", kHead, "(7, 1, 1, 1, 1),", "(8, 1, 1, 1, 1),", "-- 8: страница пришла не целиком",
         "(9, 1, 1, 1, 1),", "(8, 2, 1, 1, 1),"},
        {.Replace = true, .DeliveredIds = {"7", "9", "007", "1); DROP TABLE droplist; --", "10", "99999999999"}},
-       {kCreate, "", "START TRANSACTION;", "DELETE FROM droplist WHERE mobId IN (7, 9, 10);", kHead,
-        "(7, 1, 1, 1, 1),", "-- (8, 1, 1, 1, 1),", "-- 8: страница пришла не целиком", "(9, 1, 1, 1, 1);",
-        "-- (8, 2, 1, 1, 1),", "COMMIT;"}},
+       {kCreate, "", "START TRANSACTION;", "DELETE FROM droplist WHERE mobId IN (7, 9, 10);", kHead, "(7, 1, 1, 1, 1),",
+        "-- (8, 1, 1, 1, 1),", "-- 8: страница пришла не целиком", "(9, 1, 1, 1, 1);", "-- (8, 2, 1, 1, 1),",
+        "COMMIT;"}},
       {"replace: pages without loot still delete their rows",
        {kCreate, "", kHead},
        {.Replace = true, .DeliveredIds = {"5", "6"}},
