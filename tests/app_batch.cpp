@@ -227,6 +227,62 @@ TEST_F(BatchTest, ScriptIsTheWindowsWholeScriptWithOneRequestAPage) {
   EXPECT_EQ(got.back(), "(706, 7062, 12.5, 1, 1);");
 }
 
+// Each option shapes the batch script as its menu entry shapes the window's,
+// over a walk with a failed page, a page without loot and a zero-drop row.
+TEST_F(BatchTest, ScriptOptionsGiveTheWindowsBytes) {
+  server.Status("747", 404);
+  const std::string list = List("/741\r\n/743\r\n/745\r\n/747\r\n/742\r\n");
+  const struct {
+    const char* what;
+    std::vector<std::string> flags;
+    bool replace, names;
+  } cases[] = {{"replace", {"--replace"}, true, false},
+               {"names", {"--names"}, false, true},
+               {"both", {"--names", "--replace"}, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = Args({"--list", list});
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const TRun batch = RunProgram(args);
+    ASSERT_EQ(batch.code, 3) << batch.err;
+
+    auto schema = MakeSchema(server.Base());
+    schema->MainForm->Control()->show();
+    schema->DropListMenu()->ReplaceAction()->setChecked(c.replace);
+    schema->DropListMenu()->NamesAction()->setChecked(c.names);
+    TData name;
+    MakeString(name, list);
+    schema->BaseList->doLoad(name, 4);
+    schema->IntervalEdit->Edit()->setText(QStringLiteral("20"));
+    TBoxAnswerer answerer;
+    QTest::mouseClick(schema->StartButton->Button(), Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
+    schema->DropListMenu()->CopyAllAction()->trigger();
+    const QByteArray window = QApplication::clipboard()->text().toUtf8();
+    EXPECT_EQ(batch.out, std::string(window.constData(), static_cast<size_t>(window.size())));
+
+    const std::vector<std::string> got = ScriptLines(batch.out);
+    // The failed page keeps its older rows; the page without loot loses its.
+    EXPECT_EQ(Count(got, "DELETE FROM droplist WHERE mobId IN (741, 743, 745, 742);"), c.replace ? 1u : 0u);
+    EXPECT_EQ(Count(got, "COMMIT;"), c.replace ? 1u : 0u);
+    EXPECT_EQ(Count(got, "-- 743: NPC 743"), c.names ? 1u : 0u);
+    EXPECT_EQ(Count(got, "(743, 7433, 0.001, 1, 1); -- C"), c.names ? 1u : 0u);
+
+    if (c.replace) {
+      // A pasted page that comes in counts as delivered; one that fails does
+      // not (the getter fetches them in turn, so the second's end is the last).
+      const size_t before = schema->ScriptOptions().DeliveredIds.size();
+      schema->UrlEdit->Edit()->setText(QString::fromStdString(server.Base() + "747"));
+      schema->UrlEdit->Edit()->setText(QString::fromStdString(server.Base() + "749"));
+      ASSERT_TRUE(RunUntil([&] { return schema->ScriptOptions().DeliveredIds.size() > before; }));
+      const std::vector<std::string> ids = schema->ScriptOptions().DeliveredIds;
+      EXPECT_EQ(ids, (std::vector<std::string>{"741", "743", "745", "742", "749"}));
+    }
+    DisableDispatch();
+    schema.reset();
+  }
+}
+
 TEST_F(BatchTest, ListFromStandardInputGivesTheSameScript) {
   const TRun fromFile = RunProgram(Args({"--list", List("/711\r\n/712\r\n")}));
   // Read by the rules of a list file (byte order mark, LF, blanks), and paced

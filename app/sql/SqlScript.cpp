@@ -69,6 +69,14 @@ class TScriptWriter {
     if (!options_.Replace) return;
     for (const std::string& id : options_.DeliveredIds)
       if (THIDropRow::FitsInt(id)) delivered_.insert(CanonicalId(id));
+    // The transaction begins after the statement before the first row, so
+    // that the comments and heads that lead to the row stay with it.
+    size_t row = 0;
+    while (row < lines_.Count && !IsRow(Classify(row))) ++row;
+    if (row == lines_.Count) return;  // no row: it comes at the end
+    beginAt_ = row;
+    while (beginAt_ > 0 && (Classify(beginAt_ - 1) == TKind::Inert || Classify(beginAt_ - 1) == TKind::Head))
+      --beginAt_;
   }
 
   bool Write() {
@@ -109,7 +117,10 @@ class TScriptWriter {
     return IsInert(line) ? line.size() : kComment.size() + line.size();
   }
 
+  static bool IsRow(TKind kind) { return kind == TKind::OpenRow || kind == TKind::ClosedRow; }
+
   void WriteLine(size_t i) {
+    if (i == beginAt_) BeginTransaction();
     const std::string_view line = Line(i);
     switch (Classify(i)) {
       case TKind::Inert:
@@ -163,7 +174,7 @@ class TScriptWriter {
       size_t between = 0;
       const size_t j = NextStatementLine(i, between);
       const TKind next = Classify(j);
-      const bool nextIsRow = next == TKind::OpenRow || next == TKind::ClosedRow;
+      const bool nextIsRow = IsRow(next);
       ends = next == TKind::End || next == TKind::Head ||
              (open_ && nextIsRow && statement_ + between + kLineEnd.size() + Line(j).size() > kMaxStatementBytes);
     }
@@ -220,6 +231,7 @@ class TScriptWriter {
   const TScriptOptions& options_;
   const TScriptSink& sink_;
   std::unordered_set<std::string_view> delivered_;
+  size_t beginAt_ = npos;  // the line the transaction begins before
   bool ok_ = true;
   bool written_ = false;
   bool begun_ = false;
