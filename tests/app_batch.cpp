@@ -14,6 +14,7 @@
 #include <httplib.h>
 
 #include "NpcPage.h"
+#include "SqlScript.h"
 #include "app_support.h"
 #include "loop_wait.h"
 #include "mariadb_server.h"
@@ -26,12 +27,15 @@ namespace {
 
 // An NPC page whose item ids are made from the NPC id. Page "…3" of a list
 // has a zero-drop item, "…4" a field that is not a number (a comment line),
-// "…5" no loot section at all.
+// "…5" no loot section at all, "…8" very many rows.
 std::string NpcPage(const std::string& id) {
   std::vector<TLootItem> loot = {{.id = id + "1", .pct = "5", .mia = "1", .mxa = "2", .name = "A"},
                                  {.id = id + "2", .pct = "12.5", .mia = "1", .mxa = "1", .name = "B"}};
   const char kind = id.back();
   if (kind == '3') loot.push_back({.id = id + "3", .pct = "-1", .mia = "1", .mxa = "1", .name = "C"});
+  if (kind == '8')  // a page of 40,000 rows: its script is larger than a statement may be
+    for (int i = 0; i < 40000; ++i)
+      loot.push_back({.id = std::to_string(500000 + i), .pct = "0.25", .mia = "1", .mxa = "3", .name = "E"});
   if (kind == '4')
     loot.push_back({.id = id + "4", .pct = "\"x'); DROP TABLE droplist; --\"", .mia = "1", .mxa = "1", .name = "D"});
   TNpcPage page = {.title = "NPC " + id,
@@ -281,6 +285,36 @@ TEST_F(BatchTest, ScriptOptionsGiveTheWindowsBytes) {
     DisableDispatch();
     schema.reset();
   }
+}
+
+// A script of several statements, streamed into a file and to standard
+// output, is the window's byte for byte.
+TEST_F(BatchTest, LargeScriptIsTheWindowsBytes) {
+  const std::string list = List("/758\r\n/751\r\n/768\r\n");
+  const std::string target = dir.filePath("droplist.sql").toStdString();
+  const TRun toFile = RunProgram(Args({"--list", list, "--output", target}));
+  ASSERT_EQ(toFile.code, 0) << toFile.err;
+  const TRun toStdout = RunProgram(Args({"--list", list}));
+  ASSERT_EQ(toStdout.code, 0) << toStdout.err;
+
+  auto schema = MakeSchema(server.Base());
+  TData name;
+  MakeString(name, list);
+  schema->BaseList->doLoad(name, 4);
+  schema->IntervalEdit->Edit()->setText(QStringLiteral("20"));
+  TBoxAnswerer answerer;
+  QTest::mouseClick(schema->StartButton->Button(), Qt::LeftButton);
+  ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }, 60000));
+  schema->DropListMenu()->CopyAllAction()->trigger();
+  const QByteArray window = QApplication::clipboard()->text().toUtf8();
+  DisableDispatch();
+  schema.reset();
+
+  const std::string expected(window.constData(), static_cast<size_t>(window.size()));
+  EXPECT_EQ(ReadFile(target), expected);
+  EXPECT_EQ(toStdout.out, expected);
+  EXPECT_GT(expected.size(), 2 * kMaxStatementBytes);
+  EXPECT_GE(Count(ScriptLines(expected), std::string(kInsertHead)), 3u);
 }
 
 TEST_F(BatchTest, ListFromStandardInputGivesTheSameScript) {
