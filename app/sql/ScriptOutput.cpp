@@ -75,7 +75,8 @@ bool TScriptOutput::Commit(const TLineSource& lines, const TScriptOptions& optio
   std::string writeError;
   auto flush = [this, &chunk, &writeError] {
     const bool ok = WriteAll(file_->handle(), chunk.data(), chunk.size());
-    if (!ok) writeError = std::strerror(errno);
+    // Qt's words for the error, in the user's language where it has them.
+    if (!ok) writeError = qt_error_string(errno).toStdString();
     chunk.clear();
     return ok;
   };
