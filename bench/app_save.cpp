@@ -62,9 +62,10 @@ void BM_SaveLargeList(benchmark::State& state) {
   state.counters["script_KB"] = static_cast<double>(scriptBytes) / 1024;
   state.counters["save_peak_KB"] = static_cast<double>(saveBytes) / 1024;
   state.counters["copy_peak_KB"] = static_cast<double>(copyBytes) / 1024;
-  std::printf("\n%d rows, script %zu KB: the save holds at most %zu KB beyond the list; "
-              "the whole copy (the peer) %zu KB\n",
-              kRows, scriptBytes / 1024, saveBytes / 1024, copyBytes / 1024);
+  std::printf(
+      "\n%d rows, script %zu KB: the save holds at most %zu KB beyond the list; "
+      "the whole copy (the peer) %zu KB\n",
+      kRows, scriptBytes / 1024, saveBytes / 1024, copyBytes / 1024);
   DisableDispatch();
   schema.reset();
 }

@@ -212,6 +212,27 @@ TEST(Delivered, ADropFilesRowsCountAsDelivered) {
             (std::vector<std::string>{"1", "007", "3"}));
 }
 
+class DeliveredTest : public SchemaInFolder {};
+
+// "Загрузить дроп" makes the drop file's rows the delivered ones; without a
+// file the list and what was delivered stay.
+TEST_F(DeliveredTest, ADropFileReplacesTheDeliveredIds) {
+  QTest::mouseClick(schema->LoadDropButton->Button(), Qt::LeftButton);
+  EXPECT_TRUE(schema->ScriptOptions().DeliveredIds.empty());
+  QFile f(dir.filePath("lootatlasdrop.txt"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write((kHead + "\r\n(1, 2, 3, 4, 5),\r\n-- (9, 1, 1, 1, 1),\r\n(3, 1, 1, 1, 1);\r\n").c_str());
+  f.close();
+  QTest::mouseClick(schema->LoadDropButton->Button(), Qt::LeftButton);
+  EXPECT_EQ(schema->ScriptOptions().DeliveredIds, (std::vector<std::string>{"1", "3"}));
+
+  // A row of a page that broke off, then a click with the file gone.
+  FireString(Link<&THIWinList::doAdd>(schema->DropList.get()), Row(7, 1));
+  ASSERT_TRUE(QFile::remove(dir.filePath("lootatlasdrop.txt")));
+  QTest::mouseClick(schema->LoadDropButton->Button(), Qt::LeftButton);
+  EXPECT_EQ(schema->ScriptOptions().DeliveredIds, (std::vector<std::string>{"1", "3"}));
+}
+
 // The list of a long walk: rows, and one comment line far longer than the
 // pieces the file is written in.
 void FillLargeList(TClassMainForm_1FEF530& s, int rows) {
