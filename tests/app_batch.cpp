@@ -500,6 +500,8 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
       {"batch with =", {"--list=x"}, A::Batch},
       {"demo window", {"--demo"}, A::Window},
       {"quiet alone", {"--quiet"}, A::UsageError},
+      {"replace mode is the script's, not the window's", {"--replace"}, A::UsageError},
+      {"names alone", {"--names"}, A::UsageError},
       {"interval too large", {"--list", "x", "--interval", "2147483648"}, A::UsageError},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseCommandLine(c.args).Action, c.action) << c.what;
@@ -511,6 +513,8 @@ TEST(CommandLine, BatchDefaultsAndValues) {
   EXPECT_EQ(plain.Zero, "0.001");
   EXPECT_FALSE(plain.Quiet);
   EXPECT_FALSE(plain.ListIsText);
+  EXPECT_FALSE(plain.Replace);
+  EXPECT_FALSE(plain.Names);
   const TCommandLine demo = ParseCommandLine({"--demo", "--list", "demo"});
   EXPECT_TRUE(demo.Batch.ListIsText);
   EXPECT_EQ(demo.Batch.IntervalMs, 300);
