@@ -7,9 +7,6 @@
 #include <memory>
 #include <string>
 
-#include <QWebEnginePage>
-#include <QWebEngineView>
-
 #include "If_arg.h"
 #include "SqlScript.h"
 #include "hiArrayRW.h"
