@@ -112,6 +112,7 @@ std::string Bytes(const QString& s) { return s.toStdString(); }
 std::string HelpText() {
   return "Usage: dropminer [--base-url URL]\n"
          "       dropminer --list FILE|- [--output FILE] [--interval MS] [--zero TEXT] [--base-url URL] [--quiet]\n"
+         "                [--replace] [--names]\n"
          "       dropminer --demo [--list demo [--output FILE] [--interval MS] [--zero TEXT] [--quiet]]\n"
          "\n"
          "Without --list, opens the window. With --list, walks the NPC list without a window and\n"
@@ -124,6 +125,8 @@ std::string HelpText() {
          "  --base-url URL   NPC page base address, http(s) and ending in /npc/ (default " DROPMINER_BASE_URL
          ")\n"
          "  --quiet          print only errors on standard error\n"
+         "  --replace        delete the rows of the NPCs fetched before inserting them (one transaction)\n"
+         "  --names          end each row with its item's name, each NPC's rows with its page title\n"
          "  --demo           use a built-in server with invented sample pages; \"--list demo\" walks its list\n"
          "  -h, --help       show this help\n"
          "  -v, --version    show the version\n"
@@ -159,7 +162,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   const QCommandLineOption baseUrl(QStringLiteral("base-url"), {}, QStringLiteral("URL"));
   const QCommandLineOption quiet(QStringLiteral("quiet"));
   const QCommandLineOption demo(QStringLiteral("demo"));
-  parser.addOptions({help, version, list, output, interval, zero, baseUrl, quiet, demo});
+  const QCommandLineOption replace(QStringLiteral("replace"));
+  const QCommandLineOption names(QStringLiteral("names"));
+  parser.addOptions({help, version, list, output, interval, zero, baseUrl, quiet, demo, replace, names});
   if (!parser.parse(words)) return Usage(Bytes(parser.errorText()));
   if (parser.isSet(help)) {
     line.Action = TCommandLine::TAction::Help;
@@ -177,7 +182,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return Usage("the base address must be an http or https address ending in /npc/ (got '" + line.BaseUrl + "')");
 
   if (!parser.isSet(list)) {
-    for (const QCommandLineOption* batchOnly : {&output, &interval, &zero, &quiet})
+    for (const QCommandLineOption* batchOnly : {&output, &interval, &zero, &quiet, &replace, &names})
       if (parser.isSet(*batchOnly)) return Usage("--" + Bytes(batchOnly->names().constFirst()) + " needs --list");
     return line;  // the window; other words are passed over
   }
@@ -201,6 +206,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (parser.isSet(zero)) batch.Zero = Bytes(parser.value(zero));
   batch.Quiet = parser.isSet(quiet);
+  batch.Replace = parser.isSet(replace);
+  batch.Names = parser.isSet(names);
   line.Action = TCommandLine::TAction::Batch;
   return line;
 }
