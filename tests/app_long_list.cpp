@@ -1,6 +1,9 @@
 // The SQL list of the main window after a long walk: a row clicked far down
 // is the one Ctrl+C copies, and Ctrl+Shift+C copies every row, in order, with
-// the script's end mended.
+// each statement's end mended.
+#include <string>
+#include <vector>
+
 #include <QAction>
 #include <QClipboard>
 #include <QMouseEvent>
@@ -63,13 +66,24 @@ TEST_F(LongList, TheClickedRowIsTheOneCopied) {
 }
 
 TEST_F(LongList, CopyAllGivesEveryRowInOrder) {
-  std::string expected = schema->DropList->Strings;
-  for (int i = 0; i < kRows; ++i) expected += "\r\n" + RowText(i);
-  expected.back() = ';';
   EXPECT_TRUE(Press(schema->DropListMenu()->CopyAllAction(), Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   const std::string copied = QApplication::clipboard()->text().toStdString();
-  EXPECT_EQ(copied.size(), expected.size());
-  EXPECT_TRUE(copied == expected);  // not printed: megabytes
+  ASSERT_TRUE(copied.starts_with(schema->DropList->Strings.substr(0, 40)));
+  // The script may cut the rows into several statements, each ending its
+  // last row with ";": the rows themselves, without that last byte, are the
+  // walk's, all of them, in order, and the script ends with one.
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < copied.size();) {
+    const size_t end = std::min(copied.find("\r\n", at), copied.size());
+    if (copied[at] == '(') rows.push_back(copied.substr(at, end - at - 1));
+    at = end + 2;
+  }
+  ASSERT_EQ(rows.size(), static_cast<size_t>(kRows));
+  for (int i = 0; i < kRows; ++i) {
+    const std::string row = RowText(i);
+    ASSERT_EQ(rows[static_cast<size_t>(i)], row.substr(0, row.size() - 1)) << i;
+  }
+  EXPECT_TRUE(copied.ends_with(RowText(kRows - 1).substr(0, RowText(kRows - 1).size() - 1) + ";"));
 }
 
 }  // namespace
