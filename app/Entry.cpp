@@ -8,6 +8,8 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
@@ -60,6 +62,13 @@ bool InstallQtTranslation(const QString& folder) {
   return true;
 }
 
+void IdentifyToDesktop() {
+  // The desktop entry is installed under this name; the window manager and the
+  // dock match the running window to it (the menu's icon and name).
+  QGuiApplication::setDesktopFileName(QStringLiteral(DROPMINER_APP_ID));
+  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/ASMA")));
+}
+
 QString QtTranslationsFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
 
 std::string StripQuotes(const std::string& arg) {
@@ -104,6 +113,7 @@ std::string Bytes(const QString& s) { return s.toStdString(); }
 std::string HelpText() {
   return "Usage: dropminer [--base-url URL]\n"
          "       dropminer --list FILE|- [--output FILE] [--interval MS] [--zero TEXT] [--base-url URL] [--quiet]\n"
+         "                [--replace] [--names]\n"
          "       dropminer --demo [--list demo [--output FILE] [--interval MS] [--zero TEXT] [--quiet]]\n"
          "\n"
          "Without --list, opens the window. With --list, walks the NPC list without a window and\n"
@@ -116,6 +126,8 @@ std::string HelpText() {
          "  --base-url URL   NPC page base address, http(s) and ending in /npc/ (default " DROPMINER_BASE_URL
          ")\n"
          "  --quiet          print only errors on standard error\n"
+         "  --replace        delete the rows of the NPCs fetched before inserting them (one transaction)\n"
+         "  --names          end each row with its item's name, each NPC's rows with its page title\n"
          "  --demo           use a built-in server with invented sample pages; \"--list demo\" walks its list\n"
          "  -h, --help       show this help\n"
          "  -v, --version    show the version\n"
@@ -124,7 +136,7 @@ std::string HelpText() {
          "3 script written but some pages failed; 130 interrupted (the script so far is written).\n";
 }
 
-std::string VersionText() { return "Dropminer 2.0\n"; }
+std::string VersionText() { return "Dropminer " DROPMINER_VERSION "\n"; }
 
 bool HasDisplay() {
   // A platform named by the caller (offscreen, vnc, ...) needs no display of its own.
@@ -163,7 +175,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   const QCommandLineOption baseUrl(QStringLiteral("base-url"), {}, QStringLiteral("URL"));
   const QCommandLineOption quiet(QStringLiteral("quiet"));
   const QCommandLineOption demo(QStringLiteral("demo"));
-  parser.addOptions({help, version, list, output, interval, zero, baseUrl, quiet, demo});
+  const QCommandLineOption replace(QStringLiteral("replace"));
+  const QCommandLineOption names(QStringLiteral("names"));
+  parser.addOptions({help, version, list, output, interval, zero, baseUrl, quiet, demo, replace, names});
   if (!parser.parse(words)) return Usage(Bytes(parser.errorText()));
   if (parser.isSet(help)) {
     line.Action = TCommandLine::TAction::Help;
@@ -182,7 +196,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return Usage("the base address must be an http or https address ending in /npc/ (got '" + line.BaseUrl + "')");
 
   if (!parser.isSet(list)) {
-    for (const QCommandLineOption* batchOnly : {&output, &interval, &zero, &quiet})
+    for (const QCommandLineOption* batchOnly : {&output, &interval, &zero, &quiet, &replace, &names})
       if (parser.isSet(*batchOnly)) return Usage("--" + Bytes(batchOnly->names().constFirst()) + " needs --list");
     return line;  // the window; other words are passed over
   }
@@ -206,6 +220,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (parser.isSet(zero)) batch.Zero = Bytes(parser.value(zero));
   batch.Quiet = parser.isSet(quiet);
+  batch.Replace = parser.isSet(replace);
+  batch.Names = parser.isSet(names);
   line.Action = TCommandLine::TAction::Batch;
   return line;
 }
@@ -264,6 +280,7 @@ int RunDropminer(const std::vector<std::string>& args) {
     case TCommandLine::TAction::Help: std::fputs(HelpText().c_str(), stdout); return 0;
     case TCommandLine::TAction::Version: std::fputs(VersionText().c_str(), stdout); return 0;
     case TCommandLine::TAction::AuthorBox:
+      IdentifyToDesktop();
       InstallQtTranslation(QtTranslationsFolder());
       THIMessage::ShowBox(nullptr, "Сделано в DaRev.", "DaRev Info", THIMessage::MB_OK);
       return 0;
@@ -271,7 +288,10 @@ int RunDropminer(const std::vector<std::string>& args) {
     case TCommandLine::TAction::Batch: break;
   }
   // The window's standard dialogs and buttons in Russian.
-  if (line.Action == TCommandLine::TAction::Window) InstallQtTranslation(QtTranslationsFolder());
+  if (line.Action == TCommandLine::TAction::Window) {
+    IdentifyToDesktop();
+    InstallQtTranslation(QtTranslationsFolder());
+  }
   std::unique_ptr<TDemoServer> demo;
   if (line.Demo) {
     demo = std::make_unique<TDemoServer>();

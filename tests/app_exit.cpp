@@ -339,11 +339,17 @@ TEST(ProgramKilled, NextStartRestoresTheLinesOfTheKilledWindowOnly) {
   ASSERT_NE(SessionFile(state, first), SessionFile(state, second)) << "one file per window";
 
   // "Запустить перебор" in the first window; killed once rows are in its file.
-  RunShell("w=$(xdotool search --onlyvisible --pid " + std::to_string(first) +
-               " --name \"^Dropminer 2.0\" | head -1); xdotool windowactivate --sync $w; sleep 0.3; xdotool mousemove "
-               "--window $w 440 15 click 1",
-           env);
-  EXPECT_TRUE(WaitUntil([&] { return FileLines(SessionFile(state, first)).size() >= 14; }, 20));
+  // A click lost while the window is still settling is made again.
+  const auto rowsIn = [&] { return FileLines(SessionFile(state, first)).size() >= 14; };
+  bool walking = false;
+  for (int tries = 0; tries < 5 && !walking; ++tries) {
+    RunShell("w=$(xdotool search --onlyvisible --pid " + std::to_string(first) +
+                 " --name \"^Dropminer 2.0\" | head -1); xdotool windowactivate --sync $w mousemove --window $w 440 15 "
+                 "click 1",
+             env);
+    walking = WaitUntil(rowsIn, 5);
+  }
+  EXPECT_TRUE(walking);
   ::kill(first, SIGKILL);
   ::waitpid(first, nullptr, 0);
   const std::vector<std::string> left = FileLines(SessionFile(state, first));

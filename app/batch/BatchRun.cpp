@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QTemporaryFile>
 
-#include "SqlScript.h"
 #include "Stream.h"
 #include "hiMainForm_1FEF530.h"
 
@@ -228,9 +227,8 @@ void TBatchRun::PrintSummary(double seconds) const {
 int TBatchRun::Finish() {
   signalNotifier_.reset();
   THIHTTP_Get::CloseAllGates();
-  const std::string script = WholeScript(schema_->DropList->Lines());
   std::string error;
-  const bool written = output_.Commit(script, error);
+  const bool written = output_.Commit(schema_->ScriptLines(), schema_->ScriptOptions(), error);
   if (!written) Note("dropminer: " + error, true);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   PrintSummary(seconds);
@@ -249,6 +247,8 @@ int TBatchRun::Run() {
   walk.onPage = Link<&TBatchRun::doPage>(this);
   walk.onEnd = Link<&TBatchRun::doWalkEnd>(this);
   walk.onStopped = Link<&TBatchRun::doWalkEnd>(this);
+  schema_->SetReplace(options_.Replace);
+  schema_->SetNames(options_.Names);
   EnableDispatch();
 
   std::string error;

@@ -27,7 +27,9 @@ struct TBatchOptions {
   std::string Output;       // empty or "-": standard output
   int32_t IntervalMs = 6000;
   std::string Zero = "0.001";
-  bool Quiet = false;  // only errors on standard error
+  bool Quiet = false;    // only errors on standard error
+  bool Replace = false;  // the script deletes the delivered NPCs' rows before inserting
+  bool Names = false;    // rows carry item names, each NPC's rows its page title
 };
 
 // Exit codes of a batch run.

@@ -28,7 +28,7 @@ void TListGuard::doChange(TData&, uint16_t) { SetUnsaved(true); }
 
 void TListGuard::doLoad(TData& d, uint16_t) {
   Rewritten();
-  SetTail(d, onLoad);
+  FireEvent(onLoad, d);  // at once: whoever called waits for the load
 }
 
 void TListGuard::varCloseQuery(TData& d, uint16_t) { MakeInteger(d, MayClose() ? 0 : 1); }

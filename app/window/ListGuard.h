@@ -25,7 +25,7 @@ class TListGuard : public QObject {
   TListGuard(THIMainForm& form, THIWalk& walk, TDropListMenu& menu);
 
   // ---- event points
-  TPointLink onLoad;  // the drop file's load, passed on (tail)
+  TPointLink onLoad;  // the drop file's load, passed on before doLoad returns
 
   // ---- methods
   void doChange(TData& d, uint16_t index);       // the list's onChange: a line came or went
