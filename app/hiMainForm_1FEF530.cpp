@@ -364,7 +364,9 @@ void TClassMainForm_1FEF530::MakeLinks() {
   Walk->onHalt = Link<&THITimer::doStop>(StepTimer.get());
   Walk->onCaption = Link<&THIButton::doCaption>(StartButton.get());
   Walk->onProgress = Link<&THILabel::doText>(ProgressLabel.get());
-  CountData->dataData = Link<&THIStrList::varCount>(BaseList.get(), 1);
+  // The timer goes through the lines from the walk's first one (the list's first, or
+  // the line after the entries a continued walk had done).
+  CountData->dataData = Link<&THIWalk::varLines>(Walk.get());
   CountData->onData = Link<&THIHub::doEvent>(StartHub.get());
   StartHub->onEvent[0] = Link<&THIMath::doClear>(StepCounter.get(), 1);
   StartHub->onEvent[1] = Link<&THITimer::doAutoStop>(StepTimer.get(), 2);
@@ -373,7 +375,8 @@ void TClassMainForm_1FEF530::MakeLinks() {
   StepTimer->onStop = Link<&THIWalk::doFinish>(Walk.get());
   if (window) Walk->onEnd = Link<&THIMessage::doMessage>(EndMessage.get());
   StepCounter->dataOp1 = Link<&THIMath::varResult>(StepCounter.get());
-  StepCounter->onResult = Link<&THIArrayRW::doRead>(BaseReader.get());
+  StepCounter->onResult = Link<&THIWalk::doLine>(Walk.get());
+  Walk->onLine = Link<&THIArrayRW::doRead>(BaseReader.get());
   BaseReader->dataArray = Link<&THIStrList::varArray>(BaseList.get(), 2);
   // Each entry's page is the tick's work: the tick is held until the page has ended.
   BaseReader->onRead = Link<&THIWalk::doEntry>(Walk.get());

@@ -151,6 +151,49 @@ TEST_F(FetchTest, ListWithoutEntriesEndsAtOnceAndFetchesNothing) {
   }
 }
 
+// A walk that goes on after the entries a stopped walk had done: blank lines
+// are no entries, so k counts entries, not lines.
+TEST_F(FetchTest, StartAtAnEntryFetchesOnlyTheEntriesAfterIt) {
+  const struct {
+    int k;
+    std::vector<std::string> fetched;
+    const char* first;  // progress right after the start
+    const char* last;   // progress at the end
+  } cases[] = {
+      {0,
+       {"501", "502", "503", "504"},
+       "Перебор: 0 из 4, строк 0, ошибок 0",
+       "Перебор окончен: 4 из 4, строк 8, ошибок 0"},
+      {-3,
+       {"501", "502", "503", "504"},
+       "Перебор: 0 из 4, строк 0, ошибок 0",
+       "Перебор окончен: 4 из 4, строк 8, ошибок 0"},
+      {1, {"502", "503", "504"}, "Перебор: 1 из 4, строк 0, ошибок 0", "Перебор окончен: 4 из 4, строк 6, ошибок 0"},
+      {3, {"504"}, "Перебор: 3 из 4, строк 0, ошибок 0", "Перебор окончен: 4 из 4, строк 2, ошибок 0"},
+      {4, {}, "Перебор окончен: 4 из 4, строк 0, ошибок 0", "Перебор окончен: 4 из 4, строк 0, ошибок 0"},
+      {9, {}, "Перебор окончен: 4 из 4, строк 0, ошибок 0", "Перебор окончен: 4 из 4, строк 0, ошибок 0"},
+  };
+  OpenList("\r\n/501\r\n\r\n/502\r\n \t\r\n/503\r\n/504\r\n\r\n");
+  SetInterval("10");
+  size_t logged = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.k);
+    TBoxAnswerer answerer;
+    FireInteger(Link<&THIWalk::doStartAt>(schema->Walk.get()), c.k);
+    EXPECT_EQ(Progress(), c.first);
+    ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
+    EXPECT_EQ(Progress(), c.last);
+    RunFor(50);
+    const std::vector<std::string> log = server.Log();
+    std::vector<std::string> twice;  // each page's size query and download
+    for (const std::string& id : c.fetched) twice.insert(twice.end(), 2, id);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end()), twice);
+    logged = log.size();
+    ASSERT_EQ(schema->Walk->Pages().size(), c.fetched.size());
+    for (size_t i = 0; i < c.fetched.size(); ++i) EXPECT_EQ(schema->Walk->Pages()[i].Id, c.fetched[i]);
+  }
+}
+
 // ---- the comment line of every kind of failed page
 
 // Time limits short enough for a test: 300 ms without a byte, 1.5 s in all.

@@ -128,9 +128,7 @@ void TBatchRun::StartWalk() {
 
 void TBatchRun::doPaceStart(TData&, uint16_t) {
   FireNull(schema_->StartHub->onEvent[0]);  // the counter's reset
-  TData count;
-  schema_->BaseList->varCount(count, 0);
-  ticksLeft_ = ValueToInteger(count);
+  ticksLeft_ = schema_->Walk->LinesToWalk();
   AfterTick();
 }
 

@@ -1,5 +1,7 @@
 #include "hiWalk.h"
 
+#include <algorithm>
+
 #include "hiHTTP_Get.h"
 
 namespace {
@@ -66,17 +68,21 @@ void THIWalk::SetState(TState state) {
   if (Running() != wasRunning) FireString(onCaption, Running() ? StopCaption : StartCaption);
 }
 
-int32_t THIWalk::CountEntries() {
+void THIWalk::CountEntries(int32_t skip) {
+  figures_.Entries = 0;
+  lines_ = 0;
+  firstLine_ = 0;
   TArrayRec* list = ReadArrayPoint(dataArray);
-  if (list == nullptr || !list->Count || !list->Get) return 0;
-  int32_t entries = 0;
-  const int32_t count = list->Count();
-  for (int32_t i = 0; i < count; ++i) {
+  if (list == nullptr || !list->Count || !list->Get) return;
+  lines_ = list->Count();
+  firstLine_ = lines_;
+  for (int32_t i = 0; i < lines_; ++i) {
     TData index, item;
     MakeInteger(index, i);
-    if (list->Get(index, item) && !Trim(ValueToString(item)).empty()) ++entries;
+    if (!list->Get(index, item) || Trim(ValueToString(item)).empty()) continue;
+    if (figures_.Entries == skip) firstLine_ = i;
+    ++figures_.Entries;
   }
-  return entries;
 }
 
 void THIWalk::doWalk(TData& d, uint16_t index) {
@@ -87,14 +93,19 @@ void THIWalk::doWalk(TData& d, uint16_t index) {
   }
 }
 
-void THIWalk::doStart(TData&, uint16_t) {
+void THIWalk::doStart(TData&, uint16_t) { Begin(0); }
+
+void THIWalk::doStartAt(TData& d, uint16_t) { Begin(std::max(0, ValueToInteger(d))); }
+
+void THIWalk::Begin(int32_t done) {
   if (Running()) Stop();
   if (state_ == TState::Stopping) EndStopped();  // its page in flight is left out
   ++walk_;
   figures_ = TFigures{};
-  figures_.Entries = CountEntries();
+  CountEntries(done);
+  figures_.Done = std::min(done, figures_.Entries);
   pages_.clear();
-  if (figures_.Entries == 0) {
+  if (figures_.Done == figures_.Entries) {
     SetState(TState::Finished);
     ShowProgress();
     FireNull(onEnd);
@@ -104,6 +115,10 @@ void THIWalk::doStart(TData&, uint16_t) {
   ShowProgress();
   FireNull(onStart);
 }
+
+void THIWalk::doLine(TData& d, uint16_t) { FireInteger(onLine, ValueToInteger(d) + firstLine_); }
+
+void THIWalk::varLines(TData& d, uint16_t) { MakeInteger(d, LinesToWalk()); }
 
 void THIWalk::doStop(TData&, uint16_t) {
   if (!Running()) return;

@@ -2,10 +2,12 @@
 // any other driver) learns about it.
 //
 // A walk starts with doStart (doWalk starts one when none runs and stops the
-// one that runs). Starting counts the entries: the lines of Array that are
+// one that runs), or with doStartAt to go on after the entries a stopped walk
+// had done. Starting counts the entries: the lines of Array that are
 // not blank. Without any the walk ends at once with onEnd and fetches
-// nothing; otherwise onStart starts the timer. Each tick's line arrives at
-// doEntry: a blank line is passed over; any other goes on, without its
+// nothing; otherwise onStart starts the timer for LinesToWalk lines. Each
+// tick's counter comes to doLine, which turns it into the list line to read
+// (onLine); that line arrives at doEntry: a blank line is passed over; any other goes on, without its
 // surrounding blanks and tabs, through onEntry to become the page address,
 // and the tick is held (onHold) until that page has ended at doPageEnd (the
 // getter's onEnd). A page that failed adds one SQL comment line (onComment)
@@ -57,6 +59,7 @@ class THIWalk {
 
   // ---- event points
   TPointLink onStart;     // NULL: a walk with entries begins (set the tick limit, start the timer)
+  TPointLink onLine;      // Integer: the index of the list line the tick reads
   TPointLink onHalt;      // NULL: stop the timer
   TPointLink onEntry;     // String: the tick's entry, to become the page address
   TPointLink onHold;      // NULL: the tick's work goes on until onRelease
@@ -80,7 +83,13 @@ class THIWalk {
   // ---- methods
   void doWalk(TData& d, uint16_t index);   // start when no walk runs, else stop
   void doStart(TData& d, uint16_t index);  // a new walk (a walk running is stopped first)
-  void doStop(TData& d, uint16_t index);   // stops a running walk; otherwise nothing
+  // As doStart, but the first Integer k entries (lines that are not blank) count
+  // as done already: entries k+1 ... N are fetched and Done counts from k. k <= 0
+  // is doStart; k >= N ends the walk at once.
+  void doStartAt(TData& d, uint16_t index);
+  void doLine(TData& d, uint16_t index);    // Integer: the tick's counter, 0 for the first tick
+  void varLines(TData& d, uint16_t index);  // Integer: LinesToWalk
+  void doStop(TData& d, uint16_t index);    // stops a running walk; otherwise nothing
   void doEntry(TData& d, uint16_t index);
   void doRow(TData& d, uint16_t index);
   void doPageEnd(TData& d, uint16_t index);
@@ -90,6 +99,8 @@ class THIWalk {
   bool Running() const { return state_ == TState::Walking; }
   const TFigures& Figures() const { return figures_; }
   const std::vector<TPage>& Pages() const { return pages_; }  // the pages of this walk, in order
+  // The list lines the walk's ticks go through: from the first line to walk to the end.
+  int32_t LinesToWalk() const { return lines_ - firstLine_; }
   std::string ProgressText() const;
 
   // The comment line of a failed page: "-- <id>: <reason>", control
@@ -104,12 +115,16 @@ class THIWalk {
   void EndStopped();
   void SetState(TState state);
   void ShowProgress();
-  int32_t CountEntries();
+  void Begin(int32_t done);
+  // Counts the entries, the list's lines and the line of entry skip + 1.
+  void CountEntries(int32_t skip);
 
   TState state_ = TState::Idle;
   TFigures figures_;
   std::vector<TPage> pages_;
-  uint64_t walk_ = 0;  // advanced at every start
+  uint64_t walk_ = 0;      // advanced at every start
+  int32_t lines_ = 0;      // lines of the list at the start
+  int32_t firstLine_ = 0;  // the line of the first entry to fetch
 
   // The page in flight: its address, the walk it belongs to, what it gave so far.
   bool inFlight_ = false;
