@@ -283,7 +283,7 @@ void TClassMainForm_1FEF530::CreateComponents() {
   InfoData = Make<THIDoData>();
   InfoText = Make<THIConvertor>();
   MapBoxFinder = Finder("<div class=\"map-box middle\">", "Patch Info:");
-  ContentHub = Hub(2);
+  ContentHub = Hub(3);
 
   // Building the web view starts the web engine, which a run without a window must not do.
   if (mode_ == TSchemaMode::Window) {
@@ -314,6 +314,15 @@ void TClassMainForm_1FEF530::CreateComponents() {
   Place(*InfoButton, 115, 55, 55, 20, kButtonFace, 1);
   InfoButton->Caption = "INFO";
   InfoButton->Init();
+
+  RetryHub = Hub(2);
+  RetryTimer = Make<THITimer>();
+  RetryTimer->Interval = 2000;
+  RetryTimer->Enable = 0;
+  RetryTimer->AutoStop = 1;
+  RetryTimer->QueueTicks = 0;
+  RetryTimer->Init();
+  BlockedMessage = Message("", 3);
 }
 
 void TClassMainForm_1FEF530::MakeLinks() {
@@ -409,6 +418,16 @@ void TClassMainForm_1FEF530::MakeLinks() {
   Walk->dataTotal = Link<&THIHTTP_Get::varTotal>(PageGetter.get());
   Walk->onComment = Link<&THIListBox::doAdd>(DropList.get());
   Walk->onRelease = Link<&THITimer::doRelease>(StepTimer.get());
+  // A page that failed for a passing reason is fetched again after a wait; a
+  // page that is no NPC page is told from one without loot by its body.
+  ContentHub->onEvent[2] = Link<&THIWalk::doContent>(Walk.get());
+  Walk->dataRetryAfter = Link<&THIHTTP_Get::varRetryAfter>(PageGetter.get());
+  Walk->onWait = Link<&THIHub::doEvent>(RetryHub.get());
+  RetryHub->onEvent[0] = Link<&THITimer::doInterval>(RetryTimer.get(), 3);
+  RetryHub->onEvent[1] = Link<&THITimer::doTimer>(RetryTimer.get());
+  Walk->onWaitCancel = Link<&THITimer::doStop>(RetryTimer.get());
+  RetryTimer->onTimer = Link<&THIWalk::doRetry>(Walk.get());
+  if (window) Walk->onBlocked = Link<&THIMessage::doMessage>(BlockedMessage.get());
 
   // Page views and messages: the window's alone.
   if (!window) return;
