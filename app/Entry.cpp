@@ -345,7 +345,7 @@ int RunDropminer(const std::vector<std::string>& args) {
     }
   }
   if (line.Action == TCommandLine::TAction::Batch) {
-    if (line.Batch.ListIsText) line.Batch.List = TDemoServer::SampleList();
+    if (line.Demo && line.Batch.ListIsText && line.Batch.List == kDemoList) line.Batch.List = TDemoServer::SampleList();
     return RunBatch(line.Batch, demo ? demo->Base() : line.BaseUrl);
   }
   return RunWindow(line.BaseUrl, demo.get());

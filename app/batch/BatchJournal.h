@@ -70,6 +70,6 @@ class TBatchJournal {
 
   std::string path_;
   int fd_ = -1;
-  uint64_t size_ = 0;    // bytes of the journal up to its last whole record
-  size_t records_ = 0;   // its whole records
+  uint64_t size_ = 0;   // bytes of the journal up to its last whole record
+  size_t records_ = 0;  // its whole records
 };

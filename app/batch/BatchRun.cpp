@@ -136,6 +136,7 @@ std::vector<std::string> TBatchRun::Entries() const {
 
 int TBatchRun::OpenJournal(int32_t& done) {
   done = 0;
+  journaledLines_ = schema_->DropList->LineCount();      // the script's head is no page's
   if (output_.ToStdout() || output_.Direct()) return 0;  // nothing to resume into
   journal_ = std::make_unique<TBatchJournal>(options_.Output + ".journal");
   const std::vector<std::string> entries = Entries();
@@ -242,7 +243,7 @@ void TBatchRun::doPaceRelease(TData&, uint16_t) {
 
 void TBatchRun::AfterTick(int32_t pauseMs) {
   // Runs after the delivery or tick that got here has returned, not inside it.
-  QTimer::singleShot(std::max(0, pauseMs), &context_, [this] {
+  QTimer::singleShot(std::max(0, pauseMs), Qt::PreciseTimer, &context_, [this] {
     if (ended_ || !schema_->Walk->Running()) return;
     if (ticksLeft_ > 0) {
       Tick();

@@ -305,7 +305,8 @@ class TDownload {
     report_.Failure = FailureOf(result, clock_, tooLarge_);
     // Two lengths for one body: whichever the connection went by, the body may
     // be another response's or cut, so it is not taken as whole.
-    if (head_.LengthsDiffer && report_.Failure == THIHTTP_Get::FailNone) report_.Failure = THIHTTP_Get::FailBadLength;
+    if (head_.LengthsDiffer && (report_.Failure == THIHTTP_Get::FailNone || report_.Failure == THIHTTP_Get::FailCutOff))
+      report_.Failure = THIHTTP_Get::FailBadLength;
     report_.Complete = report_.Failure == THIHTTP_Get::FailNone;
     if (!head_.RetryAfter.empty())
       report_.RetryAfter = RetryAfterSeconds(head_.RetryAfter, static_cast<int64_t>(std::time(nullptr)));
