@@ -54,7 +54,9 @@ class TPages {
     script_[id] = std::move(answers);
   }
   // Holds the head of an id's page until the client goes away.
-  void Hold(const std::string& id) { Script(id, {[](const std::string&) { return Answer("", true, true); }}); }
+  void Hold(const std::string& id) {
+    Script(id, {[](const std::string&) { return Answer("", true, true); }});
+  }
   void Plain(const std::string& id) { Script(id, {}); }
   std::vector<std::string> Log() {
     std::lock_guard<std::mutex> hold(lock_);
@@ -136,8 +138,7 @@ TPages::TMake TwoLengths() {
   return [](const std::string& id) {
     const std::string body = NpcBody(id);
     return Answer("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                      "\r\nContent-Length: " + std::to_string(body.size() + 7) + "\r\nConnection: close\r\n\r\n" +
-                      body,
+                      "\r\nContent-Length: " + std::to_string(body.size() + 7) + "\r\nConnection: close\r\n\r\n" + body,
                   false, true);
   };
 }
@@ -426,8 +427,9 @@ TEST_F(LongWalk, PassingFailuresAreFetchedAgainAndOnlyTheLastAttemptCounts) {
     }();
     EXPECT_EQ(std::count(script.begin(), script.end(), c.line), 1) << run.out;
     const bool delivered = c.line[0] == '(';
-    EXPECT_EQ(std::count_if(script.begin(), script.end(), [](const std::string& l) { return l.rfind("-- 201", 0) == 0; }),
-              delivered ? 0 : 1);
+    EXPECT_EQ(
+        std::count_if(script.begin(), script.end(), [](const std::string& l) { return l.rfind("-- 201", 0) == 0; }),
+        delivered ? 0 : 1);
     EXPECT_EQ(run.code, delivered ? 0 : 3) << run.err;
     if (c.requests >= 2) {
       EXPECT_GE(server.GapMs("201", 1), 1900) << "the first wait is 2 s";
