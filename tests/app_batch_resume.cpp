@@ -441,9 +441,13 @@ TEST_F(LongWalk, PassingFailuresAreFetchedAgainAndOnlyTheLastAttemptCounts) {
 }
 
 TEST_F(LongWalk, RetryAfterSetsTheWaitAndStderrSaysSo) {
-  char date[64];
-  const time_t inTwo = std::time(nullptr) + 2;
-  std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", std::gmtime(&inTwo));
+  // The date is made when the request comes: two seconds ahead of it.
+  const TPages::TMake inTwoSeconds = [](const std::string& id) {
+    char date[64];
+    const time_t when = std::time(nullptr) + 2;
+    std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", std::gmtime(&when));
+    return Status("503 x", std::string("Retry-After: ") + date + "\r\n")(id);
+  };
   const struct {
     const char* what;
     TPages::TMake first;
@@ -451,7 +455,7 @@ TEST_F(LongWalk, RetryAfterSetsTheWaitAndStderrSaysSo) {
   } cases[] = {
       {"seconds on a 503", Status("503 x", "Retry-After: 1\r\n"), 900, 1900},
       {"seconds on a 429", Status("429 x", "Retry-After: 0\r\n"), 0, 1500},
-      {"an HTTP date", Status("503 x", std::string("Retry-After: ") + date + "\r\n"), 900, 3500},
+      {"an HTTP date", inTwoSeconds, 900, 3500},
       {"ignored on a 500", Status("500 x", "Retry-After: 0\r\n"), 1900, 60000},
   };
   for (const auto& c : cases) {
