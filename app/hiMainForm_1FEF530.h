@@ -7,9 +7,6 @@
 #include <memory>
 #include <string>
 
-#include <QWebEnginePage>
-#include <QWebEngineView>
-
 #include "If_arg.h"
 #include "hiArrayRW.h"
 #include "hiBlockFind.h"

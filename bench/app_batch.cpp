@@ -1,12 +1,15 @@
-// A batch walk of 200 NPC pages with --interval 0 against a loopback server
-// that answers at once, beside the floor: the curl program given the same 200
+// A batch walk of 2,000 NPC pages with --interval 0 against a loopback server
+// that answers at once, beside the floor: the curl program given the same
 // addresses in one process, which fetches them one after the other on one
-// kept-alive connection.
+// kept-alive connection; and beside its peer, the script a user would write
+// instead (batch_peer.py: Python's http.client on one kept-alive connection and
+// a regular expression over the loot data), checked first to give the same
+// rows as the program.
 //
 // Each run is a child process; its CPU time and peak RSS come from wait4, its
 // time to the first request from the server's log. After the runs the program
 // prints pages/s, CPU seconds per page, peak RSS and time to first request of
-// both, and the batch/curl ratio of pages/s.
+// each, and the batch/curl and batch/peer ratios of pages/s.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QTemporaryDir>
@@ -34,7 +38,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kPages = 200;
+constexpr int kPages = 2000;
 using TClock = std::chrono::steady_clock;
 
 // A page with a facts block, twenty loot items and filler: fillerBytes of
@@ -104,24 +108,30 @@ struct TTotals {
   int Pages = 0;
   double PagesPerSecond() const { return Seconds > 0 ? Pages / Seconds : 0; }
 };
-TTotals g_batch, g_curl, g_batchSmall, g_curlSmall;
+TTotals g_batch, g_curl, g_peer, g_batchSmall, g_curlSmall;
 
-// Runs a program with standard output and error going nowhere; false when it
-// could not run or ended with an exit status other than 0.
-bool RunChild(const std::vector<std::string>& args, TTotals& totals, benchmark::State& state) {
+// Runs a program with standard output going to the file out (nowhere when
+// empty) and standard error nowhere; false when it could not run or ended
+// with an exit status other than 0.
+bool Spawn(const std::vector<std::string>& args, const std::string& out, pid_t& pid) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, out.empty() ? "/dev/null" : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  return spawned == 0;
+}
+
+bool RunChild(const std::vector<std::string>& args, TTotals& totals, benchmark::State& state) {
   g_server->Reset();
   const TClock::time_point start = TClock::now();
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  if (spawned != 0) return false;
+  if (!Spawn(args, {}, pid)) return false;
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
@@ -138,9 +148,16 @@ bool RunChild(const std::vector<std::string>& args, TTotals& totals, benchmark::
   return true;
 }
 
+std::vector<std::string> BatchArgs(const std::string& list) {
+  return {DM_DROPMINER, "--list", list, "--interval", "0", "--base-url", g_server->Base(), "--quiet"};
+}
+
+std::vector<std::string> PeerArgs(const std::string& list) {
+  return {"/usr/bin/python3", DM_BENCH_DIR "/batch_peer.py", g_server->Base(), list};
+}
+
 void BatchWalk(benchmark::State& state, const std::string& list, TTotals& totals) {
-  const std::vector<std::string> args{DM_DROPMINER, "--list",         list,     "--interval", "0",
-                                      "--base-url", g_server->Base(), "--quiet"};
+  const std::vector<std::string> args = BatchArgs(list);
   for (auto _ : state)
     if (!RunChild(args, totals, state)) state.SkipWithError("the batch run failed");
   state.counters["pages/s"] = totals.PagesPerSecond();
@@ -154,6 +171,13 @@ void CurlFloor(benchmark::State& state, int firstId, TTotals& totals) {
   state.counters["pages/s"] = totals.PagesPerSecond();
 }
 
+void BM_PythonPeer(benchmark::State& state) {
+  const std::vector<std::string> args = PeerArgs(g_list);
+  for (auto _ : state)
+    if (!RunChild(args, g_peer, state)) state.SkipWithError("the Python peer failed");
+  state.counters["pages/s"] = g_peer.PagesPerSecond();
+}
+
 void BM_CurlFloor(benchmark::State& state) { CurlFloor(state, 200000, g_curl); }
 void BM_BatchWalk(benchmark::State& state) { BatchWalk(state, g_list, g_batch); }
 void BM_CurlFloorSmallPages(benchmark::State& state) { CurlFloor(state, TServer::kSmallIds, g_curlSmall); }
@@ -161,6 +185,7 @@ void BM_BatchWalkSmallPages(benchmark::State& state) { BatchWalk(state, g_smallL
 
 BENCHMARK(BM_CurlFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_BatchWalk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_PythonPeer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_CurlFloorSmallPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_BatchWalkSmallPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -174,19 +199,53 @@ void PrintRow(const char* name, const TTotals& t) {
               t.FirstRequestSeconds / t.Runs * 1e3);
 }
 
-void PrintPair(bool small, const TTotals& batch, const TTotals& curl) {
+void PrintPair(bool small, const TTotals& batch, const TTotals& curl, const TTotals* peer) {
   std::printf("\n%d pages of %zu bytes each, on loopback\n", kPages, g_server->PageBytes(small));
   PrintRow("dropminer --list", batch);
   PrintRow("curl, one process", curl);
+  if (peer) PrintRow("Python http.client+re", *peer);
   if (curl.PagesPerSecond() > 0)
     std::printf("batch / curl pages/s = %.3f (goal: at least 0.5)\n", batch.PagesPerSecond() / curl.PagesPerSecond());
+  if (peer && peer->PagesPerSecond() > 0 && peer->PeakRssKb > 0)
+    std::printf(
+        "batch / Python pages/s = %.3f (goal: at least 1.25); peak RSS batch / Python = %.2f (goal: at "
+        "most 1); first request %.1f ms (goal: at most 25)\n",
+        batch.PagesPerSecond() / peer->PagesPerSecond(),
+        static_cast<double>(batch.PeakRssKb) / static_cast<double>(peer->PeakRssKb),
+        batch.Runs ? batch.FirstRequestSeconds / batch.Runs * 1e3 : 0.0);
 }
 
 void PrintSummary() {
-  PrintPair(false, g_batch, g_curl);
+  PrintPair(false, g_batch, g_curl, &g_peer);
   // With small pages the getter hands over few pieces a page: what remains is
   // the cost of a page as such.
-  PrintPair(true, g_batchSmall, g_curlSmall);
+  PrintPair(true, g_batchSmall, g_curlSmall, nullptr);
+}
+
+// The VALUES rows of a script or of the peer's output, each without its
+// closing "," or ";" and line end.
+std::vector<std::string> RowsOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ',' || line.back() == ';')) line.pop_back();
+    if (!line.empty() && line.front() == '(') rows.push_back(line);
+  }
+  return rows;
+}
+
+// The peer is a fair one only when it gives the program's rows.
+bool PeerGivesTheSameRows(const QTemporaryDir& dir) {
+  const std::string ours = dir.filePath("batch.out").toStdString(), theirs = dir.filePath("peer.out").toStdString();
+  for (const auto& [args, out] : {std::pair{BatchArgs(g_list), ours}, std::pair{PeerArgs(g_list), theirs}}) {
+    pid_t pid = 0;
+    int status = 0;
+    if (!Spawn(args, out, pid) || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return false;
+  }
+  const std::vector<std::string> a = RowsOf(ours), b = RowsOf(theirs);
+  std::printf("rows: dropminer %zu, Python peer %zu, %s\n", a.size(), b.size(), a == b ? "the same" : "DIFFERENT");
+  return !a.empty() && a == b;
 }
 
 }  // namespace
@@ -203,6 +262,10 @@ int main(int argc, char** argv) {
       list << "/" << 200000 + i << "\r\n";
       small << "/" << TServer::kSmallIds + i << "\r\n";
     }
+  }
+  if (!PeerGivesTheSameRows(dir)) {
+    std::fprintf(stderr, "the Python peer does not give the program's rows\n");
+    return 1;
   }
   if (RunBenchmarks(argc, argv) != 0) return 1;
   PrintSummary();

@@ -1,8 +1,10 @@
-// Addresses pasted into the real window (offscreen) one after the other, each
-// waiting for its page's rows, against a local server that answers at once;
-// beside it, in the same run, two clients that only fetch: the same size query
-// and GET per page over libcurl on one kept handle, and a Python client on one
-// kept-alive connection (one GET per page).
+// Addresses pasted into the real window (offscreen) at a user's pace, 20 a
+// second, each once the previous page's rows are in the list and its facts
+// have been shown in the web view, so that every page is drawn; against a
+// local server that answers at once. Beside it, in the same run, two clients
+// that only fetch: the same size query and GET per page over libcurl on one
+// kept handle, and a Python client on one kept-alive connection (one GET per
+// page), both as fast as they can.
 //
 // CPU per page is counted for this process and, apart, for the helper
 // processes it started (the web view's renderer among them).
@@ -19,6 +21,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
@@ -149,41 +153,52 @@ void Count(TFigures& f, double seconds, int64_t pages, const TCpu& before, const
 }
 
 constexpr int kPagesPerRun = 200;
+constexpr int kShownPages = 100;
+constexpr int kPagePeriodMs = 50;  // 20 pages a second
 
-void BM_PastedPages(benchmark::State& state) {
+void BM_ShownPages(benchmark::State& state) {
   DisableDispatch();
   TClassMainForm_1FEF530 schema(g_server->Base());
   EnableDispatch();
   schema.MainForm->Control()->show();
   QLineEdit* url = schema.UrlEdit->Edit();
   int64_t id = 100000;
-  // One page first, so that the window and its views are up before timing.
+  // One page first, so that the window, its views and the engine are up
+  // before timing.
   url->setText(QString::fromStdString(g_server->Base() + std::to_string(id++)));
-  if (!RunUntil([&] { return schema.DropList->LineCount() >= 2; })) state.SkipWithError("no first page");
+  if (!RunUntil([&] { return schema.DropList->LineCount() >= 2 && schema.InfoView->View() != nullptr; }))
+    state.SkipWithError("no first page");
+  int shown = 0;  // texts the view has finished loading
+  QObject::connect(schema.InfoView->View()->page(), &QWebEnginePage::loadFinished, [&](bool ok) { shown += ok; });
+  if (!RunUntil([&] { return shown >= 1; })) state.SkipWithError("the first page was not shown");
   for (auto _ : state) {
     const TCpu before = CpuNow();
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kPagesPerRun; ++i) {
-      const int expected = schema.DropList->LineCount() + 2;
+    for (int i = 0; i < kShownPages; ++i) {
+      const auto due = start + std::chrono::milliseconds(i * kPagePeriodMs);
+      RunFor(static_cast<int>(std::max<int64_t>(
+          0, std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now()).count())));
+      const int rows = schema.DropList->LineCount() + 2, texts = shown + 1;
       url->setText(QString::fromStdString(g_server->Base() + std::to_string(id++)));
-      if (!RunUntil([&] { return schema.DropList->LineCount() >= expected; })) {
-        state.SkipWithError("a page did not come");
+      if (!RunUntil([&] { return schema.DropList->LineCount() >= rows && shown >= texts; })) {
+        state.SkipWithError("a page was not shown");
         break;
       }
     }
+    RunFor(kPagePeriodMs);  // the last page is drawn too
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Count(g_window, seconds, kPagesPerRun, before, CpuNow());
+    Count(g_window, seconds, kShownPages, before, CpuNow());
     state.PauseTiming();
     TData none;
     schema.DropList->doClear(none, 0);
     state.ResumeTiming();
   }
-  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(kPagesPerRun),
+  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(kShownPages),
                                                  benchmark::Counter::kIsIterationInvariantRate);
   RunFor(200);  // the last page's events settle before the window goes
   DisableDispatch();
 }
-BENCHMARK(BM_PastedPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ShownPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 size_t Collect(char* data, size_t size, size_t count, void* into) {
   static_cast<std::string*>(into)->append(data, size * count);
@@ -264,14 +279,11 @@ void PrintSummary() {
       std::printf("%-34s %10.0f %16s %18s\n", name, f.PagesPerSecond(), "-", "-");
     }
   };
-  line("window, pasted addresses", g_window, true);
+  line("window, 20 pasted addresses a second", g_window, true);
   line("curl, size query + GET, one handle", g_curl, true);
   line("python, GET, one connection", g_python, false);
-  if (g_python.PagesPerSecond() > 0 && g_curl.PagesPerSecond() > 0) {
-    std::printf("window / curl = %.3f, window / python = %.3f (goal: >= 745 pages/s, 5x 149)\n",
-                g_window.PagesPerSecond() / g_curl.PagesPerSecond(),
-                g_window.PagesPerSecond() / g_python.PagesPerSecond());
-  }
+  std::printf("window: %.2f ms CPU a page (goal: at most 4), helpers %.2f ms a page (goal: at most 10)\n",
+              g_window.SelfMsPerPage(), g_window.HelperMsPerPage());
   std::printf("requests served: %ld\n", g_server->Requests());
 }
 

@@ -2,9 +2,10 @@
 // (offscreen): the real schema's window beside a window of plain widgets with
 // the same layout (edits, buttons, labels, the SQL list, and a plain widget
 // where the web view stands), and beside a process that only starts and says
-// so. Each start is a fresh process (this program run with a child mode), so
-// the web engine starts from nothing every time; all three share the program's
-// libraries and so the same loading cost.
+// so. Each start is a fresh process (this program run with a child mode). All
+// three share the program's libraries and so the same loading cost; the web
+// engine is not among them: the schema's window loads it once it has been
+// drawn.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -127,7 +128,14 @@ double TimeChild(const char* mode) {
   return ok ? seconds : -1;
 }
 
-void RunStarts(benchmark::State& state, const char* mode) {
+struct TStarts {
+  int Runs = 0;
+  double Seconds = 0;
+  double MeanMs() const { return Runs ? Seconds / Runs * 1e3 : 0; }
+};
+TStarts g_schema, g_widgets, g_none;
+
+void RunStarts(benchmark::State& state, const char* mode, TStarts& starts) {
   for (auto _ : state) {
     const double seconds = TimeChild(mode);
     if (seconds < 0) {
@@ -135,12 +143,21 @@ void RunStarts(benchmark::State& state, const char* mode) {
       break;
     }
     state.SetIterationTime(seconds);
+    ++starts.Runs;
+    starts.Seconds += seconds;
   }
 }
 
-void BM_StartToShown_Schema(benchmark::State& state) { RunStarts(state, "schema"); }
-void BM_StartToShown_PlainWidgets(benchmark::State& state) { RunStarts(state, "widgets"); }
-void BM_StartToShown_ProcessOnly(benchmark::State& state) { RunStarts(state, "none"); }
+void BM_StartToShown_Schema(benchmark::State& state) { RunStarts(state, "schema", g_schema); }
+void BM_StartToShown_PlainWidgets(benchmark::State& state) { RunStarts(state, "widgets", g_widgets); }
+void BM_StartToShown_ProcessOnly(benchmark::State& state) { RunStarts(state, "none", g_none); }
+
+void PrintSummary() {
+  std::printf("\nstart to window drawn: schema %.1f ms, plain widgets %.1f ms, process only %.1f ms\n",
+              g_schema.MeanMs(), g_widgets.MeanMs(), g_none.MeanMs());
+  if (g_widgets.Runs && g_schema.Runs)
+    std::printf("schema / plain widgets = %.2f (goal: at most 1.5)\n", g_schema.MeanMs() / g_widgets.MeanMs());
+}
 BENCHMARK(BM_StartToShown_Schema)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToShown_PlainWidgets)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToShown_ProcessOnly)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -164,5 +181,6 @@ int main(int argc, char** argv) {
   if (length <= 0) return 1;
   g_self.assign(path, static_cast<size_t>(length));
   if (RunBenchmarks(argc, argv) != 0) return 1;
+  PrintSummary();
   return 0;
 }

@@ -13,8 +13,11 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -104,9 +107,24 @@ struct TView {
     QObject::disconnect(done);
     return shown;
   }
+  // The other route: the text put into the document already shown, from the
+  // application's own script world (the page's scripts stay off), instead of
+  // a new document. No load, so no progress or location events.
+  bool PutIntoDocument(int number) {
+    const std::string page = Page(number);
+    const QString json = QString::fromUtf8(
+        QJsonDocument(QJsonArray{QString::fromUtf8(page.data(), static_cast<qsizetype>(page.size()))})
+            .toJson(QJsonDocument::Compact));
+    bool done = false;
+    Web.View()->page()->runJavaScript(
+        QStringLiteral("document.documentElement.innerHTML = ") + json + QStringLiteral("[0]; document.title"),
+        QWebEngineScript::ApplicationWorld, [&](const QVariant&) { done = true; });
+    return RunUntil([&] { return done; }, kPatienceMs);
+  }
 };
 
-void BM_WebViewPages(benchmark::State& state) {
+// Each page after the first is shown by show(view, number).
+void ShownPages(benchmark::State& state, bool (TView::*show)(int)) {
   EnableDispatch();
   TView view;
   THelpers helpers;
@@ -130,7 +148,10 @@ void BM_WebViewPages(benchmark::State& state) {
   helper = helpers.TotalCpuMs();
   int pages = 0;
   for (auto _ : state) {
-    if (!showTimed(own)) {
+    const double before = OwnCpuMs();
+    const bool shown = (view.*show)(++number);
+    own += OwnCpuMs() - before;
+    if (!shown) {
       state.SkipWithError("page not shown");
       break;
     }
@@ -147,7 +168,12 @@ void BM_WebViewPages(benchmark::State& state) {
   state.counters["renderers_alive"] = helpers.RenderersAlive;
   DisableDispatch();
 }
+
+void BM_WebViewPages(benchmark::State& state) { ShownPages(state, &TView::Show); }
 BENCHMARK(BM_WebViewPages)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_WebViewOneDocument(benchmark::State& state) { ShownPages(state, &TView::PutIntoDocument); }
+BENCHMARK(BM_WebViewOneDocument)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The floor: the same texts laid out and painted by a label.
 void BM_LabelPagesFloor(benchmark::State& state) {

@@ -1,6 +1,9 @@
 // End to end through the window's own controls, against a page server of the
 // test's own on 127.0.0.1; the server's request log is the witness of what was
 // fetched and in which order.
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
 #include "app_pages.h"
 
 namespace {

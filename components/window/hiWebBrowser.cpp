@@ -1,182 +1,40 @@
 #include "hiWebBrowser.h"
 
-#include <map>
 #include <unistd.h>
 #include <utility>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QIODevice>
+#include <QLibrary>
 #include <QLoggingCategory>
 #include <QOpenGLWidget>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
-#include <QWebEngineView>
 
 #include "DisplayText.h"
-#include "Stream.h"
-#include "StreamAdapter.h"
 
 namespace {
 
 const QUrl BlankUrl(QStringLiteral("about:blank"));
 
-// Nothing the view shows may run code, reach local files or start an outside
-// program.
-void LockDown(QWebEngineSettings* s) {
-  s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-  s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-  s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-  s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
-  s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-  s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-  s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-  s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-  s->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
-  s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
-  s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
-}
-
-bool IsWebScheme(const QUrl& url) {
-  const QString scheme = url.scheme();
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("about");
-}
-
-// Texts handed to a view are served to its document under this scheme, read
-// through the stream interface for as long as the document reads them. Every
-// text is a page of the one origin dmtext://text, so the engine shows them all
-// in one renderer process: a page of an origin of its own would get a new
-// renderer each time. The texts run no script, so sharing the origin gives
-// them no reach into one another; only the text a view shows is served.
-const QByteArray kTextScheme = QByteArrayLiteral("dmtext");
-const QString kTextHost = QStringLiteral("text");
-
-QUrl TextUrl(quint64 number) {
-  return QUrl(QString::fromLatin1(kTextScheme) + QStringLiteral("://") + kTextHost + QLatin1Char('/') +
-              QString::number(number));
-}
-
-// The number of a text address; 0 for any other address.
-quint64 TextNumber(const QUrl& url) {
-  if (url.scheme() != QLatin1String(kTextScheme) || url.host() != kTextHost) return 0;
-  const QString path = url.path();
-  if (!path.startsWith(QLatin1Char('/'))) return 0;
-  bool ok = false;
-  const quint64 number = path.mid(1).toULongLong(&ok);
-  return ok ? number : 0;
-}
-
-bool TextSchemeRegistered() { return QWebEngineUrlScheme::schemeByName(kTextScheme).name() == kTextScheme; }
-
-// The texts that documents may still read, by number.
-std::map<quint64, std::weak_ptr<const std::string>>& Texts() {
-  static std::map<quint64, std::weak_ptr<const std::string>> texts;
-  return texts;
-}
-
-// A read-only device over a text, read through a stream adapter. It keeps
-// its own reference to the text, so the bytes outlive the component's.
-class TTextDevice : public QIODevice {
- public:
-  explicit TTextDevice(std::shared_ptr<const std::string> text)
-      : text_(std::move(text)), stream_(*text_), adapter_(new TStreamAdapter(&stream_)) {
-    adapter_->AddRef();
-    open(QIODevice::ReadOnly);
-  }
-  ~TTextDevice() override { adapter_->Release(); }
-  qint64 size() const override { return static_cast<qint64>(stream_.Size()); }
-  bool seek(qint64 pos) override {
-    if (!QIODevice::seek(pos)) return false;
-    return adapter_->Seek(pos, STREAM_SEEK_SET, nullptr) == S_OK;
-  }
-
- protected:
-  qint64 readData(char* data, qint64 maxSize) override {
-    uint32_t got = 0;
-    const auto want = static_cast<uint32_t>(std::min<qint64>(maxSize, CopyToBufferSize));
-    if (adapter_->Read(data, want, &got) != S_OK) return -1;
-    return got;
-  }
-  qint64 writeData(const char*, qint64) override { return -1; }
-
- private:
-  std::shared_ptr<const std::string> text_;
-  TMemoryStream stream_;
-  TStreamAdapter* adapter_;
-};
-
-class TTextSchemeHandler : public QWebEngineUrlSchemeHandler {
- public:
-  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-  void requestStarted(QWebEngineUrlRequestJob* job) override {
-    const auto found = Texts().find(TextNumber(job->requestUrl()));
-    std::shared_ptr<const std::string> text;
-    if (found != Texts().end()) text = found->second.lock();
-    if (!text) {
-      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-      return;
-    }
-    auto* device = new TTextDevice(text);
-    QObject::connect(job, &QObject::destroyed, device, &QObject::deleteLater);
-    job->reply(IsValidUtf8(*text) ? QByteArrayLiteral("text/html;charset=UTF-8")
-                                  : QByteArrayLiteral("text/html;charset=windows-1251"),
-               device);
-  }
-};
-
-// The text scheme's handler of a profile, installed the first time it is needed.
-void InstallTextScheme(QWebEngineProfile* profile) {
-  if (profile->urlSchemeHandler(kTextScheme)) return;
-  profile->installUrlSchemeHandler(kTextScheme, new TTextSchemeHandler(profile));
+// The engine's module sits in lib/dropminer beside the folder of the
+// program: bin/ and lib/dropminer/ once installed, app/ (or tests/, bench/)
+// and lib/dropminer/ in the build. It is loaded once and stays loaded.
+TMakeWebView LoadWebViewModule() {
+  static const TMakeWebView make = [] {
+    QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/dropminer/") +
+                    QLatin1String(kWebViewModuleName));
+    auto found = reinterpret_cast<TMakeWebView>(module.resolve(kMakeWebViewSymbol));
+    if (!found) qWarning("Веб-просмотр недоступен: %s", qPrintable(module.errorString()));
+    return found;
+  }();
+  return make;
 }
 
 }  // namespace
-
-// The page of the view: it turns navigation requests, new-window requests and
-// dialogs into the component's handling.
-class THIWebPage : public QWebEnginePage {
- public:
-  THIWebPage(THIWebBrowser* owner, QObject* parent) : QWebEnginePage(parent), owner_(owner) { LockDown(settings()); }
-
- protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override {
-    // Typed navigations are the component's own: a text it shows (a data
-    // address) or an address it has checked already in Navigate.
-    if (type == NavigationTypeTyped) return true;
-    const bool vetoed = owner_->BeforeNavigate(DisplayToBytes(url.toString()));
-    return !vetoed && IsWebScheme(url);
-  }
-
-  QWebEnginePage* createWindow(WebWindowType) override {
-    if (owner_->NewWindow()) return nullptr;
-    return owner_->OpenPopup();
-  }
-
-  void javaScriptAlert(const QUrl& origin, const QString& msg) override {
-    if (!owner_->Silent) QWebEnginePage::javaScriptAlert(origin, msg);
-  }
-  bool javaScriptConfirm(const QUrl& origin, const QString& msg) override {
-    return owner_->Silent ? false : QWebEnginePage::javaScriptConfirm(origin, msg);
-  }
-  bool javaScriptPrompt(const QUrl& origin, const QString& msg, const QString& def, QString* result) override {
-    return owner_->Silent ? false : QWebEnginePage::javaScriptPrompt(origin, msg, def, result);
-  }
-  QStringList chooseFiles(FileSelectionMode mode, const QStringList& old, const QStringList& types) override {
-    return owner_->Silent ? QStringList() : QWebEnginePage::chooseFiles(mode, old, types);
-  }
-
- private:
-  THIWebBrowser* owner_;
-};
 
 namespace {
 
@@ -216,11 +74,10 @@ void THIWebBrowser::PrepareEnvironment() {
   if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QuietEngineReport();
-  if (!TextSchemeRegistered()) {
-    QWebEngineUrlScheme scheme(kTextScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    QWebEngineUrlScheme::registerScheme(scheme);
-  }
+  // The engine shares its graphics contexts with the application's, which
+  // must be asked for before the application exists; linked into the
+  // program, the engine's library would ask for it itself.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 THIWebBrowser::THIWebBrowser(QWidget* parent) : THIWin(parent), alive_(std::make_shared<bool>(true)) {
@@ -232,14 +89,12 @@ THIWebBrowser::THIWebBrowser(QWidget* parent) : THIWin(parent), alive_(std::make
 
 THIWebBrowser::~THIWebBrowser() {
   alive_.reset();
-  for (const QPointer<QWebEngineView>& popup : popups_) delete popup.data();
   // The view goes before the rest of the component, so that nothing it
   // reports while it is torn down reaches a component that is half gone.
-  if (page_) QObject::disconnect(page_, nullptr, nullptr, nullptr);
-  page_ = nullptr;
-  delete view_.data();
-  if (shownNumber_ != 0) Texts().erase(shownNumber_);
+  engine_.reset();
 }
+
+QWebEngineView* THIWebBrowser::View() const { return engine_ ? engine_->View() : nullptr; }
 
 // The control is a plain frame; the view inside it is made once the window
 // has been drawn (starting the engine takes longer than drawing the whole
@@ -264,35 +119,26 @@ bool THIWebBrowser::Message(QWidget* widget, QEvent* event) {
 }
 
 void THIWebBrowser::ScheduleView() {
-  if (view_ || viewScheduled_ || !frame_) return;
+  if (engine_ || viewScheduled_ || !frame_) return;
   viewScheduled_ = true;
   QTimer::singleShot(0, frame_, [this] { CreateView(); });
 }
 
 void THIWebBrowser::CreateView() {
-  if (view_ || !frame_) return;
-  view_ = new QWebEngineView(frame_);
-  page_ = new THIWebPage(this, view_);
-  view_->setPage(page_);
-  frame_->layout()->addWidget(view_);
-  frame_->setFocusProxy(view_);
-
-  QObject::connect(page_, &QWebEnginePage::linkHovered, view_,
-                   [this](const QString& url) { StatusTextChange(DisplayToBytes(url)); });
-  QObject::connect(page_, &QWebEnginePage::loadProgress, view_, [this](int progress) { ProgressChange(progress); });
-  QObject::connect(page_, &QWebEnginePage::titleChanged, view_,
-                   [this](const QString& title) { TitleChange(DisplayToBytes(title)); });
-  QObject::connect(page_, &QWebEnginePage::loadingChanged, view_,
-                   [this](const QWebEngineLoadingInfo& info) { LoadingChanged(info); });
-  QObject::connect(page_, &QWebEnginePage::windowCloseRequested, view_, [this] { Quit(); });
+  if (engine_ || !frame_) return;
+  const TMakeWebView make = LoadWebViewModule();
+  if (!make) return;  // no engine: the frame stays empty
+  engine_.reset(make(frame_, this));
+  frame_->layout()->addWidget(engine_->Widget());
+  frame_->setFocusProxy(engine_->Widget());
   WatchRenderWidget();
-  if (pendingLoad_.isValid()) page_->load(std::exchange(pendingLoad_, QUrl()));
+  if (pendingLoad_.isValid()) engine_->Load(std::exchange(pendingLoad_, QUrl()));
 }
 
 // The view draws into a child widget that it creates with its first page;
 // input there counts as the view's own.
 void THIWebBrowser::WatchRenderWidget() {
-  QWidget* proxy = view_ ? view_->focusProxy() : nullptr;
+  QWidget* proxy = engine_ ? engine_->RenderWidget() : nullptr;
   if (!proxy || proxy == watched_) return;
   watched_ = proxy;
   WatchWidget(proxy);
@@ -316,8 +162,8 @@ bool THIWebBrowser::Navigate(const std::string& url) {
 // Loads now, or once the view exists: then the latest address wins, as a new
 // load replaces one still under way.
 void THIWebBrowser::Load(const QUrl& url) {
-  if (page_) {
-    page_->load(url);
+  if (engine_) {
+    engine_->Load(url);
     return;
   }
   pendingLoad_ = url;
@@ -342,36 +188,18 @@ void THIWebBrowser::doLoadText(TData& d, uint16_t) {
 }
 
 void THIWebBrowser::ShowText(const std::string& text) {
-  if (!page_) return;
-  if (!TextSchemeRegistered()) {
-    // Without the text scheme (PrepareEnvironment was not called) the text
-    // goes in as a data address, which holds up to about 2 MB.
-    page_->setContent(QByteArray(text.data(), static_cast<qsizetype>(text.size())),
-                      IsValidUtf8(text) ? QStringLiteral("text/html;charset=UTF-8")
-                                        : QStringLiteral("text/html;charset=windows-1251"),
-                      BlankUrl);
-    return;
-  }
-  InstallTextScheme(page_->profile());
-  static quint64 lastNumber = 0;
-  const quint64 number = ++lastNumber;
-  auto shown = std::make_shared<const std::string>(text);
-  if (shownNumber_ != 0) Texts().erase(shownNumber_);
-  Texts()[number] = shown;
-  shown_ = std::move(shown);
-  shownNumber_ = number;
-  page_->load(TextUrl(number));
+  if (engine_) engine_->ShowText(text);
 }
 
-void THIWebBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
+void THIWebBrowser::LoadChanged(const TLoad& load) {
   WatchRenderWidget();
-  switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus: textLoading_ = info.url().scheme() == QLatin1String("data"); return;
-    case QWebEngineLoadingInfo::LoadSucceededStatus: break;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-    case QWebEngineLoadingInfo::LoadFailedStatus:
-      if (info.isErrorPage()) break;  // an error page is a document too
-      if (doc_ == TDocState::Opening && info.url() == BlankUrl) {
+  switch (load.Status) {
+    case TLoadStatus::Started: textLoading_ = load.Url.scheme() == QLatin1String("data"); return;
+    case TLoadStatus::Succeeded: break;
+    case TLoadStatus::Stopped:
+    case TLoadStatus::Failed:
+      if (load.ErrorPage) break;  // an error page is a document too
+      if (doc_ == TDocState::Opening && load.Url == BlankUrl) {
         // The empty document did not come: the waiting text has nowhere to go.
         doc_ = TDocState::None;
         hasPendingText_ = false;
@@ -383,7 +211,7 @@ void THIWebBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
   // own, so whose load this was is told by the address that finished: a text
   // address is ours. A text given as a data address finishes under the empty
   // document's address; that one is ours when the load began as data.
-  const bool ownText = TextNumber(info.url()) != 0 || (textLoading_ && info.url() == BlankUrl);
+  const bool ownText = load.TextAddress || (textLoading_ && load.Url == BlankUrl);
   textLoading_ = false;
   if (doc_ != TDocState::Ready) {
     doc_ = TDocState::Ready;
@@ -393,18 +221,6 @@ void THIWebBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
     }
   }
   if (!ownText) NavigateComplete();
-}
-
-QWebEnginePage* THIWebBrowser::OpenPopup() {
-  auto* popup = new QWebEngineView();
-  popup->setAttribute(Qt::WA_DeleteOnClose);
-  auto* page = new QWebEnginePage(popup);
-  LockDown(page->settings());
-  popup->setPage(page);
-  popup->resize(view_ ? view_->size() : QSize(640, 480));
-  popup->show();
-  popups_.emplace_back(popup);
-  return page;
 }
 
 // ---------------------------------------------------------------- the view's events
@@ -433,7 +249,7 @@ bool THIWebBrowser::NewWindow() {
 }
 
 void THIWebBrowser::NavigateComplete() {
-  if (page_) FireString(onLocation, DisplayToBytes(page_->url().toString()));
+  if (engine_) FireString(onLocation, DisplayToBytes(engine_->Url().toString()));
 }
 
 void THIWebBrowser::Quit() { FireNull(onQuit); }

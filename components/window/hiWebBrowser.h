@@ -1,7 +1,9 @@
 // THIWebBrowser: an embedded web view (Qt WebEngine) that can open a start
 // page, show an HTML text handed to it, report navigation, status text,
 // progress, title and the page asking to close, and let a linked component
-// veto a navigation or the opening of a new window.
+// veto a navigation or the opening of a new window. The engine itself is
+// loaded from its module (WebViewModule.h) once the component's frame has
+// been drawn or something is to be shown, whichever comes first.
 //
 // The view is locked down: it runs no script and no plugin from what it
 // shows, the shown text cannot reach local files, navigations leave only to
@@ -12,27 +14,23 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <QPointer>
 #include <QUrl>
-#include <QWebEngineView>
 
 #include "Share.h"
+#include "WebViewModule.h"
 #include "Win.h"
 
-class QWebEnginePage;
-class QWebEngineLoadingInfo;
-class THIWebPage;
-
-class THIWebBrowser : public THIWin {
+class THIWebBrowser : public THIWin, private TWebViewOwner {
  public:
   explicit THIWebBrowser(QWidget* parent);
   ~THIWebBrowser() override;
 
-  // Call once before the QApplication is built: Qt WebEngine refuses to start
-  // as root with its sandbox on, so the sandbox is switched off exactly when
-  // the program runs as root.
+  // Call once before the QApplication is built, in a program that may show
+  // a page: Qt WebEngine refuses to start as root with its sandbox on, so the
+  // sandbox is switched off exactly when the program runs as root, and the
+  // application is made ready for an engine that is loaded later.
   static void PrepareEnvironment();
 
   // ---- properties
@@ -56,29 +54,32 @@ class THIWebBrowser : public THIWin {
 
   void Init() override;
 
-  // ---- the view's events (also called by the page)
-  void StatusTextChange(const std::string& text);
-  void ProgressChange(int progress);
-  void TitleChange(const std::string& text);
+  // ---- the view's events (also called by the engine side)
+  void StatusTextChange(const std::string& text) override;
+  void ProgressChange(int progress) override;
+  void TitleChange(const std::string& text) override;
   // True when NavigateCheck vetoes the navigation to url.
-  bool BeforeNavigate(const std::string& url);
+  bool BeforeNavigate(const std::string& url) override;
   // True when NewWindowCheck vetoes a new window.
-  bool NewWindow();
+  bool NewWindow() override;
   void NavigateComplete();
-  void Quit();
+  void Quit() override;
 
   // The most recent status text that began with "http"; empty at first.
   const std::string& LastLink() const { return lastLink_; }
   // The view, made once the component's frame has been drawn or something is
-  // to be shown; nullptr before.
-  QWebEngineView* View() const { return view_.data(); }
+  // to be shown; nullptr before, and when the engine's module cannot be
+  // loaded.
+  QWebEngineView* View() const;
 
  protected:
   bool Message(QWidget* widget, QEvent* event) override;
 
  private:
-  friend class THIWebPage;
   enum class TDocState { None, Opening, Ready };
+
+  bool SilentView() const override { return Silent != 0; }
+  void LoadChanged(const TLoad& load) override;
 
   void ScheduleView();
   void CreateView();
@@ -87,23 +88,17 @@ class THIWebBrowser : public THIWin {
   bool Navigate(const std::string& url);
   void Load(const QUrl& url);
   void ShowText(const std::string& text);
-  void LoadingChanged(const QWebEngineLoadingInfo& info);
-  QWebEnginePage* OpenPopup();
   void WatchRenderWidget();
 
   std::string lastLink_;
   QPointer<QWidget> frame_;  // the control; the view fills it
-  QPointer<QWebEngineView> view_;
+  std::unique_ptr<TWebViewEngine> engine_;
   bool viewScheduled_ = false;
   QUrl pendingLoad_;  // asked for before the view existed
   QPointer<QWidget> watched_;
-  THIWebPage* page_ = nullptr;  // owned by the view
   TDocState doc_ = TDocState::None;
-  std::shared_ptr<const std::string> shown_;  // the text the document shows
-  uint64_t shownNumber_ = 0;
   std::string pendingText_;  // a text waiting for the first document
   bool hasPendingText_ = false;
   bool textLoading_ = false;  // the current load began as a data address
-  std::vector<QPointer<QWebEngineView>> popups_;
   std::shared_ptr<bool> alive_;
 };

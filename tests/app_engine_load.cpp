@@ -1,0 +1,95 @@
+// When the web engine's libraries come into the process: the window is drawn
+// before they are loaded and they are loaded right after; a run without a
+// window never loads them. The witness is the process's memory map.
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "app_pages.h"
+
+namespace {
+
+// True when the engine's core library is mapped into process pid.
+bool EngineMapped(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::stringstream text;
+  text << maps.rdbuf();
+  return text.str().find("libQt6WebEngineCore") != std::string::npos;
+}
+
+// Records whether the engine was mapped when the window was first drawn.
+class TFirstPaint : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !painted) {
+      painted = true;
+      engineAtPaint = EngineMapped(::getpid());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+  bool painted = false;
+  bool engineAtPaint = true;
+};
+
+// This test program does not link the engine itself, so the map shows only
+// what the program loaded.
+TEST(EngineLoad, WindowIsDrawnFirstAndTheEngineFollows) {
+  ASSERT_FALSE(EngineMapped(::getpid()));
+  auto schema = MakeSchema("http://127.0.0.1:9/npc/");
+  TFirstPaint paint;
+  schema->MainForm->Control()->installEventFilter(&paint);
+  schema->MainForm->Control()->show();
+  ASSERT_TRUE(RunUntil([&] { return paint.painted; }));
+  EXPECT_FALSE(paint.engineAtPaint);
+  ASSERT_TRUE(RunUntil([&] { return schema->InfoView->View() != nullptr; }));
+  EXPECT_TRUE(EngineMapped(::getpid()));
+  DisableDispatch();
+  schema.reset();
+}
+
+// A batch run, looked at while the server holds its first page and again
+// while it holds its last: the engine is never in its map.
+TEST(EngineLoad, BatchRunNeverLoadsTheEngine) {
+  std::atomic<pid_t> child{0};
+  std::atomic<int> seen{0}, mapped{0};
+  httplib::Server server;
+  server.Get(R"(/npc/(\w+))", [&](const httplib::Request& req, httplib::Response& res) {
+    ++seen;
+    if (child != 0 && EngineMapped(child)) ++mapped;
+    res.set_content(NpcPage(req.matches[1]), "text/html");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::yield();
+
+  QTemporaryDir dir;
+  QFile list(dir.filePath(QStringLiteral("npc.txt")));
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("/101\n/102\n/103\n");
+  list.close();
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("DISPLAY"));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(DM_DROPMINER),
+          {QStringLiteral("--list"), list.fileName(), QStringLiteral("--interval"), QStringLiteral("0"),
+           QStringLiteral("--base-url"), QStringLiteral("http://127.0.0.1:%1/npc/").arg(port)});
+  ASSERT_TRUE(p.waitForStarted());
+  child = static_cast<pid_t>(p.processId());
+  const bool finished = p.waitForFinished(60000);
+  server.stop();
+  serving.join();
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  EXPECT_GE(seen.load(), 3);
+  EXPECT_EQ(mapped.load(), 0);
+}
+
+}  // namespace
