@@ -1,6 +1,7 @@
 #include "hiMainForm_1FEF530.h"
 
 #include <QIcon>
+#include <QTimer>
 
 #include "DropListMenu.h"
 
@@ -322,6 +323,8 @@ void TClassMainForm_1FEF530::CreateComponents() {
   RetryTimer->AutoStop = 1;
   RetryTimer->QueueTicks = 0;
   RetryTimer->Init();
+  // A wait before a retry is never cut short (a coarse timer may fire 5 % early).
+  RetryTimer->PlatformTimer().setTimerType(Qt::PreciseTimer);
   BlockedMessage = Message("", 3);
 }
 
