@@ -346,7 +346,7 @@ TEST_F(RetryWalk, FiveBlockedPagesInARowStopTheWalkWithABox) {
       << answerer.boxes[0].text.toStdString();
   EXPECT_EQ(schema->Walk->State(), THIWalk::TState::Stopped);
   EXPECT_EQ(StartCaption(), kStart);
-  EXPECT_EQ(Progress(), "Перебор остановлен: 8 из 9, строк 4, ошибок 6; сайт не отдаёт страницы NPC (5 подряд)");
+  EXPECT_EQ(Progress(), "Сайт закрыл доступ: 8 из 9, строк 4, ошибок 6");
   RunFor(200);
   EXPECT_EQ(Downloads(), (std::vector<std::string>{"821", "822", "823", "824", "825", "826", "827", "828"}));
 }

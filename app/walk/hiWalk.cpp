@@ -86,13 +86,12 @@ std::string THIWalk::ProgressText() const {
     case TState::Idle: return {};
     case TState::Walking: head = "Перебор: "; break;
     case TState::Stopping:
-    case TState::Stopped: head = "Перебор остановлен: "; break;
+    case TState::Stopped: head = blocked_ ? "Сайт закрыл доступ: " : "Перебор остановлен: "; break;
     case TState::Finished: head = "Перебор окончен: "; break;
   }
   std::string text = head + IntToText(figures_.Done) + " из " + IntToText(figures_.Entries) + ", строк " +
                      IntToText(figures_.Rows) + ", ошибок " + IntToText(figures_.Failed);
   if (waiting_ && state_ == TState::Walking) text += ", " + waitText_;
-  if (blocked_) text += "; сайт не отдаёт страницы NPC (" + IntToText(blockedRow_) + " подряд)";
   return text;
 }
 
