@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, checks the C++ layout, builds, and runs every test: the
-# full build; every test program again under AddressSanitizer and UBSan; the
-# network tests under ThreadSanitizer; then each fuzz target for FUZZ_SECONDS
-# seconds (default 60).
+# full build; the Debian package and the installed program; every test
+# program again under AddressSanitizer and UBSan; the network tests under
+# ThreadSanitizer; then each fuzz target for FUZZ_SECONDS seconds (default 60).
 # Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -14,6 +14,11 @@ scripts/build.sh -DDROPMINER_WERROR=ON
 export QT_QPA_PLATFORM=offscreen
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+# The installed form: the Debian package and its checkers, apt-get install and
+# remove, and `cmake --install` into a temporary prefix; reuses build/.
+echo "== package"
+scripts/package-check.sh
 
 # The sanitizer builds hand their runtime options and suppression files
 # (tests/sanitizers/) to ctest themselves.

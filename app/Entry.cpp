@@ -8,6 +8,8 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
@@ -57,6 +59,13 @@ bool InstallQtTranslation(const QString& folder) {
   QCoreApplication::installTranslator(translator);
   installed = translator;
   return true;
+}
+
+void IdentifyToDesktop() {
+  // The desktop entry is installed under this name; the window manager and the
+  // dock match the running window to it (the menu's icon and name).
+  QGuiApplication::setDesktopFileName(QStringLiteral(DROPMINER_APP_ID));
+  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/ASMA")));
 }
 
 QString QtTranslationsFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
@@ -177,7 +186,7 @@ std::string HelpText() {
          "goes to standard output).\n";
 }
 
-std::string VersionText() { return "Dropminer 2.0\n"; }
+std::string VersionText() { return "Dropminer " DROPMINER_VERSION "\n"; }
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   TCommandLine line;
@@ -328,6 +337,7 @@ int RunDropminer(const std::vector<std::string>& args) {
     case TCommandLine::TAction::Help: std::fputs(HelpText().c_str(), stdout); return 0;
     case TCommandLine::TAction::Version: std::fputs(VersionText().c_str(), stdout); return 0;
     case TCommandLine::TAction::AuthorBox:
+      IdentifyToDesktop();
       InstallQtTranslation(QtTranslationsFolder());
       THIMessage::ShowBox(nullptr, "Сделано в DaRev.", "DaRev Info", THIMessage::MB_OK);
       return 0;
@@ -335,7 +345,10 @@ int RunDropminer(const std::vector<std::string>& args) {
     case TCommandLine::TAction::Batch: break;
   }
   // The window's standard dialogs and buttons in Russian.
-  if (line.Action == TCommandLine::TAction::Window) InstallQtTranslation(QtTranslationsFolder());
+  if (line.Action == TCommandLine::TAction::Window) {
+    IdentifyToDesktop();
+    InstallQtTranslation(QtTranslationsFolder());
+  }
   std::unique_ptr<TDemoServer> demo;
   if (line.Demo) {
     demo = std::make_unique<TDemoServer>();

@@ -47,6 +47,10 @@ void InstallResources();
 // translation found in folder. Without it they stay English; the answer
 // says whether the translation was found. Installed once per process.
 bool InstallQtTranslation(const QString& folder);
+// Names the desktop entry the window belongs to and gives every window of
+// the program its icon, also the author box, which has no main window.
+// Needs the resources (InstallResources).
+void IdentifyToDesktop();
 // The folder Qt's translations are installed in.
 QString QtTranslationsFolder();
 

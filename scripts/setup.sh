@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev clang-format
   openbox xdotool wmctrl x11-utils xclip
   qt6-translations-l10n
+  lintian desktop-file-utils appstream man-db file binutils
 )
 
 missing=()
