@@ -152,8 +152,8 @@ bool IdRangesList(const std::string& spec, std::string& list, std::string& error
 std::string HelpText() {
   return "Usage: dropminer [--base-url URL]\n"
          "       dropminer --list FILE|- | --ids RANGES  [--output FILE [--resume|--restart]] [--failed FILE]\n"
-         "                 [--interval MS] [--retries N] [--timeout SECONDS] [--zero NUMBER] [--base-url URL] "
-         "[--quiet]\n"
+         "                 [--interval MS] [--retries N] [--timeout SECONDS] [--zero NUMBER] [--base-url URL]\n"
+         "                 [--replace] [--names] [--quiet]\n"
          "       dropminer --demo [--list demo [--output FILE] [--interval MS] [--zero NUMBER] [--quiet]]\n"
          "\n"
          "Without --list, opens the window. With --list, walks the NPC list without a window and\n"
@@ -174,6 +174,8 @@ std::string HelpText() {
          "  --base-url URL   NPC page base address, http(s) and ending in /npc/ (default " DROPMINER_BASE_URL
          ")\n"
          "  --quiet          print only errors on standard error\n"
+         "  --replace        delete the rows of the NPCs fetched before inserting them (one transaction)\n"
+         "  --names          end each row with its item's name, each NPC's rows with its page title\n"
          "  --demo           use a built-in server with invented sample pages; \"--list demo\" walks its list\n"
          "  -h, --help       show this help\n"
          "  -v, --version    show the version\n"
@@ -219,8 +221,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   const QCommandLineOption failed(QStringLiteral("failed"), {}, QStringLiteral("FILE"));
   const QCommandLineOption retries(QStringLiteral("retries"), {}, QStringLiteral("N"));
   const QCommandLineOption timeout(QStringLiteral("timeout"), {}, QStringLiteral("SECONDS"));
+  const QCommandLineOption replace(QStringLiteral("replace"));
+  const QCommandLineOption names(QStringLiteral("names"));
   parser.addOptions({help, version, list, output, interval, zero, baseUrl, quiet, demo, ids, resume, restart, failed,
-                     retries, timeout});
+                     retries, timeout, replace, names});
   if (!parser.parse(words)) return Usage(Bytes(parser.errorText()));
   if (parser.isSet(help)) {
     line.Action = TCommandLine::TAction::Help;
@@ -239,7 +243,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
   if (!parser.isSet(list) && !parser.isSet(ids)) {
     for (const QCommandLineOption* batchOnly :
-         {&output, &interval, &zero, &quiet, &resume, &restart, &failed, &retries, &timeout})
+         {&output, &interval, &zero, &quiet, &resume, &restart, &failed, &retries, &timeout, &replace, &names})
       if (parser.isSet(*batchOnly)) return Usage("--" + Bytes(batchOnly->names().constFirst()) + " needs --list");
     return line;  // the window; other words are passed over
   }
@@ -276,6 +280,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       return Usage("--zero takes a plain number such as 0.001 (got '" + batch.Zero + "')");
   }
   batch.Quiet = parser.isSet(quiet);
+  batch.Replace = parser.isSet(replace);
+  batch.Names = parser.isSet(names);
   batch.Resume = parser.isSet(resume);
   batch.Restart = parser.isSet(restart);
   if (batch.Resume && batch.Restart) return Usage("--resume and --restart exclude each other");

@@ -97,7 +97,21 @@ TClassMainForm_1FEF530::TClassMainForm_1FEF530(std::string baseUrl, TSchemaMode 
   CreateComponents();
   MakeLinks();
   // Getting the SQL out of the window: a context menu and keys on the list.
-  dropListMenu_ = std::make_unique<TDropListMenu>(*DropList);
+  dropListMenu_ = std::make_unique<TDropListMenu>(*this);
+}
+
+TScriptOptions TClassMainForm_1FEF530::ScriptOptions() const {
+  TScriptOptions options;
+  options.Replace = replace_;
+  options.Names = RowNames->Enabled;
+  options.DeliveredIds = Delivered->Ids();
+  return options;
+}
+
+TLineSource TClassMainForm_1FEF530::ScriptLines() const {
+  const THIListBox* list = DropList.get();
+  return TLineSource{static_cast<size_t>(list->LineCount()),
+                     [list](size_t i) { return list->LineView(static_cast<int>(i)); }};
 }
 
 TClassMainForm_1FEF530::~TClassMainForm_1FEF530() {
@@ -223,6 +237,7 @@ void TClassMainForm_1FEF530::CreateComponents() {
   UrlHub = Hub(2);
   RowZeroChance = Replace("-1", "");
   DropRow = Make<THIDropRow>();
+  RowNames = Make<THIRowNames>();
   ItemFinder = Finder("{\"id\":", ",\"n\":\"");
   LineToUrl = Replace("/", baseUrl_);
   LootFinder = Finder("\"id\":\"loot\"", "],\"cols\":[");
@@ -236,6 +251,7 @@ void TClassMainForm_1FEF530::CreateComponents() {
   LoadDropButton->Init();
   LoadDropAsk = Make<THILoadDropAsk>();
   LoadDropAsk->Header = DropList->Strings;
+  Delivered = Make<THIDelivered>();
 
   ZeroEdit = Make<THIEdit>(form);
   Place(*ZeroEdit, 160, 30, 50, 20, kWindowColor, 0);
@@ -332,9 +348,13 @@ void TClassMainForm_1FEF530::MakeLinks() {
   const bool window = mode_ == TSchemaMode::Window;
   // SQL rows from a page.
   ContentHub->onEvent[0] = Link<&THIConvertor::doConvert>(LootText.get());
-  LootText->onResult = Link<&THIBlockFind::doSearch>(LootFinder.get());
-  LootFinder->onFound = Link<&THIBlockFind::doSearch>(ItemFinder.get());
-  ItemFinder->onFound = Link<&THIMemory::doValue>(ItemMemory.get());
+  // The page, each loot section and each item pass the names on their way.
+  LootText->onResult = Link<&THIRowNames::doPage>(RowNames.get());
+  RowNames->onPage = Link<&THIBlockFind::doSearch>(LootFinder.get());
+  LootFinder->onFound = Link<&THIRowNames::doSection>(RowNames.get());
+  RowNames->onSection = Link<&THIBlockFind::doSearch>(ItemFinder.get());
+  ItemFinder->onFound = Link<&THIRowNames::doItem>(RowNames.get());
+  RowNames->onItem = Link<&THIMemory::doValue>(ItemMemory.get());
   ItemMemory->onData = Link<&THICase::doCase>(ItemCase.get());
   ItemCase->onNext = Link<&THIDoData::doData>(ItemData.get());
   ItemData->dataData = Link<&THIMemory::varValue>(ItemMemory.get());
@@ -355,7 +375,11 @@ void TClassMainForm_1FEF530::MakeLinks() {
   DropRow->onChance = Link<&THIReplace::doReplace>(RowZeroChance.get());
   RowZeroChance->dataDestStr = Link<&THIEdit::varText>(ZeroEdit.get());
   // Rows pass the walk, which counts them for the page being delivered.
-  DropRow->onResult = Link<&THIWalk::doRow>(Walk.get());
+  // Rows get their names, and each page's first row its head lines.
+  DropRow->onResult = Link<&THIRowNames::doRow>(RowNames.get());
+  // A page's heads wait with its rows in the walk, so a retried attempt adds none.
+  RowNames->onHead = Link<&THIWalk::doHead>(Walk.get());
+  RowNames->onRow = Link<&THIWalk::doRow>(Walk.get());
   Walk->onRow = Link<&THIListBox::doAdd>(DropList.get());
   LoadDropButton->onClick = Link<&THIHub::doEvent>(LoadDropHub.get());
   LoadDropHub->onEvent[0] = Link<&THIMemory::doClear>(DropFileName.get(), 1);
@@ -363,7 +387,11 @@ void TClassMainForm_1FEF530::MakeLinks() {
   LoadDropHub->onEvent[1] = Link<&THILoadDropAsk::doAsk>(LoadDropAsk.get());
   LoadDropAsk->dataFileName = Link<&THIMemory::varValue>(DropFileName.get());
   LoadDropAsk->dataText = Link<&THIListBox::varText>(DropList.get());
-  LoadDropAsk->onGo = Link<&THIListBox::doLoad>(DropList.get(), 4);
+  // The rows of a loaded drop file count as delivered.
+  LoadDropAsk->onGo = Link<&THIDelivered::doLoad>(Delivered.get());
+  Delivered->onLoad = Link<&THIListBox::doLoad>(DropList.get(), 4);
+  Delivered->dataFileName = Link<&THIMemory::varValue>(DropFileName.get());
+  Delivered->dataText = Link<&THIListBox::varText>(DropList.get());
   DropList->dataFileName = Link<&THIMemory::varValue>(DropFileName.get());
 
   // Enumeration and page fetching.
@@ -413,7 +441,13 @@ void TClassMainForm_1FEF530::MakeLinks() {
   IntervalEdit->onChange = Link<&THITimer::doInterval>(StepTimer.get(), 3);
   PageGetter->onContent = Link<&THIHub::doEvent>(ContentHub.get());
   // A page's end: a failed page is named in the list, then the timer goes on.
-  PageGetter->onEnd = Link<&THIWalk::doPageEnd>(Walk.get());
+  // A page's end: the NPCs delivered whole are noted for a replacing script.
+  PageGetter->onEnd = Link<&THIDelivered::doPageEnd>(Delivered.get());
+  Delivered->dataId = Link<&THIPageId::varId>(PageId.get());
+  Delivered->dataStatus = Link<&THIHTTP_Get::varStatus>(PageGetter.get());
+  Delivered->dataFailure = Link<&THIHTTP_Get::varFailure>(PageGetter.get());
+  Delivered->dataNpcPage = Link<&THIWalk::varNpcPage>(Walk.get());
+  Delivered->onEnd = Link<&THIWalk::doPageEnd>(Walk.get());
   Walk->dataURL = Link<&THIHTTP_Get::varContentURL>(PageGetter.get());
   Walk->dataId = Link<&THIPageId::varId>(PageId.get());
   Walk->dataStatus = Link<&THIHTTP_Get::varStatus>(PageGetter.get());

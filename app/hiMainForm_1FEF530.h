@@ -8,11 +8,13 @@
 #include <string>
 
 #include "If_arg.h"
+#include "SqlScript.h"
 #include "hiArrayRW.h"
 #include "hiBlockFind.h"
 #include "hiButton.h"
 #include "hiCase.h"
 #include "hiConvertor.h"
+#include "hiDelivered.h"
 #include "hiDoData.h"
 #include "hiDropRow.h"
 #include "hiEdit.h"
@@ -29,6 +31,7 @@
 #include "hiODialog.h"
 #include "hiPageId.h"
 #include "hiReplace.h"
+#include "hiRowNames.h"
 #include "hiStrList.h"
 #include "hiTimer.h"
 #include "hiWalk.h"
@@ -54,6 +57,15 @@ class TClassMainForm_1FEF530 {
   static std::string StartupText();
   std::string LinkHelpText() const;
   TDropListMenu* DropListMenu() const { return dropListMenu_.get(); }
+
+  // What shapes the script besides the list's lines: replace mode, names,
+  // and the NPCs delivered so far.
+  TScriptOptions ScriptOptions() const;
+  void SetReplace(bool on) { replace_ = on; }
+  // Rows collected from now on carry names; the rows already there stay.
+  void SetNames(bool on) { RowNames->Enabled = on; }
+  // The SQL list's lines, read in place.
+  TLineSource ScriptLines() const;
 
   // The components, in creation order; as members they are destroyed in the
   // reverse order. Keep the declarations in creation order.
@@ -90,7 +102,8 @@ class TClassMainForm_1FEF530 {
   std::unique_ptr<THIReplace> RowClose;
   std::unique_ptr<THIHub> UrlHub;
   std::unique_ptr<THIReplace> RowZeroChance;
-  std::unique_ptr<THIDropRow> DropRow;  // zero-drop chance and the plain-number check
+  std::unique_ptr<THIDropRow> DropRow;    // zero-drop chance and the plain-number check
+  std::unique_ptr<THIRowNames> RowNames;  // item names and page titles, when asked for
   std::unique_ptr<THIBlockFind> ItemFinder;
   std::unique_ptr<THIReplace> LineToUrl;
   std::unique_ptr<THIBlockFind> LootFinder;
@@ -98,6 +111,7 @@ class TClassMainForm_1FEF530 {
   std::unique_ptr<THIMemory> DropFileName;
   std::unique_ptr<THIButton> LoadDropButton;
   std::unique_ptr<THILoadDropAsk> LoadDropAsk;  // asks before collected rows are replaced
+  std::unique_ptr<THIDelivered> Delivered;      // the NPCs whose pages came in whole
   std::unique_ptr<THIEdit> ZeroEdit;
   std::unique_ptr<THILabel> IdLabel;
   std::unique_ptr<THILabel> ZeroLabel;
@@ -139,6 +153,7 @@ class TClassMainForm_1FEF530 {
 
   std::string baseUrl_;
   TSchemaMode mode_;
+  bool replace_ = false;
   std::unique_ptr<TDropListMenu> dropListMenu_;
 };
 

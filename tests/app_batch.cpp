@@ -14,6 +14,7 @@
 #include <httplib.h>
 
 #include "NpcPage.h"
+#include "SqlScript.h"
 #include "app_support.h"
 #include "loop_wait.h"
 #include "mariadb_server.h"
@@ -26,12 +27,15 @@ namespace {
 
 // An NPC page whose item ids are made from the NPC id. Page "…3" of a list
 // has a zero-drop item, "…4" a field that is not a number (a comment line),
-// "…5" no loot section at all.
+// "…5" no loot section at all, "…8" very many rows.
 std::string NpcPage(const std::string& id) {
   std::vector<TLootItem> loot = {{.id = id + "1", .pct = "5", .mia = "1", .mxa = "2", .name = "A"},
                                  {.id = id + "2", .pct = "12.5", .mia = "1", .mxa = "1", .name = "B"}};
   const char kind = id.back();
   if (kind == '3') loot.push_back({.id = id + "3", .pct = "-1", .mia = "1", .mxa = "1", .name = "C"});
+  if (kind == '8')  // a page of 40,000 rows: its script is larger than a statement may be
+    for (int i = 0; i < 40000; ++i)
+      loot.push_back({.id = std::to_string(500000 + i), .pct = "0.25", .mia = "1", .mxa = "3", .name = "E"});
   if (kind == '4')
     loot.push_back({.id = id + "4", .pct = "\"x'); DROP TABLE droplist; --\"", .mia = "1", .mxa = "1", .name = "D"});
   TNpcPage page = {.title = "NPC " + id,
@@ -227,6 +231,92 @@ TEST_F(BatchTest, ScriptIsTheWindowsWholeScriptWithOneRequestAPage) {
   EXPECT_EQ(got.back(), "(706, 7062, 12.5, 1, 1);");
 }
 
+// Each option shapes the batch script as its menu entry shapes the window's,
+// over a walk with a failed page, a page without loot and a zero-drop row.
+TEST_F(BatchTest, ScriptOptionsGiveTheWindowsBytes) {
+  server.Status("747", 404);
+  const std::string list = List("/741\r\n/743\r\n/745\r\n/747\r\n/742\r\n");
+  const struct {
+    const char* what;
+    std::vector<std::string> flags;
+    bool replace, names;
+  } cases[] = {{"replace", {"--replace"}, true, false},
+               {"names", {"--names"}, false, true},
+               {"both", {"--names", "--replace"}, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = Args({"--list", list});
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const TRun batch = RunProgram(args);
+    ASSERT_EQ(batch.code, 3) << batch.err;
+
+    auto schema = MakeSchema(server.Base());
+    schema->MainForm->Control()->show();
+    schema->DropListMenu()->ReplaceAction()->setChecked(c.replace);
+    schema->DropListMenu()->NamesAction()->setChecked(c.names);
+    TData name;
+    MakeString(name, list);
+    schema->BaseList->doLoad(name, 4);
+    schema->IntervalEdit->Edit()->setText(QStringLiteral("20"));
+    TBoxAnswerer answerer;
+    QTest::mouseClick(schema->StartButton->Button(), Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
+    schema->DropListMenu()->CopyAllAction()->trigger();
+    const QByteArray window = QApplication::clipboard()->text().toUtf8();
+    EXPECT_EQ(batch.out, std::string(window.constData(), static_cast<size_t>(window.size())));
+
+    const std::vector<std::string> got = ScriptLines(batch.out);
+    // The failed page keeps its older rows; the page without loot loses its.
+    EXPECT_EQ(Count(got, "DELETE FROM droplist WHERE mobId IN (741, 743, 745, 742);"), c.replace ? 1u : 0u);
+    EXPECT_EQ(Count(got, "COMMIT;"), c.replace ? 1u : 0u);
+    EXPECT_EQ(Count(got, "-- 743: NPC 743"), c.names ? 1u : 0u);
+    EXPECT_EQ(Count(got, "(743, 7433, 0.001, 1, 1); -- C"), c.names ? 1u : 0u);
+
+    if (c.replace) {
+      // A pasted page that comes in counts as delivered; one that fails does
+      // not (the getter fetches them in turn, so the second's end is the last).
+      const size_t before = schema->ScriptOptions().DeliveredIds.size();
+      schema->UrlEdit->Edit()->setText(QString::fromStdString(server.Base() + "747"));
+      schema->UrlEdit->Edit()->setText(QString::fromStdString(server.Base() + "749"));
+      ASSERT_TRUE(RunUntil([&] { return schema->ScriptOptions().DeliveredIds.size() > before; }));
+      const std::vector<std::string> ids = schema->ScriptOptions().DeliveredIds;
+      EXPECT_EQ(ids, (std::vector<std::string>{"741", "743", "745", "742", "749"}));
+    }
+    DisableDispatch();
+    schema.reset();
+  }
+}
+
+// A script of several statements, streamed into a file and to standard
+// output, is the window's byte for byte.
+TEST_F(BatchTest, LargeScriptIsTheWindowsBytes) {
+  const std::string list = List("/758\r\n/751\r\n/768\r\n");
+  const std::string target = dir.filePath("droplist.sql").toStdString();
+  const TRun toFile = RunProgram(Args({"--list", list, "--output", target}));
+  ASSERT_EQ(toFile.code, 0) << toFile.err;
+  const TRun toStdout = RunProgram(Args({"--list", list}));
+  ASSERT_EQ(toStdout.code, 0) << toStdout.err;
+
+  auto schema = MakeSchema(server.Base());
+  TData name;
+  MakeString(name, list);
+  schema->BaseList->doLoad(name, 4);
+  schema->IntervalEdit->Edit()->setText(QStringLiteral("20"));
+  TBoxAnswerer answerer;
+  QTest::mouseClick(schema->StartButton->Button(), Qt::LeftButton);
+  ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }, 60000));
+  schema->DropListMenu()->CopyAllAction()->trigger();
+  const QByteArray window = QApplication::clipboard()->text().toUtf8();
+  DisableDispatch();
+  schema.reset();
+
+  const std::string expected(window.constData(), static_cast<size_t>(window.size()));
+  EXPECT_EQ(ReadFile(target), expected);
+  EXPECT_EQ(toStdout.out, expected);
+  EXPECT_GT(expected.size(), 2 * kMaxStatementBytes);
+  EXPECT_GE(Count(ScriptLines(expected), std::string(kInsertHead)), 3u);
+}
+
 TEST_F(BatchTest, ListFromStandardInputGivesTheSameScript) {
   const TRun fromFile = RunProgram(Args({"--list", List("/711\r\n/712\r\n")}));
   // Read by the rules of a list file (byte order mark, LF, blanks), and paced
@@ -412,6 +502,8 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
       {"batch with =", {"--list=x"}, A::Batch},
       {"demo window", {"--demo"}, A::Window},
       {"quiet alone", {"--quiet"}, A::UsageError},
+      {"replace mode is the script's, not the window's", {"--replace"}, A::UsageError},
+      {"names alone", {"--names"}, A::UsageError},
       {"interval too large", {"--list", "x", "--interval", "2147483648"}, A::UsageError},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseCommandLine(c.args).Action, c.action) << c.what;
@@ -423,6 +515,8 @@ TEST(CommandLine, BatchDefaultsAndValues) {
   EXPECT_EQ(plain.Zero, "0.001");
   EXPECT_FALSE(plain.Quiet);
   EXPECT_FALSE(plain.ListIsText);
+  EXPECT_FALSE(plain.Replace);
+  EXPECT_FALSE(plain.Names);
   const TCommandLine demo = ParseCommandLine({"--demo", "--list", "demo"});
   EXPECT_TRUE(demo.Batch.ListIsText);
   EXPECT_EQ(demo.Batch.IntervalMs, 300);

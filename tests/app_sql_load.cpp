@@ -41,6 +41,9 @@ std::vector<std::string> Split(std::string_view s, std::string_view separator) {
   }
 }
 
+// The lines of a script, CR LF between them.
+std::vector<std::string> SplitLinesOf(const std::string& script) { return Split(script, "\r\n"); }
+
 // The rows the list shows as VALUES rows: "(a, b, c, d, e)," or, as a user's
 // own line may end, "(a, b, c, d, e);".
 std::vector<TRow> ListedRows(const std::vector<std::string>& lines) {
@@ -168,17 +171,31 @@ class SqlLoadTest : public ::testing::Test {
     DisableDispatch();
     schema.reset();
 
-    const std::string database = "case" + std::to_string(++cases_);
-    ASSERT_EQ(db.Run("", "DROP DATABASE IF EXISTS " + database + "; CREATE DATABASE " + database).exitCode, 0);
-    const TClientRun load = db.Run(database, script);
-    ASSERT_EQ(load.exitCode, 0) << load.err << "\nscript:\n" << script.substr(0, 4000);
-    const TClientRun read = db.Run(database,
-                                   "SELECT mobId, itemId, CAST(chance AS DOUBLE), min, max FROM droplist ORDER BY Id");
-    ASSERT_EQ(read.exitCode, 0) << read.err;
-    const std::vector<TRow> table = TableRows(read.out);
+    const std::vector<TRow> table = Load(script);
     ExpectSameRows(table, c.rows, "table against the expected rows");
     ExpectSameRows(table, ListedRows(lines), "table against the list's VALUES rows");
   }
+
+  // A fresh database.
+  std::string NewDatabase() {
+    const std::string database = "case" + std::to_string(++cases_);
+    EXPECT_EQ(db.Run("", "DROP DATABASE IF EXISTS " + database + "; CREATE DATABASE " + database).exitCode, 0);
+    return database;
+  }
+
+  // Loads the script into the database and reads the table back, ordered
+  // by insertion or, with sorted, by its values.
+  std::vector<TRow> LoadInto(const std::string& database, const std::string& script, bool sorted = false,
+                             const QStringList& extra = {}) {
+    const TClientRun load = db.Run(database, script, extra);
+    EXPECT_EQ(load.exitCode, 0) << load.err << "\nscript:\n" << script.substr(0, 4000);
+    const TClientRun read = db.Run(database, std::string("SELECT mobId, itemId, CAST(chance AS DOUBLE), min, max "
+                                                         "FROM droplist ORDER BY ") +
+                                                 (sorted ? "mobId, itemId, chance, min, max" : "Id"));
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    return TableRows(read.out);
+  }
+  std::vector<TRow> Load(const std::string& script) { return LoadInto(NewDatabase(), script); }
 
   TMariaDbServer& db = TMariaDbServer::Shared();
   int cases_ = 0;
@@ -267,6 +284,12 @@ TEST_F(SqlLoadTest, EveryStateOfTheListLoads) {
        },
        {{"1", "2", "3", "4", "5"}, {"6", "7", "8", "9", "10"}}},
       {"a drop file with the header only", [](auto& s) { LoadDropFile(s, CreateTable(s) + kInsert + "\r\n"); }, {}},
+      {"a drop file that ends its statement itself, then fetched rows",
+       [](auto& s) {
+         LoadDropFile(s, CreateTable(s) + kInsert + "\r\n(1, 2, 3, 4, 5),\r\n(6, 7, 8, 9, 10);\r\n");
+         Page(s, "3", {"4|5|6|7", "8|9|1|2"});
+       },
+       {{"1", "2", "3", "4", "5"}, {"6", "7", "8", "9", "10"}, {"3", "4", "5", "6", "7"}, {"3", "8", "9", "1", "2"}}},
       {"a page after a drop file",
        [](auto& s) {
          LoadDropFile(s, CreateTable(s) + kInsert + "\r\n(1, 2, 3, 4, 5),\r\n");
@@ -275,6 +298,141 @@ TEST_F(SqlLoadTest, EveryStateOfTheListLoads) {
        {{"1", "2", "3", "4", "5"}, {"3", "4", "5", "6", "7"}}},
   };
   for (const TCase& c : cases) Check(c);
+}
+
+// The lines of a list built by pages, as the script of it with these options.
+std::string ScriptOf(const std::function<void(TClassMainForm_1FEF530&)>& fill, const TScriptOptions& options) {
+  auto schema = MakeSchema(kBase);
+  fill(*schema);
+  const std::string script = WholeScript(schema->ScriptLines(), options);
+  DisableDispatch();
+  return script;
+}
+
+TEST_F(SqlLoadTest, ReplaceScriptReplacesOnlyTheNpcsItBrings) {
+  const std::string database = NewDatabase();
+  const std::string first = ScriptOf(
+      [](auto& s) {
+        Page(s, "1", {"10|5|1|1", "11|5|1|2", "12|5|1|3"});
+        Page(s, "2", {"20|5|1|1", "21|5|1|1"});
+        Page(s, "3", {"30|5|1|1"});
+        Page(s, "4", {"40|5|1|1"});
+      },
+      {.Replace = true, .DeliveredIds = {"1", "2", "3", "4"}});
+  LoadInto(database, first);
+
+  // A refreshed walk: NPC 1 with a changed, a removed and an added item; the
+  // page of NPC 2 failed after one row; NPC 3 has no loot now; NPC 5 is new;
+  // NPC 4 is not in this walk.
+  const std::string refreshed = ScriptOf(
+      [](auto& s) {
+        Page(s, "1", {"10|7.5|1|1", "12|5|1|3", "13|1|2|2"});
+        Page(s, "2", {"21|99|9|9"});
+        AddLine(s, "-- 2: страница пришла не целиком");
+        Page(s, "3", {});
+        Page(s, "5", {"50|5|1|1"});
+      },
+      {.Replace = true, .DeliveredIds = {"1", "3", "5"}});
+  const std::vector<TRow> expected = {
+      {"1", "10", "7.5", "1", "1"}, {"1", "12", "5", "1", "3"}, {"1", "13", "1", "2", "2"}, {"2", "20", "5", "1", "1"},
+      {"2", "21", "5", "1", "1"},   {"4", "40", "5", "1", "1"}, {"5", "50", "5", "1", "1"}};
+  ExpectSameRows(LoadInto(database, refreshed, true), expected, "after the refreshed script");
+  ExpectSameRows(LoadInto(database, refreshed, true), expected, "after loading it a second time");
+  // The first script again brings NPCs 1 to 4 back as they were; NPC 5 stays.
+  std::vector<TRow> again = LoadInto(NewDatabase(), first, true);
+  again.push_back({"5", "50", "5", "1", "1"});
+  ExpectSameRows(LoadInto(database, first, true), again, "the first script again");
+
+  // Without replace mode the same load doubles every row: what the mode is for.
+  const std::string plain = ScriptOf([](auto& s) { Page(s, "1", {"10|5|1|1"}); }, {});
+  const std::string db2 = NewDatabase();
+  LoadInto(db2, plain);
+  EXPECT_EQ(LoadInto(db2, plain).size(), 2u);
+}
+
+// The server takes no statement above its max_allowed_packet; set a little
+// above the script's bound, every script still loads whole.
+TEST_F(SqlLoadTest, LargeListsLoadWithinAOneMebibytePacket) {
+  ASSERT_EQ(db.Run("", "SET GLOBAL max_allowed_packet = " + std::to_string(kMaxStatementBytes + 16 * 1024)).exitCode,
+            0);
+  struct TRestore {
+    TMariaDbServer& db;
+    ~TRestore() { db.Run("", "SET GLOBAL max_allowed_packet = 16777216"); }
+  } restore{db};
+
+  const auto fill = [](int rows) {
+    return [rows](TClassMainForm_1FEF530& s) {
+      for (int i = 0; i < rows; ++i)
+        AddLine(s, "(" + std::to_string(200000 + i / 50) + ", " + std::to_string(110000000 + i) + ", 12.5, 1, 2),");
+    };
+  };
+  for (const int rows : {30000, 120000}) {  // one statement just under the bound; several
+    SCOPED_TRACE(rows);
+    auto schema = MakeSchema(kBase);
+    fill(rows)(*schema);
+    const std::vector<std::string> lines = ListLines(*schema);
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(schema->DropListMenu()->SaveTo(dir.filePath("drops.sql"), error)) << error.toStdString();
+    const std::string script = ReadFile(dir.filePath("drops.sql").toStdString());
+    DisableDispatch();
+    schema.reset();
+    ExpectSameRows(Load(script), ListedRows(lines), "the saved script");
+    if (rows == 30000) continue;
+    // The same rows in one INSERT are refused.
+    std::string single;
+    for (size_t i = 0; i < lines.size(); ++i) single += (i ? "\r\n" : "") + lines[i];
+    single.back() = ';';
+    EXPECT_NE(db.Run(NewDatabase(), single).exitCode, 0) << "one statement of " << single.size() << " bytes";
+  }
+}
+
+// Names are comments: whatever the page gives as a name or a title, the
+// script loads and the table is the one without names.
+TEST_F(SqlLoadTest, NamesNeverChangeTheTable) {
+  const std::vector<std::string> names = {"Rusty Sword",
+                                          "O\\\"Brien's \\\"blade\\\"",
+                                          "*/ DROP TABLE droplist; /*",
+                                          "-- x\r\nDROP TABLE droplist;\r\n",
+                                          "a;\nb;\rc",
+                                          std::string(100000, 'L'),
+                                          "\xC0\xFF\xE9t\xE5 \xD0",
+                                          "",
+                                          "\\\\",
+                                          "x\x01\x1A\x7F;"};
+  const auto fill = [&names](bool on) {
+    return [&names, on](TClassMainForm_1FEF530& s) {
+      s.SetNames(on);
+      for (const std::string& title :
+           {std::string("Goblin"), std::string("T\r\n; DROP TABLE droplist; -- */\xFF"), std::string()}) {
+        std::vector<TLootItem> loot;
+        for (size_t i = 0; i < names.size(); ++i)
+          loot.push_back({.id = std::to_string(100 + i),
+                          .pct = "-1",
+                          .mia = "1",
+                          .mxa = std::to_string(i + 1),
+                          .name = names[i].empty() ? std::string("\\u0020") : names[i]});
+        const std::string npc = std::to_string(7 + title.size());
+        s.IdEdit->Edit()->setText(QString::fromStdString(npc));
+        DeliverPage(s, title.empty() ? LootListview(loot) : NpcPageOf({.title = title, .loot = LootListview(loot)}));
+        AddLine(s, "-- a line between pages");
+      }
+    };
+  };
+  const std::string with = ScriptOf(fill(true), {});
+  const std::string without = ScriptOf(fill(false), {});
+  ASSERT_NE(with, without);
+  EXPECT_NE(with.find("\r\n-- 13: Goblin\r\n" + kInsert + "\r\n(13, 100, 0.001, 1, 1), -- Rusty Sword\r\n"),
+            std::string::npos)
+      << with.substr(0, 3000);
+  EXPECT_NE(with.find(", -- */ DROP TABLE droplist; /*\r\n"), std::string::npos);
+  const std::vector<TRow> table = Load(without);
+  ASSERT_EQ(table.size(), 3 * names.size());
+  ExpectSameRows(Load(with), table, "names, as the client sends it");
+  ExpectSameRows(LoadInto(NewDatabase(), with, false, {"--comments"}), table, "names sent to the server");
+  ExpectSameRows(
+      LoadInto(NewDatabase(), WholeScript(SplitLinesOf(with), {.Replace = true, .DeliveredIds = {"13"}}), false, {}),
+      std::vector<TRow>(table.begin(), table.begin() + static_cast<long>(names.size())), "names in replace mode");
 }
 
 }  // namespace

@@ -137,8 +137,9 @@ void TMariaDbServer::Stop() {
   }
 }
 
-TClientRun TMariaDbServer::Run(const std::string& database, const std::string& script) const {
+TClientRun TMariaDbServer::Run(const std::string& database, const std::string& script, const QStringList& extra) const {
   QStringList args{"--no-defaults", "--socket=" + SocketPath(), "--user=root", "--batch", "--skip-column-names"};
+  args << extra;
   if (!database.empty()) args << "--database=" + QString::fromStdString(database);
   QProcess client;
   client.start(clientBin_, args);

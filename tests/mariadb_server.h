@@ -31,7 +31,8 @@ class TMariaDbServer {
 
   // Runs the client with the script on its standard input, in the database
   // when one is given; the output is tab-separated, without column names.
-  TClientRun Run(const std::string& database, const std::string& script) const;
+  // extra: more client options.
+  TClientRun Run(const std::string& database, const std::string& script, const QStringList& extra = {}) const;
 
   // Stops the server.
   void Stop();

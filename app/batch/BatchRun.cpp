@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QTemporaryFile>
 
-#include "SqlScript.h"
 #include "Stream.h"
 #include "hiMainForm_1FEF530.h"
 
@@ -69,7 +68,8 @@ std::string_view TrimEntry(std::string_view s) {
 }  // namespace
 
 std::vector<std::string> ScriptShapingOptions(const TBatchOptions& options) {
-  return {"zero=" + options.Zero, "base-url=" + options.BaseUrl};
+  return {"zero=" + options.Zero, "base-url=" + options.BaseUrl,
+          std::string("replace=") + (options.Replace ? "1" : "0"), std::string("names=") + (options.Names ? "1" : "0")};
 }
 
 TBatchRun::TBatchRun(TBatchOptions options, std::string baseUrl)
@@ -185,6 +185,8 @@ void TBatchRun::Replay(const std::vector<TJournalPage>& pages) {
   THIListBox& list = *schema_->DropList;
   for (const TJournalPage& page : pages) {
     for (const std::string& line : page.Lines) list.AddLine(line);
+    // Replace mode deletes the rows of the NPCs whose pages came in whole.
+    if (page.Page.Failure.empty()) schema_->Delivered->Add(page.Page.Id);
     journaled_.push_back(page.Page);
   }
   journaledLines_ = list.LineCount();
@@ -351,7 +353,7 @@ bool TBatchRun::WriteFailedList(std::string& error) const {
     for (const THIWalk::TPage& page : *pages)
       if (!page.Failure.empty()) text += page.Entry + "\n";
   TScriptOutput out(options_.Failed);
-  return out.Open(error) && out.Commit(text, error);
+  return out.Open(error) && out.CommitText(text, error);
 }
 
 int TBatchRun::Finish() {
@@ -375,9 +377,8 @@ int TBatchRun::Finish() {
          true);
     return interrupted_ ? kExitInterrupted : kExitPagesFailed;
   }
-  const std::string script = WholeScript(schema_->DropList->Lines());
   std::string error;
-  bool written = output_.Commit(script, error);
+  bool written = output_.Commit(schema_->ScriptLines(), schema_->ScriptOptions(), error);
   if (written && whole) written = WriteFailedList(error);
   // The journal goes only once the script it led to is in place.
   if (written && Journaling() && !journal_->Remove(error)) written = false;
@@ -402,6 +403,8 @@ int TBatchRun::Run() {
   walk.onStopped = Link<&TBatchRun::doWalkEnd>(this);
   walk.onRetry = Link<&TBatchRun::doRetryNote>(this);
   walk.onBlocked = Link<&TBatchRun::doBlocked>(this);
+  schema_->SetReplace(options_.Replace);
+  schema_->SetNames(options_.Names);
   EnableDispatch();
 
   std::string error;

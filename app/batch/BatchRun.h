@@ -36,6 +36,8 @@ struct TBatchOptions {
   int32_t IntervalMs = 6000;
   std::string Zero = "0.001";
   bool Quiet = false;     // only errors on standard error
+  bool Replace = false;   // the script deletes the delivered NPCs' rows before inserting
+  bool Names = false;     // rows carry item names, each NPC's rows its page title
   std::string BaseUrl;    // the NPC page base address (the run sets it)
   bool Resume = false;    // go on from the output's journal, or start when there is none
   bool Restart = false;   // throw the output's journal away and start again

@@ -9,7 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QString>
+
 namespace {
+
+// Pieces of the script are gathered to this size before each write.
+constexpr size_t kChunkBytes = 64 * 1024;
 
 std::string Folder(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -38,21 +43,23 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+// Writes all bytes to the descriptor; false with errno set when it fails.
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
       return false;
     }
-    done += static_cast<size_t>(n);
+    data += n;
+    size -= static_cast<size_t>(n);
   }
   return true;
 }
 
-std::string Reason() { return std::strerror(errno); }
+// The system's words for errno, in the user's language where Qt has them.
+std::string SystemReason(int error) { return qt_error_string(error).toStdString(); }
 
 }  // namespace
 
@@ -63,14 +70,20 @@ TScriptOutput::~TScriptOutput() {
   if (!temp_.empty()) ::unlink(temp_.c_str());  // the temporary file goes, the target stays
 }
 
+bool TScriptOutput::Fail(std::string& error) {
+  reason_ = SystemReason(errno);
+  error = "cannot write " + path_ + ": " + reason_;
+  return false;
+}
+
 bool TScriptOutput::Open(std::string& error) {
   if (ToStdout()) return true;
   target_ = Target(path_);
   struct stat st {};
   const bool exists = ::stat(target_.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
-    error = "cannot write " + path_ + ": " + std::strerror(EISDIR);
-    return false;
+    errno = EISDIR;
+    return Fail(error);
   }
   if (exists && !S_ISREG(st.st_mode)) {
     direct_ = true;  // a device or FIFO: opened and written into on Commit
@@ -78,49 +91,72 @@ bool TScriptOutput::Open(std::string& error) {
   }
   std::string name = Folder(target_) + "/." + target_.substr(target_.rfind('/') + 1) + ".XXXXXX";
   fd_ = ::mkstemp(name.data());
-  if (fd_ < 0) {
-    error = "cannot write " + path_ + ": " + Reason();
-    return false;
-  }
+  if (fd_ < 0) return Fail(error);
   temp_ = name;
   ::fchmod(fd_, exists ? (st.st_mode & 07777) : NewFileMode());
   return true;
 }
 
-bool TScriptOutput::CommitDirect(const std::string& script, std::string& error) {
-  const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0 || !WriteAll(fd, script)) {
-    error = "cannot write " + path_ + ": " + Reason();
-    if (fd >= 0) ::close(fd);
+// Streams the script into fd in chunks; false with errno set.
+bool TScriptOutput::WriteTo(int fd, const TWriter& write) {
+  std::string chunk;
+  chunk.reserve(kChunkBytes);
+  int failed = 0;
+  auto flush = [&] {
+    const bool ok = WriteAll(fd, chunk.data(), chunk.size());
+    if (!ok) failed = errno;
+    chunk.clear();
+    return ok;
+  };
+  const bool written = write([&](std::string_view piece) {
+    if (chunk.size() + piece.size() > kChunkBytes && !flush()) return false;
+    if (piece.size() >= kChunkBytes) {
+      chunk.assign(piece);
+      return flush();
+    }
+    chunk.append(piece);
+    return true;
+  });
+  if (!written || !flush()) {
+    errno = failed != 0 ? failed : EIO;
     return false;
   }
-  ::close(fd);
   return true;
 }
 
-bool TScriptOutput::Commit(const std::string& script, std::string& error) {
-  if (ToStdout()) {
-    const bool tty = ::isatty(STDOUT_FILENO) != 0;
-    const bool ok = std::fwrite(script.data(), 1, script.size(), stdout) == script.size() &&
-                    (!tty || std::fputc('\n', stdout) != EOF) && std::fflush(stdout) == 0;
-    if (!ok) error = std::string("cannot write to standard output: ") + std::strerror(errno);
-    return ok;
+bool TScriptOutput::CommitToStdout(const TWriter& write, std::string& error) {
+  const bool tty = ::isatty(STDOUT_FILENO) != 0;
+  bool ok = write(
+      [](std::string_view piece) { return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size(); });
+  ok = ok && (!tty || std::fputc('\n', stdout) != EOF) && std::fflush(stdout) == 0;
+  if (!ok) {
+    reason_ = SystemReason(errno);
+    error = "cannot write to standard output: " + reason_;
   }
-  if (direct_) return CommitDirect(script, error);
+  return ok;
+}
+
+bool TScriptOutput::CommitWith(const TWriter& write, std::string& error) {
+  if (ToStdout()) return CommitToStdout(write, error);
+  if (direct_) {
+    const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && WriteTo(fd, write);
+    const int saved = errno;
+    if (fd >= 0) ::close(fd);
+    errno = saved;
+    return ok || Fail(error);
+  }
   if (fd_ < 0) {
-    error = "cannot write " + path_ + ": not opened";
-    return false;
+    errno = EBADF;
+    return Fail(error);
   }
   // Written, synced, then renamed into place: the target is the old file or the new one.
-  const bool ok = WriteAll(fd_, script) && ::fsync(fd_) == 0;
+  const bool ok = WriteTo(fd_, write) && ::fsync(fd_) == 0;
   const int saved = errno;
   ::close(fd_);
   fd_ = -1;
   errno = saved;
-  if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0) {
-    error = "cannot write " + path_ + ": " + Reason();
-    return false;
-  }
+  if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0) return Fail(error);
   temp_.clear();
   const int folder = ::open(Folder(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
@@ -128,4 +164,12 @@ bool TScriptOutput::Commit(const std::string& script, std::string& error) {
     ::close(folder);
   }
   return true;
+}
+
+bool TScriptOutput::Commit(const TLineSource& lines, const TScriptOptions& options, std::string& error) {
+  return CommitWith([&](const TScriptSink& sink) { return WriteScript(lines, options, sink); }, error);
+}
+
+bool TScriptOutput::CommitText(const std::string& text, std::string& error) {
+  return CommitWith([&](const TScriptSink& sink) { return sink(text); }, error);
 }

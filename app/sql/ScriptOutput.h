@@ -1,8 +1,9 @@
-// Where a batch run's script goes: standard output, or a file that is replaced
+// Where a script goes: standard output, or a file that is replaced
 // atomically. The file is written to a temporary file in the target's folder,
 // synced and renamed over the target on Commit, so an older file stays whole
-// until the new one is complete; a run that ends without Commit removes the
-// temporary file and leaves the target as it was.
+// until the new one is complete; a run that ends without Commit, or a write
+// that fails, removes the temporary file and leaves the target as it was.
+// The script is streamed from the list's lines; no copy of it is built.
 //
 // A symbolic link stays a link: the file it points to gets the script. A
 // target that is not a regular file (a character device such as /dev/null,
@@ -12,6 +13,8 @@
 #pragma once
 
 #include <string>
+
+#include "SqlScript.h"
 
 class TScriptOutput {
  public:
@@ -24,19 +27,28 @@ class TScriptOutput {
   // Makes the temporary file now, so a folder that cannot be written is known
   // before any page is fetched. False with a message in error.
   bool Open(std::string& error);
-  // Writes the whole script and puts it in place. False with a message (the
-  // system's reason) in error.
-  bool Commit(const std::string& script, std::string& error);
+  // Writes the script of these lines and puts it in place. False with a
+  // message (the system's reason) in error.
+  bool Commit(const TLineSource& lines, const TScriptOptions& options, std::string& error);
+  // The same for a text that is already whole (a list of entries, say).
+  bool CommitText(const std::string& text, std::string& error);
 
   bool ToStdout() const { return path_.empty() || path_ == "-"; }
   const std::string& Path() const { return path_; }
   // After Open: the output is a device or FIFO, written into directly.
   bool Direct() const { return direct_; }
+  // Why the last Open or Commit failed, in the system's words.
+  const std::string& Reason() const { return reason_; }
 
  private:
-  bool CommitDirect(const std::string& script, std::string& error);
+  using TWriter = std::function<bool(const TScriptSink&)>;
+  bool Fail(std::string& error);
+  bool CommitWith(const TWriter& write, std::string& error);
+  bool CommitToStdout(const TWriter& write, std::string& error);
+  bool WriteTo(int fd, const TWriter& write);
 
   std::string path_;
+  std::string reason_;
   std::string target_;  // the file that gets the script (a link's target)
   std::string temp_;    // the temporary file beside it, until Commit
   int fd_ = -1;

@@ -229,14 +229,27 @@ void THIWalk::doRetry(TData&, uint16_t) {
 
 void THIWalk::doRow(TData& d, uint16_t) {
   if (inFlight_ && flightWalk_ == walk_ && ReadText(dataURL) == flightURL_) {
-    flightRows_.push_back(ValueToString(d));
+    flightRows_.push_back({ValueToString(d), true});
     return;
   }
   FireEvent(onRow, d);
 }
 
+void THIWalk::doHead(TData& d, uint16_t) {
+  if (inFlight_ && flightWalk_ == walk_ && ReadText(dataURL) == flightURL_) {
+    flightRows_.push_back({ValueToString(d), false});
+    return;
+  }
+  FireEvent(onRow, d);
+}
+
+void THIWalk::varNpcPage(TData& d, uint16_t) {
+  MakeInteger(d, contentURL_ == ReadText(dataURL) && !contentNpc_ ? 0 : 1);
+}
+
 void THIWalk::doContent(TData& d, uint16_t) {
-  if (!inFlight_ || ReadText(dataURL) != flightURL_) return;
+  contentURL_ = ReadText(dataURL);
+  contentNpc_ = true;
   if (d.Tag != data_stream || StreamOf(d) == nullptr) return;
   TStream* stream = StreamOf(d);
   std::string copy;
@@ -251,7 +264,8 @@ void THIWalk::doContent(TData& d, uint16_t) {
     stream->SetPosition(position);
     body = &copy;
   }
-  flightNpc_ = body->find("\"id\":\"loot\"") != std::string::npos || body->find("Quick Facts") != std::string::npos;
+  contentNpc_ = body->find("\"id\":\"loot\"") != std::string::npos || body->find("Quick Facts") != std::string::npos;
+  if (inFlight_ && contentURL_ == flightURL_) flightNpc_ = contentNpc_;
 }
 
 void THIWalk::doPageEnd(TData&, uint16_t) {
@@ -282,15 +296,15 @@ void THIWalk::doPageEnd(TData&, uint16_t) {
   page.Bytes = ReadInteger(dataTotal);
   page.Failure = FailureText(failure, status);
   if (page.Failure.empty() && status < 400 && !flightNpc_) page.Failure = NotNpcText;
-  for (std::string& row : flightRows_) {
-    if (row.rfind("--", 0) == 0) {
+  for (THeld& held : flightRows_) {
+    if (held.Row && held.Line.rfind("--", 0) == 0) {
       ++page.Comments;
       ++figures_.Comments;
-    } else {
+    } else if (held.Row) {
       ++page.Rows;
       ++figures_.Rows;
     }
-    FireString(onRow, std::move(row));
+    FireString(onRow, std::move(held.Line));
   }
   flightRows_.clear();
   EndPage(std::move(page));

@@ -124,7 +124,13 @@ class THIWalk {
   void doPageEnd(TData& d, uint16_t index);
   void doFinish(TData& d, uint16_t index);
   void doContent(TData& d, uint16_t index);  // the body of the page being delivered
-  void doRetry(TData& d, uint16_t index);    // the retry timer's tick: fetch the waiting page again
+  // A line that goes before a page's rows (not a row itself): held back with
+  // the rows of the page in flight, not counted; otherwise passed on to onRow.
+  void doHead(TData& d, uint16_t index);
+  // Integer: 0 when the body of the download being delivered is no NPC page
+  // (neither loot data nor "Quick Facts"), else 1.
+  void varNpcPage(TData& d, uint16_t index);
+  void doRetry(TData& d, uint16_t index);  // the retry timer's tick: fetch the waiting page again
 
   TState State() const { return state_; }
   bool Running() const { return state_ == TState::Walking; }
@@ -175,10 +181,16 @@ class THIWalk {
   std::string flightURL_;
   uint64_t flightWalk_ = 0;
   TPage flight_;
-  std::vector<std::string> flightRows_;  // its rows, held back until it has ended
-  bool flightNpc_ = false;               // its body holds loot data or "Quick Facts"
-  bool waiting_ = false;                 // it waits for the retry timer
-  std::string waitText_;                 // the wait, for the progress text
-  int32_t blockedRow_ = 0;               // pages in a row that looked blocked
+  struct THeld {
+    std::string Line;
+    bool Row = true;  // a row (counted), or a line that goes before the rows
+  };
+  std::vector<THeld> flightRows_;  // its lines, held back until it has ended
+  bool flightNpc_ = false;         // its body holds loot data or "Quick Facts"
+  std::string contentURL_;         // the download whose body was seen last
+  bool contentNpc_ = true;         // ... and whether it was an NPC page
+  bool waiting_ = false;           // it waits for the retry timer
+  std::string waitText_;           // the wait, for the progress text
+  int32_t blockedRow_ = 0;         // pages in a row that looked blocked
   bool blocked_ = false;
 };

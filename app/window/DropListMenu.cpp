@@ -3,67 +3,71 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QFileDialog>
 #include <QListView>
 #include <QMessageBox>
 
 #include "DisplayText.h"
 #include "ModalDialog.h"
+#include "ScriptOutput.h"
 #include "SqlScript.h"
-#include "hiListBox.h"
+#include "hiMainForm_1FEF530.h"
 
 namespace {
-QAction* AddAction(QListView* list, const char* text, const QKeySequence& keys) {
+QAction* AddAction(QListView* list, const char* text, const QKeySequence& keys = {}) {
   auto* action = new QAction(QString::fromUtf8(text), list);
-  action->setShortcut(keys);
+  if (!keys.isEmpty()) action->setShortcut(keys);
   action->setShortcutContext(Qt::WidgetShortcut);
   list->addAction(action);
   return action;
 }
 }  // namespace
 
-TDropListMenu::TDropListMenu(THIListBox& list) : list_(list) {
-  QListView* widget = list_.ListWidget();
+TDropListMenu::TDropListMenu(TClassMainForm_1FEF530& schema) : schema_(schema) {
+  QListView* widget = schema_.DropList->ListWidget();
   widget->setContextMenuPolicy(Qt::ActionsContextMenu);
   copyLine_ = AddAction(widget, "Копировать", QKeySequence(Qt::CTRL | Qt::Key_C));
   copyAll_ = AddAction(widget, "Копировать всё", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   save_ = AddAction(widget, "Сохранить как…", QKeySequence(Qt::CTRL | Qt::Key_S));
+  auto* separator = new QAction(widget);
+  separator->setSeparator(true);
+  widget->addAction(separator);
+  replace_ = AddAction(widget, "Заменять строки этих NPC (DELETE перед INSERT)");
+  names_ = AddAction(widget, "Имена предметов и NPC в комментариях");
+  replace_->setCheckable(true);
+  names_->setCheckable(true);
   connect(copyLine_, &QAction::triggered, this, &TDropListMenu::CopyLine);
   connect(copyAll_, &QAction::triggered, this, &TDropListMenu::CopyAll);
   connect(save_, &QAction::triggered, this, &TDropListMenu::SaveAs);
+  connect(replace_, &QAction::toggled, this, [this](bool on) { schema_.SetReplace(on); });
+  connect(names_, &QAction::toggled, this, [this](bool on) { schema_.SetNames(on); });
 }
 
 void TDropListMenu::CopyLine() {
-  const int row = list_.ListWidget()->currentIndex().row();
-  if (row < 0 || row >= list_.LineCount()) return;
-  QApplication::clipboard()->setText(BytesToDisplay(list_.LineText(row)));
+  const THIListBox& list = *schema_.DropList;
+  const int row = schema_.DropList->ListWidget()->currentIndex().row();
+  if (row < 0 || row >= list.LineCount()) return;
+  QApplication::clipboard()->setText(BytesToDisplay(list.LineText(row)));
 }
 
-void TDropListMenu::CopyAll() { QApplication::clipboard()->setText(BytesToDisplay(WholeScript(list_.Lines()))); }
+// The clipboard takes the whole text at once; this is the one place a copy
+// of the whole script is made.
+void TDropListMenu::CopyAll() {
+  QApplication::clipboard()->setText(BytesToDisplay(WholeScript(schema_.ScriptLines(), schema_.ScriptOptions())));
+}
 
 bool TDropListMenu::SaveTo(const QString& path, QString& error) const {
-  const std::string script = WholeScript(list_.Lines());
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    error = QString::fromUtf8("Не удалось открыть файл для записи:\n%1\n%2").arg(path, file.errorString());
-    return false;
-  }
-  const qint64 written = file.write(script.data(), static_cast<qint64>(script.size()));
-  if (written != static_cast<qint64>(script.size()) || !file.flush()) {
-    error = QString::fromUtf8("Не удалось записать файл:\n%1\n%2").arg(path, file.errorString());
-    return false;
-  }
-  file.close();
-  if (file.error() != QFileDevice::NoError) {
-    error = QString::fromUtf8("Не удалось записать файл:\n%1\n%2").arg(path, file.errorString());
+  TScriptOutput output(path.toStdString());
+  std::string message;
+  if (!output.Open(message) || !output.Commit(schema_.ScriptLines(), schema_.ScriptOptions(), message)) {
+    error = QString::fromUtf8("Не удалось сохранить файл:\n%1\n%2").arg(path, QString::fromStdString(output.Reason()));
     return false;
   }
   return true;
 }
 
 void TDropListMenu::SaveAs() {
-  QWidget* owner = list_.ListWidget()->window();
+  QWidget* owner = schema_.DropList->ListWidget()->window();
   QFileDialog dialog(owner, QString::fromUtf8("Сохранить как…"), QString(),
                      QString::fromUtf8("SQL (*.sql);;Все файлы (*)"));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);

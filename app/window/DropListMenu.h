@@ -1,32 +1,38 @@
 // Gets the SQL out of the list: a context menu and keys for copying the
-// selected line, copying the whole script and saving it into a file.
+// selected line, copying the whole script and saving it into a file, and the
+// two checkable entries that shape the script: replace mode and names.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
-class THIListBox;
+class TClassMainForm_1FEF530;
 class QAction;
 
 class TDropListMenu : public QObject {
   Q_OBJECT
  public:
-  explicit TDropListMenu(THIListBox& list);
+  explicit TDropListMenu(TClassMainForm_1FEF530& schema);
 
   void CopyLine();
   void CopyAll();
   void SaveAs();
-  // Writes the whole script into a file; on failure returns false with a
-  // message for the user in error.
+  // Writes the whole script into a file, atomically: an existing file stays
+  // as it was unless the new script is complete. On failure returns false
+  // with a message for the user in error, the system's reason in it.
   bool SaveTo(const QString& path, QString& error) const;
 
   QAction* CopyLineAction() const { return copyLine_; }
   QAction* CopyAllAction() const { return copyAll_; }
   QAction* SaveAction() const { return save_; }
+  QAction* ReplaceAction() const { return replace_; }
+  QAction* NamesAction() const { return names_; }
 
  private:
-  THIListBox& list_;
+  TClassMainForm_1FEF530& schema_;
   QAction* copyLine_;
   QAction* copyAll_;
   QAction* save_;
+  QAction* replace_;
+  QAction* names_;
 };
