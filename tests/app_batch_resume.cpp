@@ -296,6 +296,34 @@ TEST_F(LongWalk, TornRecordAtTheJournalsEndIsFetchedAgain) {
             (std::vector<std::string>{"112", "113"}));
 }
 
+// Replace mode and names shape the script: a resumed run deletes the rows of
+// the same NPCs, in the same order, as an uninterrupted one, and a page that
+// came in whole before the kill counts as delivered; a failed or blocked page
+// does not.
+TEST_F(LongWalk, ResumedReplaceScriptWithNamesEqualsTheUninterruptedOne) {
+  pages.Script("152", {Status("404 Not Found")});
+  pages.Script("153", {Challenge()});
+  const std::string list = List("/151\n/152\n/153\n/154\n");
+  const std::string reference = Path("reference.sql");
+  const TRun whole = RunProgram(Args({"--list", list, "--output", reference, "--replace", "--names"}));
+  ASSERT_EQ(whole.code, 3) << whole.err;
+  EXPECT_TRUE(Contains(Read(reference), "DELETE FROM droplist WHERE mobId IN (151, 154);")) << Read(reference);
+
+  const std::string out = Path("drops.sql");
+  {
+    QProcess p;
+    Start(p, Args({"--list", list, "--output", out, "--replace", "--names"}, "3000"));
+    ASSERT_TRUE(WaitForRecords(out + ".journal", 1));
+    Kill9(p);
+  }
+  const TRun plain = RunProgram(Args({"--list", list, "--output", out, "--resume"}));
+  EXPECT_EQ(plain.code, 2) << "replace and names shape the script";
+  EXPECT_TRUE(Contains(plain.err, "other options")) << plain.err;
+  const TRun resumed = RunProgram(Args({"--list", list, "--output", out, "--resume", "--replace", "--names"}));
+  EXPECT_EQ(resumed.code, 3) << resumed.err;
+  EXPECT_EQ(Read(out), Read(reference));
+}
+
 // A journal that does not belong to the run stops it before anything is
 // fetched or touched.
 TEST_F(LongWalk, JournalInTheWayOrOfAnotherRunStopsBeforeFetching) {
