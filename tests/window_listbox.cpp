@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
@@ -573,6 +574,119 @@ TEST_F(ListBox, SetLinesDrawsOnceAtTheEnd) {
   Make(lb);
   EXPECT_EQ(lb.drawingOn, std::vector<bool>(11, false));
   EXPECT_TRUE(lb.ListWidget()->updatesEnabled());
+}
+
+// ---------------------------------------------------------------- long lists
+
+constexpr int kLongList = 100000;
+
+// kLongList lines "line 0", "line 1", ... as one text.
+std::string LongText() {
+  std::string text;
+  for (int i = 0; i < kLongList; ++i) text += (i > 0 ? "\r\n" : "") + ("line " + std::to_string(i));
+  return text;
+}
+
+// Far down a long list, the rows in sight are the ones a click and the keys
+// reach, and moving to a row brings it into sight.
+TEST_F(ListBox, ClicksAndKeysReachTheRowsInSightOfALongList) {
+  THIListBox lb(&form_);
+  const std::string text = LongText();
+  Make(lb, text);
+  rec_.list = nullptr;  // no copy of every line at each event
+  ASSERT_EQ(lb.LineCount(), kLongList);
+  EXPECT_EQ(Text(lb), text);
+  QListView* list = lb.ListWidget();
+  QScrollBar* bar = list->verticalScrollBar();
+  bar->setValue(50000);
+  ASSERT_EQ(RowRect(list, 50000).top(), 0);  // the row at the scroll position is the top one
+  const int height = RowRect(list, 50001).top();
+  ASSERT_GT(height, 0);
+  TRecorder clicks;
+  lb.onClick = clicks.Point();
+  const QPointF at(20, 2 * height + height / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &press);
+  ASSERT_EQ(clicks.log, (Lines{"Integer:50002 Integer:0"}));
+
+  const int page = list->viewport()->height() / height;
+  struct TKey {
+    const char* what;
+    Qt::Key key;
+    int row;
+  };
+  for (const TKey& k : {TKey{"down", Qt::Key_Down, 50003}, TKey{"up", Qt::Key_Up, 50002},
+                        TKey{"page down", Qt::Key_PageDown, 50002 + page}, TKey{"end", Qt::Key_End, kLongList - 1},
+                        TKey{"page up", Qt::Key_PageUp, kLongList - 1 - page}, TKey{"home", Qt::Key_Home, 0}}) {
+    QKeyEvent key(QEvent::KeyPress, k.key, Qt::NoModifier);
+    QApplication::sendEvent(list, &key);
+    EXPECT_EQ(CurrentRow(list), k.row) << k.what;
+    EXPECT_EQ(clicks.log.back(), "Integer:" + std::to_string(k.row) + " Integer:0") << k.what;
+    EXPECT_TRUE(list->viewport()->rect().contains(RowRect(list, k.row))) << k.what;
+  }
+}
+
+// Far down a long list the view follows added rows from its bottom only.
+TEST_F(ListBox, ALongListFollowsAddedRowsFromItsBottom) {
+  THIListBox lb(&form_);
+  Make(lb, LongText());
+  rec_.list = nullptr;  // no copy of every line at each event
+  QListView* list = lb.ListWidget();
+  QScrollBar* bar = list->verticalScrollBar();
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  for (int i = 0; i < 60; ++i) Add(lb, "row " + std::to_string(i));
+  ASSERT_TRUE(RunUntil([&] { return RowCount(Shown(lb)) == kLongList + 60; }));
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_TRUE(list->viewport()->rect().contains(RowRect(list, kLongList + 59)));
+  bar->setValue(1234);
+  for (int i = 0; i < 60; ++i) Add(lb, "more " + std::to_string(i));
+  ASSERT_TRUE(RunUntil([&] { return RowCount(Shown(lb)) == kLongList + 120; }));
+  EXPECT_EQ(bar->value(), 1234);
+  EXPECT_EQ(RowRect(list, 1234).top(), 0);
+}
+
+// What is painted is the rows in sight: text only in the band of the row that
+// has text, the highlight in the band of the selected row.
+TEST_F(ListBox, PaintsTheRowsInSightWhereTheyAre) {
+  THIListBox lb(&form_);
+  std::string text;
+  for (int i = 0; i < kLongList; ++i) text += i == 70005 ? "MMMMMMMMMMMM\r\n" : "\r\n";
+  Make(lb, text);
+  QListView* list = lb.ListWidget();
+  list->verticalScrollBar()->setValue(70000);
+  SetCurrentRow(list, 70007);
+  list->verticalScrollBar()->setValue(70000);
+  const QImage image = list->viewport()->grab().toImage();
+  const QColor base = list->palette().color(QPalette::Base);
+  const int height = RowRect(list, 70001).top() - RowRect(list, 70000).top();
+  ASSERT_GT(height, 0);
+  ASSERT_GE(image.height(), 9 * height);
+  // Pixels of band i (the row 70000 + i) that are not the background.
+  const auto inked = [&](int band) {
+    int n = 0;
+    for (int y = band * height; y < (band + 1) * height; ++y)
+      for (int x = 0; x < std::min(image.width(), 150); ++x) n += image.pixelColor(x, y) != base;
+    return n;
+  };
+  for (int band : {0, 1, 2, 3, 4, 6, 8}) EXPECT_EQ(inked(band), 0) << band;
+  EXPECT_GT(inked(5), 0);
+  EXPECT_EQ(image.pixelColor(150, 7 * height + height / 2), list->palette().color(QPalette::Highlight));
+}
+
+// The contents are as wide as the widest row: a long line can be scrolled to.
+TEST_F(ListBox, AWideLineCanBeScrolledTo) {
+  THIListBox lb(&form_);
+  Make(lb, "a\r\nb");
+  QListView* list = lb.ListWidget();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+  const std::string wide(300, 'W');
+  Add(lb, wide);
+  ASSERT_TRUE(RunUntil([&] { return RowCount(Shown(lb)) == 3; }));
+  QCoreApplication::processEvents();
+  const int width = list->fontMetrics().horizontalAdvance(QString::fromStdString(wide));
+  EXPECT_GE(list->horizontalScrollBar()->maximum() + list->viewport()->width(), width);
 }
 
 }  // namespace

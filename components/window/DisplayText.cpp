@@ -24,7 +24,7 @@ char16_t Cp1251ToUnicode(unsigned char b) {
   return static_cast<char16_t>(0x0410 + (b - 0xC0));  // А ... я in order
 }
 
-QString FromCp1251(const std::string& bytes) {
+QString FromCp1251(std::string_view bytes) {
   QString out;
   out.reserve(static_cast<qsizetype>(bytes.size()));
   for (char c : bytes) out.append(QChar(Cp1251ToUnicode(static_cast<unsigned char>(c))));
@@ -33,7 +33,7 @@ QString FromCp1251(const std::string& bytes) {
 
 }  // namespace
 
-bool IsValidUtf8(const std::string& bytes) {
+bool IsValidUtf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
   size_t i = 0;
@@ -76,7 +76,7 @@ bool IsValidUtf8(const std::string& bytes) {
   return true;
 }
 
-QString BytesToDisplay(const std::string& bytes) {
+QString BytesToDisplay(std::string_view bytes) {
   if (IsValidUtf8(bytes)) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
   return FromCp1251(bytes);
 }

@@ -7,12 +7,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <QString>
 
-QString BytesToDisplay(const std::string& bytes);
+QString BytesToDisplay(std::string_view bytes);
 std::string DisplayToBytes(const QString& text);
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).
-bool IsValidUtf8(const std::string& bytes);
+bool IsValidUtf8(std::string_view bytes);

@@ -4,38 +4,45 @@
 
 #include "DisplayText.h"
 
-void TLineModel::Append(std::string bytes) { lines_.push_back(TLine{std::move(bytes), 0}); }
+void TLineModel::Append(std::string_view bytes) { lines_.Append(bytes); }
 
 void TLineModel::Show() {
-  if (shown_ >= lines_.size()) return;
-  beginInsertRows(QModelIndex(), static_cast<int>(shown_), static_cast<int>(lines_.size() - 1));
-  shown_ = lines_.size();
+  if (shown_ >= lines_.Size()) return;
+  beginInsertRows(QModelIndex(), static_cast<int>(shown_), static_cast<int>(lines_.Size() - 1));
+  shown_ = lines_.Size();
   endInsertRows();
 }
 
-void TLineModel::Insert(size_t row, std::string bytes) {
+void TLineModel::Insert(size_t row, std::string_view bytes) {
   Show();
-  row = std::min(row, lines_.size());
+  row = std::min(row, lines_.Size());
   beginInsertRows(QModelIndex(), static_cast<int>(row), static_cast<int>(row));
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(row), TLine{std::move(bytes), 0});
+  lines_.Insert(row, bytes);
   ++shown_;
   endInsertRows();
 }
 
 size_t TLineModel::SortedRow(const QString& text, size_t skip) const {
-  const auto less = [](const TLine& line, const QString& t) { return BytesToDisplay(line.bytes) < t; };
-  const auto first = lines_.begin();
-  const auto end = first + static_cast<std::ptrdiff_t>(shown_);
-  if (skip >= shown_) return static_cast<size_t>(std::lower_bound(first, end, text, less) - first);
+  // The first row in [first, end) whose display text is not less than text.
+  const auto lowerBound = [&](size_t first, size_t end) {
+    while (first < end) {
+      const size_t mid = first + (end - first) / 2;
+      if (BytesToDisplay(lines_.Bytes(mid)) < text)
+        first = mid + 1;
+      else
+        end = mid;
+    }
+    return first;
+  };
+  if (skip >= shown_) return lowerBound(0, shown_);
   // The lines before and after the skipped one are each in order.
-  const auto at = first + static_cast<std::ptrdiff_t>(skip);
-  const auto before = std::lower_bound(first, at, text, less);
-  if (before != at) return static_cast<size_t>(before - first);
-  return static_cast<size_t>(std::lower_bound(at + 1, end, text, less) - first) - 1;
+  const size_t before = lowerBound(0, skip);
+  if (before != skip) return before;
+  return lowerBound(skip + 1, shown_) - 1;
 }
 
-void TLineModel::SetBytes(size_t row, std::string bytes) {
-  lines_[row].bytes = std::move(bytes);
+void TLineModel::SetBytes(size_t row, std::string_view bytes) {
+  lines_.SetBytes(row, bytes);
   if (row >= shown_) return;
   const QModelIndex at = index(static_cast<int>(row));
   emit dataChanged(at, at, {Qt::DisplayRole});
@@ -46,19 +53,13 @@ void TLineModel::Move(size_t from, size_t to) {
   // The view counts the destination before the move: one past for a move down.
   const int before = static_cast<int>(to > from ? to + 1 : to);
   beginMoveRows(QModelIndex(), static_cast<int>(from), static_cast<int>(from), QModelIndex(), before);
-  const auto first = lines_.begin();
-  if (to > from)
-    std::rotate(first + static_cast<std::ptrdiff_t>(from), first + static_cast<std::ptrdiff_t>(from + 1),
-                first + static_cast<std::ptrdiff_t>(to + 1));
-  else
-    std::rotate(first + static_cast<std::ptrdiff_t>(to), first + static_cast<std::ptrdiff_t>(from),
-                first + static_cast<std::ptrdiff_t>(from + 1));
+  lines_.Move(from, to);
   endMoveRows();
 }
 
 void TLineModel::Clear() {
   beginResetModel();
-  lines_.clear();
+  lines_.Clear();
   shown_ = 0;
   endResetModel();
 }
@@ -67,7 +68,7 @@ int TLineModel::rowCount(const QModelIndex& parent) const { return parent.isVali
 
 QVariant TLineModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || static_cast<size_t>(index.row()) >= shown_) return {};
-  return BytesToDisplay(lines_[static_cast<size_t>(index.row())].bytes);
+  return BytesToDisplay(lines_.Bytes(static_cast<size_t>(index.row())));
 }
 
 Qt::ItemFlags TLineModel::flags(const QModelIndex& index) const {

@@ -37,21 +37,18 @@ QListView* THIWinList::ListWidget() {
   return list_;
 }
 
-std::string THIWinList::LineText(int index) const {
-  if (index < 0 || static_cast<size_t>(index) >= model_.Size()) return {};
-  return model_.Lines()[static_cast<size_t>(index)].bytes;
-}
+std::string THIWinList::LineText(int index) const { return std::string(LineView(index)); }
 
 std::string_view THIWinList::LineView(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= model_.Size()) return {};
-  return model_.Lines()[static_cast<size_t>(index)].bytes;
+  return model_.Bytes(static_cast<size_t>(index));
 }
 
 int THIWinList::LineCount() const { return static_cast<int>(model_.Size()); }
 
 int32_t THIWinList::ItemValue(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= model_.Size()) return -1;
-  return model_.Lines()[static_cast<size_t>(index)].value;
+  return model_.Value(static_cast<size_t>(index));
 }
 
 std::vector<std::string> THIWinList::Lines() const {
@@ -62,7 +59,7 @@ std::vector<std::string> THIWinList::Lines() const {
 
 void THIWinList::CopyLines(std::vector<std::string>& list) const {
   list.reserve(list.size() + model_.Size());
-  for (const TLineModel::TLine& line : model_.Lines()) list.push_back(line.bytes);
+  for (size_t row = 0; row < model_.Size(); ++row) list.emplace_back(model_.Bytes(row));
 }
 
 void THIWinList::ClearLines() {
@@ -141,7 +138,7 @@ void THIWinList::SetLine(const TData& index, const TData& text) {
   model_.SetBytes(row, ValueToString(text));
   if (!sorted_) return;
   // A sorted list moves the changed line to its place among the others.
-  const size_t to = model_.SortedRow(BytesToDisplay(model_.Lines()[row].bytes), row);
+  const size_t to = model_.SortedRow(BytesToDisplay(model_.Bytes(row)), row);
   Quietly([&] { model_.Move(row, to); });
 }
 
@@ -164,16 +161,16 @@ void THIWinList::doClear(TData& d, uint16_t) {
 }
 
 void THIWinList::varText(TData& d, uint16_t) {
-  const std::vector<TLineModel::TLine>& lines = model_.Lines();
+  const size_t count = model_.Size();
   size_t size = 0;
-  for (const TLineModel::TLine& line : lines) size += line.bytes.size() + 2;
+  for (size_t row = 0; row < count; ++row) size += model_.Bytes(row).size() + 2;
   std::string text;
   text.reserve(size);
-  for (const TLineModel::TLine& line : lines) {
-    text += line.bytes;
+  for (size_t row = 0; row < count; ++row) {
+    text += model_.Bytes(row);
     text += "\r\n";
   }
-  if (!lines.empty() && !lines.back().bytes.empty()) text.resize(text.size() - 2);
+  if (count > 0 && !model_.Bytes(count - 1).empty()) text.resize(text.size() - 2);
   MakeString(d, std::move(text));
 }
 

@@ -1,17 +1,17 @@
 #include "hiListBox.h"
 
 #include <QItemSelectionModel>
-#include <QListView>
+
+#include "LineView.h"
 
 THIListBox::THIListBox(QWidget* parent) : THILWinList(parent) {}
 
 void THIListBox::Init() {
-  auto* list = new QListView(Parent());
+  auto* list = new TLineView(Parent());
   list->setSelectionMode(MultiSelect != 0 ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
   KeepSorted(Sort != 0);
-  // Every line is one text line high: a line feed inside a line does not
-  // make its row taller, and long lists lay out quickly.
-  list->setUniformItemSizes(true);
+  // Every line is one text line high (a line feed inside a line does not
+  // make its row taller), and the view lays out no row by itself.
   SetControl(list);
   WatchWidget(list->viewport());
   THIWin::Init();

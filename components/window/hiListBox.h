@@ -1,4 +1,5 @@
-// hiListBox: the scrolling list of text lines, over a QListView.
+// hiListBox: the scrolling list of text lines, over a TLineView (a QListView
+// that lays out no row).
 #pragma once
 
 #include <cstdint>
