@@ -14,6 +14,11 @@ std::string StripQuotes(const std::string& arg);
 // True for an http or https address with a host whose path ends in "/npc/".
 bool IsValidBaseUrl(const std::string& url);
 
+// The NPC list an "--ids" text stands for: "200100-200150,200200" gives one
+// "/ID" line per id, in the order given. False with the reason in error.
+constexpr int64_t kMostIds = 1000000;
+bool IdRangesList(const std::string& spec, std::string& list, std::string& error);
+
 // What the command line asks for.
 struct TCommandLine {
   enum class TAction { Window, AuthorBox, Help, Version, Batch, UsageError };

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 
 #include "AddressNote.h"
 #include "DropListEdit.h"
@@ -343,7 +344,7 @@ void TClassMainForm_1FEF530::CreateComponents() {
   InfoData = Make<THIDoData>();
   InfoText = Make<THIConvertor>();
   MapBoxFinder = Finder("<div class=\"map-box middle\">", "Patch Info:");
-  ContentHub = Hub(2);
+  ContentHub = Hub(3);
 
   // Building the web view starts the web engine, which a run without a window must not do.
   if (mode_ == TSchemaMode::Window) {
@@ -374,6 +375,17 @@ void TClassMainForm_1FEF530::CreateComponents() {
   Place(*InfoButton, 115, 55, 55, 20, kButtonFace, 1);
   InfoButton->Caption = "INFO";
   InfoButton->Init();
+
+  RetryHub = Hub(2);
+  RetryTimer = Make<THITimer>();
+  RetryTimer->Interval = 2000;
+  RetryTimer->Enable = 0;
+  RetryTimer->AutoStop = 1;
+  RetryTimer->QueueTicks = 0;
+  RetryTimer->Init();
+  // A wait before a retry is never cut short (a coarse timer may fire 5 % early).
+  RetryTimer->PlatformTimer().setTimerType(Qt::PreciseTimer);
+  BlockedMessage = Message("", 3);
 }
 
 void TClassMainForm_1FEF530::MakeLinks() {
@@ -409,7 +421,8 @@ void TClassMainForm_1FEF530::MakeLinks() {
   // Rows pass the walk, which counts them for the page being delivered.
   // Rows get their names, and each page's first row its head lines.
   DropRow->onResult = Link<&THIRowNames::doRow>(RowNames.get());
-  RowNames->onHead = Link<&THIListBox::doAdd>(DropList.get());
+  // A page's heads wait with its rows in the walk, so a retried attempt adds none.
+  RowNames->onHead = Link<&THIWalk::doHead>(Walk.get());
   RowNames->onRow = Link<&THIWalk::doRow>(Walk.get());
   Walk->onRow = Link<&THIListBox::doAdd>(DropList.get());
   LoadDropButton->onClick = Link<&THIHub::doEvent>(LoadDropHub.get());
@@ -477,6 +490,7 @@ void TClassMainForm_1FEF530::MakeLinks() {
   Delivered->dataId = Link<&THIPageId::varId>(PageId.get());
   Delivered->dataStatus = Link<&THIHTTP_Get::varStatus>(PageGetter.get());
   Delivered->dataFailure = Link<&THIHTTP_Get::varFailure>(PageGetter.get());
+  Delivered->dataNpcPage = Link<&THIWalk::varNpcPage>(Walk.get());
   Delivered->onEnd = Link<&THIWalk::doPageEnd>(Walk.get());
   Walk->dataURL = Link<&THIHTTP_Get::varContentURL>(PageGetter.get());
   Walk->dataId = Link<&THIPageId::varId>(PageId.get());
@@ -485,6 +499,16 @@ void TClassMainForm_1FEF530::MakeLinks() {
   Walk->dataTotal = Link<&THIHTTP_Get::varTotal>(PageGetter.get());
   Walk->onComment = Link<&THIListBox::doAdd>(DropList.get());
   Walk->onRelease = Link<&THITimer::doRelease>(StepTimer.get());
+  // A page that failed for a passing reason is fetched again after a wait; a
+  // page that is no NPC page is told from one without loot by its body.
+  ContentHub->onEvent[2] = Link<&THIWalk::doContent>(Walk.get());
+  Walk->dataRetryAfter = Link<&THIHTTP_Get::varRetryAfter>(PageGetter.get());
+  Walk->onWait = Link<&THIHub::doEvent>(RetryHub.get());
+  RetryHub->onEvent[0] = Link<&THITimer::doInterval>(RetryTimer.get(), 3);
+  RetryHub->onEvent[1] = Link<&THITimer::doTimer>(RetryTimer.get());
+  Walk->onWaitCancel = Link<&THITimer::doStop>(RetryTimer.get());
+  RetryTimer->onTimer = Link<&THIWalk::doRetry>(Walk.get());
+  if (window) Walk->onBlocked = Link<&THIMessage::doMessage>(BlockedMessage.get());
 
   // Page views and messages: the window's alone.
   if (!window) return;

@@ -153,6 +153,9 @@ class TClassMainForm_1FEF530 {
   std::unique_ptr<THIMessage> InfoMessage;
   std::unique_ptr<THIMessage> LinkHelpMessage;
   std::unique_ptr<THIButton> InfoButton;
+  std::unique_ptr<THIHub> RetryHub;
+  std::unique_ptr<THITimer> RetryTimer;        // the wait before a page is fetched again
+  std::unique_ptr<THIMessage> BlockedMessage;  // the walk stopped itself on blocked pages
 
  private:
   void CreateComponents();

@@ -262,6 +262,95 @@ TEST_F(FailedPages, EachKindNamesTheIdAndTheReason) {
   }
 }
 
+// ---- retries and blocked pages in the window
+
+// A raw server whose answers for an id follow a script, one entry per attempt
+// (an attempt is the size query and the download); the last entry stays.
+class RetryWalk : public WindowDriver {
+ protected:
+  void SetUp() override { Build(server.Url("/npc/")); }
+  static std::string IdOf(const TTestServer::TRequest& r) {
+    const size_t start = r.Head.find("/npc/") + 5;
+    return r.Head.substr(start, r.Head.find(' ', start) - start);
+  }
+  TTestServer::TAnswer Serve(const TTestServer::TRequest& r) {
+    std::vector<std::string> script;
+    size_t n = 0;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      const std::string id = IdOf(r);
+      n = seen[id]++;
+      script = scripts[id];
+    }
+    const std::string id = IdOf(r);
+    const std::string answer = script.empty() ? "200" : script[std::min(n / 2, script.size() - 1)];
+    if (answer == "200") return Answer(HttpAnswer("200 OK", NpcPage(id), "Connection: close\r\n"), false, true);
+    return Answer(HttpAnswer(answer + " x", "<html>busy</html>", "Connection: close\r\n"), false, true);
+  }
+  // The downloads asked for, in order (the size queries left out).
+  std::vector<std::string> Downloads() {
+    std::vector<std::string> ids;
+    std::map<std::string, int> count;
+    for (const TTestServer::TRequest& r : server.Requests())
+      if (count[IdOf(r)]++ % 2 == 1) ids.push_back(IdOf(r));
+    return ids;
+  }
+
+  std::mutex lock;
+  std::map<std::string, std::vector<std::string>> scripts;
+  std::map<std::string, size_t> seen;
+  TTestServer server{[this](const TTestServer::TRequest& r) { return Serve(r); }};
+};
+
+TEST_F(RetryWalk, PageThatSucceedsOnARetryAddsItsRowsOnceAndTheProgressTellsTheWait) {
+  scripts["802"] = {"503", "200"};
+  schema->Walk->RetryFirstMs = 300;
+  OpenList("/801\r\n/802\r\n/803\r\n");
+  SetInterval("10");
+  TBoxAnswerer answerer;
+  ClickStart();
+  ASSERT_TRUE(RunUntil([&] { return schema->Walk->Waiting(); }));
+  EXPECT_EQ(Progress(), "Перебор: 1 из 3, строк 2, ошибок 0, повтор 1 из 2 через 1 с");
+  ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
+  EXPECT_EQ(Rows(*schema), RowsOf({"801", "802", "803"}));
+  EXPECT_EQ(Progress(), "Перебор окончен: 3 из 3, строк 6, ошибок 0");
+  EXPECT_EQ(Downloads(), (std::vector<std::string>{"801", "802", "802", "803"}));
+}
+
+TEST_F(RetryWalk, StopDuringAWaitStopsAtOnceWithoutThePage) {
+  scripts["812"] = {"503"};
+  schema->Walk->RetryFirstMs = 60000;
+  OpenList("/811\r\n/812\r\n/813\r\n");
+  SetInterval("10");
+  ClickStart();
+  ASSERT_TRUE(RunUntil([&] { return schema->Walk->Waiting(); }));
+  ClickStart();
+  EXPECT_EQ(schema->Walk->State(), THIWalk::TState::Stopped);
+  EXPECT_FALSE(schema->RetryTimer->PlatformTimer().isActive());
+  EXPECT_EQ(Progress(), "Перебор остановлен: 1 из 3, строк 2, ошибок 0");
+  RunFor(200);
+  EXPECT_EQ(Downloads(), (std::vector<std::string>{"811", "812"}));
+  EXPECT_EQ(Rows(*schema), RowsOf("811")) << "no failure line for a page left out";
+}
+
+TEST_F(RetryWalk, FiveBlockedPagesInARowStopTheWalkWithABox) {
+  // A 403 between good pages is only a failed page; five in a row stop the walk.
+  for (const char* id : {"822", "824", "825", "826", "827", "828"}) scripts[id] = {"403"};
+  OpenList("/821\r\n/822\r\n/823\r\n/824\r\n/825\r\n/826\r\n/827\r\n/828\r\n/829\r\n");
+  SetInterval("10");
+  TBoxAnswerer answerer;
+  ClickStart();
+  ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_TRUE(answerer.boxes[0].text.contains(QString::fromUtf8("5 страниц подряд не пришли")))
+      << answerer.boxes[0].text.toStdString();
+  EXPECT_EQ(schema->Walk->State(), THIWalk::TState::Stopped);
+  EXPECT_EQ(StartCaption(), kStart);
+  EXPECT_EQ(Progress(), "Сайт закрыл доступ: 8 из 9, строк 4, ошибок 6");
+  RunFor(200);
+  EXPECT_EQ(Downloads(), (std::vector<std::string>{"821", "822", "823", "824", "825", "826", "827", "828"}));
+}
+
 TEST(WalkTexts, FailureTextsAndCommentLines) {
   const struct {
     int32_t failure;
