@@ -15,6 +15,7 @@
 #include <QTranslator>
 
 #include "DemoServer.h"
+#include "WindowSession.h"
 #include "hiMainForm_1FEF530.h"
 
 namespace {
@@ -190,6 +191,18 @@ std::string HelpText() {
 
 std::string VersionText() { return "Dropminer " DROPMINER_VERSION "\n"; }
 
+bool HasDisplay() {
+  // A platform named by the caller (offscreen, vnc, ...) needs no display of its own.
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (!qEnvironmentVariableIsEmpty(name)) return true;
+  return false;
+}
+
+std::string NoDisplayText() {
+  return "dropminer: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+         "without a window, run a walk in batch mode: dropminer --list FILE (see --help)\n";
+}
+
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   TCommandLine line;
   if (!args.empty() && StripQuotes(args[0]) == "/ih") {
@@ -238,6 +251,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   line.Demo = parser.isSet(demo);
   if (line.Demo && parser.isSet(baseUrl)) return Usage("--demo serves its own pages; leave out --base-url");
   line.BaseUrl = parser.isSet(baseUrl) ? Bytes(parser.value(baseUrl)) : std::string(DROPMINER_BASE_URL);
+  line.BaseUrlGiven = parser.isSet(baseUrl);
   if (!line.Demo && !IsValidBaseUrl(line.BaseUrl))
     return Usage("the base address must be an http or https address ending in /npc/ (got '" + line.BaseUrl + "')");
 
@@ -308,16 +322,26 @@ std::string BaseUrlFrom(const std::vector<std::string>& args) {
 
 namespace {
 
-// The window, against baseUrl; with demo against the sample server, with its
-// list already loaded and a short interval.
-int RunWindow(const std::string& baseUrl, TDemoServer* demo) {
+// The window, against the base address of the command line (or the one kept
+// from an earlier start); with demo against the sample server, with its list
+// already loaded and a short interval.
+int RunWindow(const TCommandLine& line, TDemoServer* demo) {
   DisableDispatch();
+  TWindowSession::TPlaces places;
+  places.KeepSettings = demo == nullptr;
+  TWindowSettings::TValues settings;
+  if (places.KeepSettings) settings = TWindowSettings(places.SettingsPath).Load();
+  const std::string baseUrl = TWindowSession::ChooseBaseUrl(line.BaseUrl, line.BaseUrlGiven, settings);
+  auto schema = std::make_unique<TClassMainForm_1FEF530>(demo ? demo->Base() : baseUrl);
+  // Settings and the recovery file are dealt with before the downloads stop
+  // and the loop ends.
+  auto session = std::make_unique<TWindowSession>(*schema, places, std::move(settings));
   // Downloads still running hand nothing more to the window once it has closed.
   THIMainForm::OnMainFormClosed([] {
     THIHTTP_Get::CloseAllGates();
     QCoreApplication::quit();
   });
-  auto schema = std::make_unique<TClassMainForm_1FEF530>(demo ? demo->Base() : baseUrl);
+  session->ApplyFields();
   if (demo) {
     schema->BaseList->SetStrings(TDemoServer::SampleList());
     EnableDispatch();
@@ -325,8 +349,10 @@ int RunWindow(const std::string& baseUrl, TDemoServer* demo) {
     DisableDispatch();
   }
   schema->MainForm->Start();
+  session->Begin();
   const int code = QApplication::exec();
   THIHTTP_Get::CloseAllGates();
+  session.reset();
   schema.reset();
   return code;
 }
@@ -367,7 +393,7 @@ int RunDropminer(const std::vector<std::string>& args) {
     if (line.Demo && line.Batch.ListIsText && line.Batch.List == kDemoList) line.Batch.List = TDemoServer::SampleList();
     return RunBatch(line.Batch, demo ? demo->Base() : line.BaseUrl);
   }
-  return RunWindow(line.BaseUrl, demo.get());
+  return RunWindow(line, demo.get());
 }
 
 namespace {
@@ -397,6 +423,10 @@ int DropminerMain(int argc, char** argv) {
     }
     case TCommandLine::TAction::Window:
     case TCommandLine::TAction::AuthorBox: break;
+  }
+  if (!HasDisplay()) {
+    std::fputs(NoDisplayText().c_str(), stderr);
+    return kExitUsage;
   }
   THIWebBrowser::PrepareEnvironment();
   QApplication app(argc, argv);

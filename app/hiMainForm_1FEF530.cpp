@@ -1,9 +1,17 @@
 #include "hiMainForm_1FEF530.h"
 
 #include <QIcon>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 
+#include "AddressNote.h"
+#include "DropListEdit.h"
 #include "DropListMenu.h"
+#include "ListGuard.h"
+#include "WalkResume.h"
+#include "WindowGrowth.h"
 
 TClassMainForm_1FEF530* ClassMainForm_1FEF530 = nullptr;
 
@@ -98,6 +106,39 @@ TClassMainForm_1FEF530::TClassMainForm_1FEF530(std::string baseUrl, TSchemaMode 
   MakeLinks();
   // Getting the SQL out of the window: a context menu and keys on the list.
   dropListMenu_ = std::make_unique<TDropListMenu>(*this);
+  if (mode_ == TSchemaMode::Window) KeepTheList();
+}
+
+// The window's side of the list: what is unsaved, the question at close,
+// deleting and clearing lines; and fields that take only what they can use.
+void TClassMainForm_1FEF530::KeepTheList() {
+  listGuard_ = std::make_unique<TListGuard>(*MainForm, *Walk, *dropListMenu_);
+  dropListEdit_ = std::make_unique<TDropListEdit>(*DropList, *listGuard_, DropList->Strings);
+  DropList->onChange = Link<&TListGuard::doChange>(listGuard_.get());
+  // The drop file replaces every line: the guard hears of it on the way.
+  Delivered->onLoad = Link<&TListGuard::doLoad>(listGuard_.get());
+  listGuard_->onLoad = Link<&THIListBox::doLoad>(DropList.get(), 4);
+  MainForm->dataCloseQuery = Link<&TListGuard::varCloseQuery>(listGuard_.get());
+  // A walk that did not end can go on where it stopped.
+  walkResume_ = std::make_unique<TWalkResume>(*Walk, *BaseList, MainForm->Control());
+  Walk->onCaption = Link<&TWalkResume::doCaption>(walkResume_.get());
+  walkResume_->onCaption = Link<&THIButton::doCaption>(StartButton.get());
+  Walk->onStopped = Link<&TWalkResume::doRefresh>(walkResume_.get());
+  BaseList->onLoad = Link<&TWalkResume::doRefresh>(walkResume_.get());
+  // An address that gives no page says so.
+  addressNote_ = std::make_unique<TAddressNote>(*Walk, baseUrl_);
+  UrlHub->SetOutCount(3);
+  UrlHub->onEvent[2] = Link<&TAddressNote::doAddress>(addressNote_.get());
+  addressNote_->onNote = Link<&THILabel::doText>(ProgressLabel.get());
+  // A bigger window gives the list and the web view the room.
+  growth_ = std::make_unique<TWindowGrowth>(MainForm->Control(), QSize(MainForm->Width, MainForm->Height));
+  growth_->Add(DropList->Control(), TWindowGrowth::TRole::GrowsLeft);
+  growth_->Add(InfoView->Control(), TWindowGrowth::TRole::GrowsRight);
+  growth_->Add(NoteLabel->Control(), TWindowGrowth::TRole::MovesDown);
+  growth_->Add(walkResume_->Button(), TWindowGrowth::TRole::MovesDown);
+  // A minus sign or a letter would become the largest interval there is.
+  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), IntervalEdit->Edit());
+  IntervalEdit->Edit()->setValidator(digits);
 }
 
 TScriptOptions TClassMainForm_1FEF530::ScriptOptions() const {
@@ -154,6 +195,9 @@ void TClassMainForm_1FEF530::CreateComponents() {
   UrlEdit = Make<THIEdit>(form);
   Place(*UrlEdit, 90, 5, 285, 20, kWindowColor, 0);
   UrlEdit->Text.clear();
+  // Typing an address key by key fetches it once, when the typing pauses.
+  UrlEdit->TypingPauseMs = 500;
+  UrlEdit->TrimPasted = 1;
   UrlEdit->Init();
 
   PageGetter = Make<THIHTTP_Get>();
