@@ -137,18 +137,6 @@ std::string CopyAll(TClassMainForm_1FEF530& schema) {
   return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-// Lines of a script: CR LF between lines.
-std::vector<std::string> ScriptLines(const std::string& script) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  for (;;) {
-    const size_t end = script.find("\r\n", pos);
-    lines.push_back(script.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
-    if (end == std::string::npos) return lines;
-    pos = end + 2;
-  }
-}
-
 size_t Count(const std::vector<std::string>& v, const std::string& s) {
   return static_cast<size_t>(std::count(v.begin(), v.end(), s));
 }

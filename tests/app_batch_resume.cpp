@@ -422,17 +422,7 @@ TEST_F(LongWalk, PassingFailuresAreFetchedAgainAndOnlyTheLastAttemptCounts) {
     // change the case, so the first retry's wait is the real 2 s, the second 4 s.
     EXPECT_EQ(server.Count("201"), c.requests);
     EXPECT_EQ(server.Count("202"), 1u);
-    const std::vector<std::string> script = [&] {
-      std::vector<std::string> lines;
-      size_t pos = 0;
-      while (pos < run.out.size()) {
-        const size_t end = run.out.find("\r\n", pos);
-        lines.push_back(run.out.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
-        if (end == std::string::npos) break;
-        pos = end + 2;
-      }
-      return lines;
-    }();
+    const std::vector<std::string> script = ScriptLines(run.out);
     EXPECT_EQ(std::count(script.begin(), script.end(), c.line), 1) << run.out;
     const bool delivered = c.line[0] == '(';
     EXPECT_EQ(

@@ -61,3 +61,15 @@ inline TRun RunProgram(const std::vector<std::string>& args, const std::string& 
   p.closeWriteChannel();
   return Finish(p);
 }
+
+// The lines of a script the program wrote: CR LF between lines.
+inline std::vector<std::string> ScriptLines(const std::string& script) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  for (;;) {
+    const size_t end = script.find("\r\n", pos);
+    lines.push_back(script.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+    if (end == std::string::npos) return lines;
+    pos = end + 2;
+  }
+}
