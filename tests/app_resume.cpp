@@ -16,17 +16,6 @@ namespace {
 
 const char* const kList = "/301\r\n/302\r\n\r\n/303\r\n/304\r\n/305\r\n";  // a blank line is no entry
 
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::vector<std::string> Twice(std::initializer_list<const char*> ids) {
-  std::vector<std::string> log;
-  for (const char* id : ids) log.insert(log.end(), 2, id);
-  return log;
-}
-
 class Resume : public FetchTest {
  protected:
   QPushButton* ContinueButton() const { return schema->WalkResume()->Button(); }
