@@ -315,7 +315,10 @@ void TClassMainForm_1FEF530::CreateComponents() {
   PageHub = Hub(2);
   TitleFinder = Finder("<title>", "</title>");
   TitleFinder->IncludeMarkers = false;
-  TitleFinder->Cut = true;
+  // Cutting the titles out would give the same titles (no "<title>" can
+  // begin inside a "</title>"), and the text left after them goes nowhere:
+  // not cutting spares a copy of the whole page.
+  TitleFinder->Cut = false;
 
   TitleLabel = label(400, 35, 320, 15, "");
 
