@@ -15,6 +15,7 @@
 #include <QTranslator>
 
 #include "DemoServer.h"
+#include "WindowSession.h"
 #include "hiMainForm_1FEF530.h"
 
 namespace {
@@ -107,21 +108,70 @@ TCommandLine Usage(std::string error) {
 
 std::string Bytes(const QString& s) { return s.toStdString(); }
 
+bool WholeNumber(const QString& text, int32_t least, int32_t most, int32_t& value) {
+  bool ok = false;
+  const qlonglong n = text.toLongLong(&ok);
+  if (!ok || n < least || n > most || text.trimmed() != text || text.startsWith(QLatin1Char('+'))) return false;
+  value = static_cast<int32_t>(n);
+  return true;
+}
+
 }  // namespace
+
+bool IdRangesList(const std::string& spec, std::string& list, std::string& error) {
+  list.clear();
+  int64_t count = 0;
+  size_t pos = 0;
+  auto number = [](const std::string& s, int64_t& n) {
+    if (s.empty() || s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    n = std::stoll(s);
+    return n <= INT32_MAX;
+  };
+  for (;;) {
+    const size_t comma = spec.find(',', pos);
+    const std::string part = spec.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+    const size_t dash = part.find('-');
+    int64_t first = 0, last = 0;
+    const bool ok = dash == std::string::npos
+                        ? number(part, first) && (last = first, true)
+                        : number(part.substr(0, dash), first) && number(part.substr(dash + 1), last);
+    if (!ok || last < first) {
+      error = "'" + part + "' is not an id or a range FIRST-LAST of ids (digits, FIRST not above LAST)";
+      return false;
+    }
+    count += last - first + 1;
+    if (count > kMostIds) {
+      error = "more than " + std::to_string(kMostIds) + " ids";
+      return false;
+    }
+    for (int64_t id = first; id <= last; ++id) list += "/" + std::to_string(id) + "\n";
+    if (comma == std::string::npos) return true;
+    pos = comma + 1;
+  }
+}
 
 std::string HelpText() {
   return "Usage: dropminer [--base-url URL]\n"
-         "       dropminer --list FILE|- [--output FILE] [--interval MS] [--zero TEXT] [--base-url URL] [--quiet]\n"
-         "                [--replace] [--names]\n"
-         "       dropminer --demo [--list demo [--output FILE] [--interval MS] [--zero TEXT] [--quiet]]\n"
+         "       dropminer --list FILE|- | --ids RANGES  [--output FILE [--resume|--restart]] [--failed FILE]\n"
+         "                 [--interval MS] [--retries N] [--timeout SECONDS] [--zero NUMBER] [--base-url URL]\n"
+         "                 [--replace] [--names] [--quiet]\n"
+         "       dropminer --demo [--list demo [--output FILE] [--interval MS] [--zero NUMBER] [--quiet]]\n"
          "\n"
          "Without --list, opens the window. With --list, walks the NPC list without a window and\n"
          "writes the whole SQL script (as \"Копировать всё\" gives it) to standard output or FILE.\n"
          "\n"
          "  --list FILE      the NPC list, one \"/ID\" entry a line; - reads standard input\n"
-         "  --output FILE    write the script into FILE (replaced only when the script is complete)\n"
-         "  --interval MS    pause between pages in milliseconds (default 6000; 0: next page at once)\n"
-         "  --zero TEXT      chance written for a zero-drop item (default 0.001)\n"
+         "  --ids RANGES     the list as ids and ranges instead, e.g. 200100-200150,200200\n"
+         "  --output FILE    write the script into FILE (replaced only when the whole list is walked);\n"
+         "                   each page is journaled in FILE.journal until then\n"
+         "  --resume         go on after the last page of FILE.journal (a new run when there is none)\n"
+         "  --restart        throw FILE.journal away and start again\n"
+         "  --failed FILE    write the entries of the failed pages into FILE, as a list for --list\n"
+         "  --interval MS    pause between pages in milliseconds (default 6000; 0: next page at once);\n"
+         "                   the first page is fetched at once\n"
+         "  --retries N      fetch a page again up to N times after a passing failure (default 2; 0: never)\n"
+         "  --timeout SECONDS  give up on a request after this long without a byte (default 60)\n"
+         "  --zero NUMBER    chance written for a zero-drop item (default 0.001)\n"
          "  --base-url URL   NPC page base address, http(s) and ending in /npc/ (default " DROPMINER_BASE_URL
          ")\n"
          "  --quiet          print only errors on standard error\n"
@@ -131,11 +181,27 @@ std::string HelpText() {
          "  -h, --help       show this help\n"
          "  -v, --version    show the version\n"
          "\n"
-         "Exit status: 0 every page fetched; 2 bad usage or an unreadable list (nothing written);\n"
-         "3 script written but some pages failed; 130 interrupted (the script so far is written).\n";
+         "Exit status: 0 every page fetched; 1 the script or the journal could not be written;\n"
+         "2 bad usage, an unreadable list, an output folder that cannot be written, or a journal\n"
+         "in the way (nothing written); 3 script written but some pages failed, or the walk stopped\n"
+         "itself on blocked pages (FILE untouched, --resume goes on); 130 interrupted by SIGINT,\n"
+         "SIGTERM or SIGHUP (FILE untouched, --resume goes on; without --output the script so far\n"
+         "goes to standard output).\n";
 }
 
 std::string VersionText() { return "Dropminer " DROPMINER_VERSION "\n"; }
+
+bool HasDisplay() {
+  // A platform named by the caller (offscreen, vnc, ...) needs no display of its own.
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (!qEnvironmentVariableIsEmpty(name)) return true;
+  return false;
+}
+
+std::string NoDisplayText() {
+  return "dropminer: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+         "without a window, run a walk in batch mode: dropminer --list FILE (see --help)\n";
+}
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   TCommandLine line;
@@ -162,9 +228,16 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   const QCommandLineOption baseUrl(QStringLiteral("base-url"), {}, QStringLiteral("URL"));
   const QCommandLineOption quiet(QStringLiteral("quiet"));
   const QCommandLineOption demo(QStringLiteral("demo"));
+  const QCommandLineOption ids(QStringLiteral("ids"), {}, QStringLiteral("RANGES"));
+  const QCommandLineOption resume(QStringLiteral("resume"));
+  const QCommandLineOption restart(QStringLiteral("restart"));
+  const QCommandLineOption failed(QStringLiteral("failed"), {}, QStringLiteral("FILE"));
+  const QCommandLineOption retries(QStringLiteral("retries"), {}, QStringLiteral("N"));
+  const QCommandLineOption timeout(QStringLiteral("timeout"), {}, QStringLiteral("SECONDS"));
   const QCommandLineOption replace(QStringLiteral("replace"));
   const QCommandLineOption names(QStringLiteral("names"));
-  parser.addOptions({help, version, list, output, interval, zero, baseUrl, quiet, demo, replace, names});
+  parser.addOptions({help, version, list, output, interval, zero, baseUrl, quiet, demo, ids, resume, restart, failed,
+                     retries, timeout, replace, names});
   if (!parser.parse(words)) return Usage(Bytes(parser.errorText()));
   if (parser.isSet(help)) {
     line.Action = TCommandLine::TAction::Help;
@@ -178,11 +251,13 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   line.Demo = parser.isSet(demo);
   if (line.Demo && parser.isSet(baseUrl)) return Usage("--demo serves its own pages; leave out --base-url");
   line.BaseUrl = parser.isSet(baseUrl) ? Bytes(parser.value(baseUrl)) : std::string(DROPMINER_BASE_URL);
+  line.BaseUrlGiven = parser.isSet(baseUrl);
   if (!line.Demo && !IsValidBaseUrl(line.BaseUrl))
     return Usage("the base address must be an http or https address ending in /npc/ (got '" + line.BaseUrl + "')");
 
-  if (!parser.isSet(list)) {
-    for (const QCommandLineOption* batchOnly : {&output, &interval, &zero, &quiet, &replace, &names})
+  if (!parser.isSet(list) && !parser.isSet(ids)) {
+    for (const QCommandLineOption* batchOnly :
+         {&output, &interval, &zero, &quiet, &resume, &restart, &failed, &retries, &timeout, &replace, &names})
       if (parser.isSet(*batchOnly)) return Usage("--" + Bytes(batchOnly->names().constFirst()) + " needs --list");
     return line;  // the window; other words are passed over
   }
@@ -190,9 +265,16 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   TBatchOptions& batch = line.Batch;
   if (!parser.positionalArguments().isEmpty())
     return Usage("unexpected argument '" + Bytes(parser.positionalArguments().constFirst()) + "'");
-  batch.List = Bytes(parser.value(list));
-  if (batch.List.empty()) return Usage("--list needs a file name, or - for standard input");
-  batch.ListIsText = line.Demo && batch.List == kDemoList;  // its text comes from the resources
+  if (parser.isSet(list) && parser.isSet(ids)) return Usage("--list and --ids name the list twice; give one");
+  if (parser.isSet(ids)) {
+    std::string error;
+    if (!IdRangesList(Bytes(parser.value(ids)), batch.List, error)) return Usage("--ids: " + error);
+    batch.ListIsText = true;
+  } else {
+    batch.List = Bytes(parser.value(list));
+    if (batch.List.empty()) return Usage("--list needs a file name, or - for standard input");
+    batch.ListIsText = line.Demo && batch.List == kDemoList;  // its text comes from the resources
+  }
   batch.Output = Bytes(parser.value(output));
   if (parser.isSet(output) && batch.Output.empty()) return Usage("--output needs a file name");
   batch.IntervalMs = line.Demo ? kDemoIntervalMs : batch.IntervalMs;
@@ -204,10 +286,31 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                    Bytes(parser.value(interval)) + "')");
     batch.IntervalMs = static_cast<int32_t>(ms);
   }
-  if (parser.isSet(zero)) batch.Zero = Bytes(parser.value(zero));
+  if (parser.isSet(zero)) {
+    batch.Zero = Bytes(parser.value(zero));
+    // The text goes into the chance field: anything but a plain number would
+    // turn every zero-drop row into a comment line.
+    if (!THIDropRow::IsPlainDecimal(batch.Zero) || !THIDropRow::FitsFloat(batch.Zero))
+      return Usage("--zero takes a plain number such as 0.001 (got '" + batch.Zero + "')");
+  }
   batch.Quiet = parser.isSet(quiet);
   batch.Replace = parser.isSet(replace);
   batch.Names = parser.isSet(names);
+  batch.Resume = parser.isSet(resume);
+  batch.Restart = parser.isSet(restart);
+  if (batch.Resume && batch.Restart) return Usage("--resume and --restart exclude each other");
+  if ((batch.Resume || batch.Restart) && (batch.Output.empty() || batch.Output == "-"))
+    return Usage(std::string(batch.Resume ? "--resume" : "--restart") +
+                 " needs --output FILE: the journal is kept beside it");
+  if (parser.isSet(failed)) {
+    batch.Failed = Bytes(parser.value(failed));
+    if (batch.Failed.empty() || batch.Failed == "-") return Usage("--failed needs a file name");
+  }
+  if (parser.isSet(retries) && !WholeNumber(parser.value(retries), 0, 10, batch.Retries))
+    return Usage("--retries takes a whole number from 0 to 10 (got '" + Bytes(parser.value(retries)) + "')");
+  if (parser.isSet(timeout) && !WholeNumber(parser.value(timeout), 1, 86400, batch.TimeoutS))
+    return Usage("--timeout takes a whole number of seconds from 1 to 86400 (got '" + Bytes(parser.value(timeout)) +
+                 "')");
   line.Action = TCommandLine::TAction::Batch;
   return line;
 }
@@ -219,16 +322,26 @@ std::string BaseUrlFrom(const std::vector<std::string>& args) {
 
 namespace {
 
-// The window, against baseUrl; with demo against the sample server, with its
-// list already loaded and a short interval.
-int RunWindow(const std::string& baseUrl, TDemoServer* demo) {
+// The window, against the base address of the command line (or the one kept
+// from an earlier start); with demo against the sample server, with its list
+// already loaded and a short interval.
+int RunWindow(const TCommandLine& line, TDemoServer* demo) {
   DisableDispatch();
+  TWindowSession::TPlaces places;
+  places.KeepSettings = demo == nullptr;
+  TWindowSettings::TValues settings;
+  if (places.KeepSettings) settings = TWindowSettings(places.SettingsPath).Load();
+  const std::string baseUrl = TWindowSession::ChooseBaseUrl(line.BaseUrl, line.BaseUrlGiven, settings);
+  auto schema = std::make_unique<TClassMainForm_1FEF530>(demo ? demo->Base() : baseUrl);
+  // Settings and the recovery file are dealt with before the downloads stop
+  // and the loop ends.
+  auto session = std::make_unique<TWindowSession>(*schema, places, std::move(settings));
   // Downloads still running hand nothing more to the window once it has closed.
   THIMainForm::OnMainFormClosed([] {
     THIHTTP_Get::CloseAllGates();
     QCoreApplication::quit();
   });
-  auto schema = std::make_unique<TClassMainForm_1FEF530>(demo ? demo->Base() : baseUrl);
+  session->ApplyFields();
   if (demo) {
     schema->BaseList->SetStrings(TDemoServer::SampleList());
     EnableDispatch();
@@ -236,8 +349,10 @@ int RunWindow(const std::string& baseUrl, TDemoServer* demo) {
     DisableDispatch();
   }
   schema->MainForm->Start();
+  session->Begin();
   const int code = QApplication::exec();
   THIHTTP_Get::CloseAllGates();
+  session.reset();
   schema.reset();
   return code;
 }
@@ -275,10 +390,10 @@ int RunDropminer(const std::vector<std::string>& args) {
     }
   }
   if (line.Action == TCommandLine::TAction::Batch) {
-    if (line.Batch.ListIsText) line.Batch.List = TDemoServer::SampleList();
+    if (line.Demo && line.Batch.ListIsText && line.Batch.List == kDemoList) line.Batch.List = TDemoServer::SampleList();
     return RunBatch(line.Batch, demo ? demo->Base() : line.BaseUrl);
   }
-  return RunWindow(line.BaseUrl, demo.get());
+  return RunWindow(line, demo.get());
 }
 
 namespace {
@@ -308,6 +423,10 @@ int DropminerMain(int argc, char** argv) {
     }
     case TCommandLine::TAction::Window:
     case TCommandLine::TAction::AuthorBox: break;
+  }
+  if (!HasDisplay()) {
+    std::fputs(NoDisplayText().c_str(), stderr);
+    return kExitUsage;
   }
   THIWebBrowser::PrepareEnvironment();
   QApplication app(argc, argv);

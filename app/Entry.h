@@ -14,14 +14,20 @@ std::string StripQuotes(const std::string& arg);
 // True for an http or https address with a host whose path ends in "/npc/".
 bool IsValidBaseUrl(const std::string& url);
 
+// The NPC list an "--ids" text stands for: "200100-200150,200200" gives one
+// "/ID" line per id, in the order given. False with the reason in error.
+constexpr int64_t kMostIds = 1000000;
+bool IdRangesList(const std::string& spec, std::string& list, std::string& error);
+
 // What the command line asks for.
 struct TCommandLine {
   enum class TAction { Window, AuthorBox, Help, Version, Batch, UsageError };
   TAction Action = TAction::Window;
-  std::string Error;    // UsageError: what is wrong
-  std::string BaseUrl;  // the NPC page base address (not used with Demo)
-  bool Demo = false;    // against the built-in sample server
-  TBatchOptions Batch;  // Batch: the run's options
+  std::string Error;          // UsageError: what is wrong
+  std::string BaseUrl;        // the NPC page base address (not used with Demo)
+  bool BaseUrlGiven = false;  // BaseUrl came from --base-url
+  bool Demo = false;          // against the built-in sample server
+  TBatchOptions Batch;        // Batch: the run's options
 };
 
 // Reads the arguments (without the program's own path). "/ih" as the first
@@ -30,6 +36,11 @@ struct TCommandLine {
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 std::string HelpText();
 std::string VersionText();
+// True when the window has somewhere to show: an X or Wayland display, or a
+// Qt platform chosen by the environment.
+bool HasDisplay();
+// The one line said when it has not.
+std::string NoDisplayText();
 
 // The base address from "--base-url URL" (or "--base-url=URL") in args, else
 // the build-time default. Empty when the given address is not valid.

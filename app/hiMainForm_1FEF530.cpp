@@ -1,8 +1,17 @@
 #include "hiMainForm_1FEF530.h"
 
 #include <QIcon>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
 
+#include "AddressNote.h"
+#include "DropListEdit.h"
 #include "DropListMenu.h"
+#include "ListGuard.h"
+#include "WalkResume.h"
+#include "WindowGrowth.h"
 
 TClassMainForm_1FEF530* ClassMainForm_1FEF530 = nullptr;
 
@@ -97,6 +106,39 @@ TClassMainForm_1FEF530::TClassMainForm_1FEF530(std::string baseUrl, TSchemaMode 
   MakeLinks();
   // Getting the SQL out of the window: a context menu and keys on the list.
   dropListMenu_ = std::make_unique<TDropListMenu>(*this);
+  if (mode_ == TSchemaMode::Window) KeepTheList();
+}
+
+// The window's side of the list: what is unsaved, the question at close,
+// deleting and clearing lines; and fields that take only what they can use.
+void TClassMainForm_1FEF530::KeepTheList() {
+  listGuard_ = std::make_unique<TListGuard>(*MainForm, *Walk, *dropListMenu_);
+  dropListEdit_ = std::make_unique<TDropListEdit>(*DropList, *listGuard_, DropList->Strings);
+  DropList->onChange = Link<&TListGuard::doChange>(listGuard_.get());
+  // The drop file replaces every line: the guard hears of it on the way.
+  Delivered->onLoad = Link<&TListGuard::doLoad>(listGuard_.get());
+  listGuard_->onLoad = Link<&THIListBox::doLoad>(DropList.get(), 4);
+  MainForm->dataCloseQuery = Link<&TListGuard::varCloseQuery>(listGuard_.get());
+  // A walk that did not end can go on where it stopped.
+  walkResume_ = std::make_unique<TWalkResume>(*Walk, *BaseList, MainForm->Control());
+  Walk->onCaption = Link<&TWalkResume::doCaption>(walkResume_.get());
+  walkResume_->onCaption = Link<&THIButton::doCaption>(StartButton.get());
+  Walk->onStopped = Link<&TWalkResume::doRefresh>(walkResume_.get());
+  BaseList->onLoad = Link<&TWalkResume::doRefresh>(walkResume_.get());
+  // An address that gives no page says so.
+  addressNote_ = std::make_unique<TAddressNote>(*Walk, baseUrl_);
+  UrlHub->SetOutCount(3);
+  UrlHub->onEvent[2] = Link<&TAddressNote::doAddress>(addressNote_.get());
+  addressNote_->onNote = Link<&THILabel::doText>(ProgressLabel.get());
+  // A bigger window gives the list and the web view the room.
+  growth_ = std::make_unique<TWindowGrowth>(MainForm->Control(), QSize(MainForm->Width, MainForm->Height));
+  growth_->Add(DropList->Control(), TWindowGrowth::TRole::GrowsLeft);
+  growth_->Add(InfoView->Control(), TWindowGrowth::TRole::GrowsRight);
+  growth_->Add(NoteLabel->Control(), TWindowGrowth::TRole::MovesDown);
+  growth_->Add(walkResume_->Button(), TWindowGrowth::TRole::MovesDown);
+  // A minus sign or a letter would become the largest interval there is.
+  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), IntervalEdit->Edit());
+  IntervalEdit->Edit()->setValidator(digits);
 }
 
 TScriptOptions TClassMainForm_1FEF530::ScriptOptions() const {
@@ -153,6 +195,9 @@ void TClassMainForm_1FEF530::CreateComponents() {
   UrlEdit = Make<THIEdit>(form);
   Place(*UrlEdit, 90, 5, 285, 20, kWindowColor, 0);
   UrlEdit->Text.clear();
+  // Typing an address key by key fetches it once, when the typing pauses.
+  UrlEdit->TypingPauseMs = 500;
+  UrlEdit->TrimPasted = 1;
   UrlEdit->Init();
 
   PageGetter = Make<THIHTTP_Get>();
@@ -299,7 +344,7 @@ void TClassMainForm_1FEF530::CreateComponents() {
   InfoData = Make<THIDoData>();
   InfoText = Make<THIConvertor>();
   MapBoxFinder = Finder("<div class=\"map-box middle\">", "Patch Info:");
-  ContentHub = Hub(2);
+  ContentHub = Hub(3);
 
   // Building the web view starts the web engine, which a run without a window must not do.
   if (mode_ == TSchemaMode::Window) {
@@ -333,6 +378,17 @@ void TClassMainForm_1FEF530::CreateComponents() {
   Place(*InfoButton, 115, 55, 55, 20, kButtonFace, 1);
   InfoButton->Caption = "INFO";
   InfoButton->Init();
+
+  RetryHub = Hub(2);
+  RetryTimer = Make<THITimer>();
+  RetryTimer->Interval = 2000;
+  RetryTimer->Enable = 0;
+  RetryTimer->AutoStop = 1;
+  RetryTimer->QueueTicks = 0;
+  RetryTimer->Init();
+  // A wait before a retry is never cut short (a coarse timer may fire 5 % early).
+  RetryTimer->PlatformTimer().setTimerType(Qt::PreciseTimer);
+  BlockedMessage = Message("", 3);
 }
 
 void TClassMainForm_1FEF530::MakeLinks() {
@@ -368,7 +424,8 @@ void TClassMainForm_1FEF530::MakeLinks() {
   // Rows pass the walk, which counts them for the page being delivered.
   // Rows get their names, and each page's first row its head lines.
   DropRow->onResult = Link<&THIRowNames::doRow>(RowNames.get());
-  RowNames->onHead = Link<&THIListBox::doAdd>(DropList.get());
+  // A page's heads wait with its rows in the walk, so a retried attempt adds none.
+  RowNames->onHead = Link<&THIWalk::doHead>(Walk.get());
   RowNames->onRow = Link<&THIWalk::doRow>(Walk.get());
   Walk->onRow = Link<&THIListBox::doAdd>(DropList.get());
   LoadDropButton->onClick = Link<&THIHub::doEvent>(LoadDropHub.get());
@@ -394,7 +451,9 @@ void TClassMainForm_1FEF530::MakeLinks() {
   Walk->onHalt = Link<&THITimer::doStop>(StepTimer.get());
   Walk->onCaption = Link<&THIButton::doCaption>(StartButton.get());
   Walk->onProgress = Link<&THILabel::doText>(ProgressLabel.get());
-  CountData->dataData = Link<&THIStrList::varCount>(BaseList.get(), 1);
+  // The timer goes through the lines from the walk's first one (the list's first, or
+  // the line after the entries a continued walk had done).
+  CountData->dataData = Link<&THIWalk::varLines>(Walk.get());
   CountData->onData = Link<&THIHub::doEvent>(StartHub.get());
   StartHub->onEvent[0] = Link<&THIMath::doClear>(StepCounter.get(), 1);
   StartHub->onEvent[1] = Link<&THITimer::doAutoStop>(StepTimer.get(), 2);
@@ -403,7 +462,8 @@ void TClassMainForm_1FEF530::MakeLinks() {
   StepTimer->onStop = Link<&THIWalk::doFinish>(Walk.get());
   if (window) Walk->onEnd = Link<&THIMessage::doMessage>(EndMessage.get());
   StepCounter->dataOp1 = Link<&THIMath::varResult>(StepCounter.get());
-  StepCounter->onResult = Link<&THIArrayRW::doRead>(BaseReader.get());
+  StepCounter->onResult = Link<&THIWalk::doLine>(Walk.get());
+  Walk->onLine = Link<&THIArrayRW::doRead>(BaseReader.get());
   BaseReader->dataArray = Link<&THIStrList::varArray>(BaseList.get(), 2);
   // Each entry's page is the tick's work: the tick is held until the page has ended.
   BaseReader->onRead = Link<&THIWalk::doEntry>(Walk.get());
@@ -433,6 +493,7 @@ void TClassMainForm_1FEF530::MakeLinks() {
   Delivered->dataId = Link<&THIPageId::varId>(PageId.get());
   Delivered->dataStatus = Link<&THIHTTP_Get::varStatus>(PageGetter.get());
   Delivered->dataFailure = Link<&THIHTTP_Get::varFailure>(PageGetter.get());
+  Delivered->dataNpcPage = Link<&THIWalk::varNpcPage>(Walk.get());
   Delivered->onEnd = Link<&THIWalk::doPageEnd>(Walk.get());
   Walk->dataURL = Link<&THIHTTP_Get::varContentURL>(PageGetter.get());
   Walk->dataId = Link<&THIPageId::varId>(PageId.get());
@@ -441,6 +502,16 @@ void TClassMainForm_1FEF530::MakeLinks() {
   Walk->dataTotal = Link<&THIHTTP_Get::varTotal>(PageGetter.get());
   Walk->onComment = Link<&THIListBox::doAdd>(DropList.get());
   Walk->onRelease = Link<&THITimer::doRelease>(StepTimer.get());
+  // A page that failed for a passing reason is fetched again after a wait; a
+  // page that is no NPC page is told from one without loot by its body.
+  ContentHub->onEvent[2] = Link<&THIWalk::doContent>(Walk.get());
+  Walk->dataRetryAfter = Link<&THIHTTP_Get::varRetryAfter>(PageGetter.get());
+  Walk->onWait = Link<&THIHub::doEvent>(RetryHub.get());
+  RetryHub->onEvent[0] = Link<&THITimer::doInterval>(RetryTimer.get(), 3);
+  RetryHub->onEvent[1] = Link<&THITimer::doTimer>(RetryTimer.get());
+  Walk->onWaitCancel = Link<&THITimer::doStop>(RetryTimer.get());
+  RetryTimer->onTimer = Link<&THIWalk::doRetry>(Walk.get());
+  if (window) Walk->onBlocked = Link<&THIMessage::doMessage>(BlockedMessage.get());
 
   // Page views and messages: the window's alone.
   if (!window) return;

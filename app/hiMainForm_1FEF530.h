@@ -37,7 +37,12 @@
 #include "hiWalk.h"
 #include "hiWebBrowser.h"
 
+class TAddressNote;
+class TDropListEdit;
 class TDropListMenu;
+class TListGuard;
+class TWalkResume;
+class TWindowGrowth;
 
 // Window: the program's window. Batch: the same components and row path for a
 // run without a window: the page views (web view, title) are not built, no
@@ -57,6 +62,11 @@ class TClassMainForm_1FEF530 {
   static std::string StartupText();
   std::string LinkHelpText() const;
   TDropListMenu* DropListMenu() const { return dropListMenu_.get(); }
+  // The window's keeping of the list: its unsaved state and close question,
+  // deleting and clearing lines. Null in batch mode.
+  TListGuard* ListGuard() const { return listGuard_.get(); }
+  TDropListEdit* DropListEdit() const { return dropListEdit_.get(); }
+  TWalkResume* WalkResume() const { return walkResume_.get(); }
 
   // What shapes the script besides the list's lines: replace mode, names,
   // and the NPCs delivered so far.
@@ -143,15 +153,24 @@ class TClassMainForm_1FEF530 {
   std::unique_ptr<THIMessage> InfoMessage;
   std::unique_ptr<THIMessage> LinkHelpMessage;
   std::unique_ptr<THIButton> InfoButton;
+  std::unique_ptr<THIHub> RetryHub;
+  std::unique_ptr<THITimer> RetryTimer;        // the wait before a page is fetched again
+  std::unique_ptr<THIMessage> BlockedMessage;  // the walk stopped itself on blocked pages
 
  private:
   void CreateComponents();
   void MakeLinks();
+  void KeepTheList();
 
   std::string baseUrl_;
   TSchemaMode mode_;
   bool replace_ = false;
   std::unique_ptr<TDropListMenu> dropListMenu_;
+  std::unique_ptr<TListGuard> listGuard_;
+  std::unique_ptr<TDropListEdit> dropListEdit_;
+  std::unique_ptr<TWalkResume> walkResume_;
+  std::unique_ptr<TWindowGrowth> growth_;
+  std::unique_ptr<TAddressNote> addressNote_;
 };
 
 // The one schema object of the program while it exists.

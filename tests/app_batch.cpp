@@ -320,7 +320,7 @@ TEST_F(BatchTest, LargeScriptIsTheWindowsBytes) {
 TEST_F(BatchTest, ListFromStandardInputGivesTheSameScript) {
   const TRun fromFile = RunProgram(Args({"--list", List("/711\r\n/712\r\n")}));
   // Read by the rules of a list file (byte order mark, LF, blanks), and paced
-  // by the walk's timer this time: the same script.
+  // with a 20 ms pause between pages this time: the same script.
   const TRun fromStdin = RunProgram(Args({"--list", "-", "--interval", "20"}), "\xEF\xBB\xBF/711\n /712\t\n\n");
   ASSERT_EQ(fromStdin.code, 0) << fromStdin.err;
   EXPECT_EQ(fromStdin.out, fromFile.out);
@@ -364,8 +364,10 @@ TEST_F(BatchTest, OutputFileIsReplacedOnlyByAWholeScript) {
   ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
   const TRun interrupted = Finish(p);
   EXPECT_EQ(interrupted.code, 130);
-  EXPECT_NE(ReadFile(target).find("(732, 7322, 12.5, 1, 1);"), std::string::npos);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"droplist.sql", "npc-list.txt"}));
+  // An interrupted walk leaves the file as it was; its pages wait in the journal.
+  EXPECT_EQ(ReadFile(target), "older script");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+            (QStringList{"droplist.sql", "droplist.sql.journal", "npc-list.txt"}));
 }
 
 TEST_F(BatchTest, TerminatedWalkWritesTheRowsSoFarAsAValidScript) {
@@ -519,10 +521,10 @@ TEST(CommandLine, BatchDefaultsAndValues) {
   EXPECT_TRUE(demo.Batch.ListIsText);
   EXPECT_EQ(demo.Batch.IntervalMs, 300);
   const TBatchOptions set =
-      ParseCommandLine({"--list", "-", "--interval", "0", "--zero", "0,5", "--output", "o.sql", "--quiet"}).Batch;
+      ParseCommandLine({"--list", "-", "--interval", "0", "--zero", "0.5", "--output", "o.sql", "--quiet"}).Batch;
   EXPECT_EQ(set.List, "-");
   EXPECT_EQ(set.IntervalMs, 0);
-  EXPECT_EQ(set.Zero, "0,5");
+  EXPECT_EQ(set.Zero, "0.5");
   EXPECT_EQ(set.Output, "o.sql");
   EXPECT_TRUE(set.Quiet);
 }

@@ -2,7 +2,8 @@
 // the test's own with a window manager, shows a page in its web view, and the
 // window manager is asked to close the main window (which sends the window
 // WM_DELETE_WINDOW). The process must end well within two seconds, idle and
-// while a download hangs on a server that has stopped sending.
+// while a download hangs on a server that has stopped sending. And the real
+// program killed in the middle of a walk: the next start restores its lines.
 //
 // Skipped when Xvfb, openbox, xdotool, wmctrl or xclip is missing.
 #include <chrono>
@@ -213,7 +214,11 @@ TEST_P(ProgramExit, EndsSoonAfterTheWindowManagerClosesTheWindow) {
   ASSERT_EQ(::access(program.c_str(), X_OK), 0) << program;
   TDesktop desktop;
   ASSERT_TRUE(desktop.Ready()) << "no X server with a window manager";
-  const auto env = desktop.Env();
+  auto env = desktop.Env();
+  // Settings and recovery files of the run stay in the test's folder.
+  const std::string home = testing::TempDir() + "app_exit_" + GetParam().name + "_home";
+  env["XDG_STATE_HOME"] = home + "/state";
+  env["XDG_CONFIG_HOME"] = home + "/config";
 
   // /npc/1 answers at once; /npc/2 sends its head and a first piece, then nothing.
   TTestServer server([](const TTestServer::TRequest& request) {
@@ -282,6 +287,86 @@ TEST_P(ProgramExit, EndsSoonAfterTheWindowManagerClosesTheWindow) {
   EXPECT_LT(seconds, 1.5);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << ReadAll(log);
   server.Release();
+}
+
+// Lines of a file, without their LF.
+std::vector<std::string> FileLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string SessionFile(const std::string& state, pid_t pid) {
+  return state + "/dropminer/session-" + std::to_string(pid) + ".lines";
+}
+
+// The real program killed in the middle of a walk of the demo's local pages,
+// beside a second one that runs on: the next start offers the killed one's
+// lines and restores exactly them; the running one's file is left alone.
+TEST(ProgramKilled, NextStartRestoresTheLinesOfTheKilledWindowOnly) {
+  for (const char* tool : {"Xvfb", "openbox", "xdotool", "wmctrl"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  const std::string program = ProgramDir() + "/../app/dropminer";
+  TDesktop desktop;
+  ASSERT_TRUE(desktop.Ready()) << "no X server with a window manager";
+  const std::string home = testing::TempDir() + "app_exit_home_" + std::to_string(::getpid());
+  auto env = desktop.Env();
+  env["XDG_STATE_HOME"] = home + "/state";
+  env["XDG_CONFIG_HOME"] = home + "/config";
+  const std::string state = home + "/state";
+
+  // Starts the demo window and answers the start-up message (and whatever
+  // box comes next while until() is false) with Enter.
+  const auto start = [&](const std::function<bool(pid_t)>& until) {
+    const pid_t pid = Spawn({program, "--demo"}, env,
+                            home + "_" + std::to_string(TClock::now().time_since_epoch().count()) + ".log");
+    const bool ok = WaitUntil(
+        [&] {
+          RunShell("for w in $(xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                       " --class dropminer); do xdotool windowactivate --sync $w key Return; done",
+                   env);
+          return until(pid);
+        },
+        30);
+    EXPECT_TRUE(ok);
+    return pid;
+  };
+  const auto mirrored = [&](pid_t pid) { return ::access(SessionFile(state, pid).c_str(), F_OK) == 0; };
+  const pid_t first = start(mirrored);
+  const pid_t second = start(mirrored);
+  ASSERT_NE(SessionFile(state, first), SessionFile(state, second)) << "one file per window";
+
+  // "Запустить перебор" in the first window; killed once rows are in its file.
+  // A click lost while the window is still settling is made again.
+  const auto rowsIn = [&] { return FileLines(SessionFile(state, first)).size() >= 14; };
+  bool walking = false;
+  for (int tries = 0; tries < 5 && !walking; ++tries) {
+    RunShell("w=$(xdotool search --onlyvisible --pid " + std::to_string(first) +
+                 " --name \"^Dropminer 2.0\" | head -1); xdotool windowactivate --sync $w mousemove --window $w 440 15 "
+                 "click 1",
+             env);
+    walking = WaitUntil(rowsIn, 5);
+  }
+  EXPECT_TRUE(walking);
+  ::kill(first, SIGKILL);
+  ::waitpid(first, nullptr, 0);
+  const std::vector<std::string> left = FileLines(SessionFile(state, first));
+  ASSERT_GE(left.size(), 14u);
+  EXPECT_EQ(left[11].rfind("(9001", 0), 0u) << left[11];
+
+  // The next start offers them (Enter: restore) and mirrors exactly them.
+  const pid_t third = start([&](pid_t pid) { return FileLines(SessionFile(state, pid)) == left; });
+  EXPECT_EQ(FileLines(SessionFile(state, third)), left);
+  EXPECT_NE(::access(SessionFile(state, first).c_str(), F_OK), 0) << "the restored file goes";
+  EXPECT_EQ(::access(SessionFile(state, second).c_str(), F_OK), 0) << "the running window's file stays";
+  EXPECT_EQ(FileLines(SessionFile(state, second)).size(), 11u) << "and holds its own lines";
+  for (const pid_t pid : {second, third}) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  std::system(("rm -rf '" + home + "'").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Closing, ProgramExit,

@@ -37,9 +37,18 @@
 // Every application test program runs its tests on the QApplication of the
 // tests' main (support/QtTestMain.cpp), with the program's resources
 // installed before the first test; it says so once, with DM_APP_TEST_SETUP().
+// A window the tests run keeps its settings and recovery file in a folder of
+// the program's own, never in the user's.
 class TResourcesEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { InstallResources(); }
+  void SetUp() override {
+    InstallResources();
+    qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
+    qputenv("XDG_STATE_HOME", home_.filePath("state").toUtf8());
+  }
+
+ private:
+  QTemporaryDir home_;
 };
 #define DM_APP_TEST_SETUP()                                                                      \
   namespace {                                                                                    \

@@ -151,6 +151,49 @@ TEST_F(FetchTest, ListWithoutEntriesEndsAtOnceAndFetchesNothing) {
   }
 }
 
+// A walk that goes on after the entries a stopped walk had done: blank lines
+// are no entries, so k counts entries, not lines.
+TEST_F(FetchTest, StartAtAnEntryFetchesOnlyTheEntriesAfterIt) {
+  const struct {
+    int k;
+    std::vector<std::string> fetched;
+    const char* first;  // progress right after the start
+    const char* last;   // progress at the end
+  } cases[] = {
+      {0,
+       {"501", "502", "503", "504"},
+       "Перебор: 0 из 4, строк 0, ошибок 0",
+       "Перебор окончен: 4 из 4, строк 8, ошибок 0"},
+      {-3,
+       {"501", "502", "503", "504"},
+       "Перебор: 0 из 4, строк 0, ошибок 0",
+       "Перебор окончен: 4 из 4, строк 8, ошибок 0"},
+      {1, {"502", "503", "504"}, "Перебор: 1 из 4, строк 0, ошибок 0", "Перебор окончен: 4 из 4, строк 6, ошибок 0"},
+      {3, {"504"}, "Перебор: 3 из 4, строк 0, ошибок 0", "Перебор окончен: 4 из 4, строк 2, ошибок 0"},
+      {4, {}, "Перебор окончен: 4 из 4, строк 0, ошибок 0", "Перебор окончен: 4 из 4, строк 0, ошибок 0"},
+      {9, {}, "Перебор окончен: 4 из 4, строк 0, ошибок 0", "Перебор окончен: 4 из 4, строк 0, ошибок 0"},
+  };
+  OpenList("\r\n/501\r\n\r\n/502\r\n \t\r\n/503\r\n/504\r\n\r\n");
+  SetInterval("10");
+  size_t logged = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.k);
+    TBoxAnswerer answerer;
+    FireInteger(Link<&THIWalk::doStartAt>(schema->Walk.get()), c.k);
+    EXPECT_EQ(Progress(), c.first);
+    ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
+    EXPECT_EQ(Progress(), c.last);
+    RunFor(50);
+    const std::vector<std::string> log = server.Log();
+    std::vector<std::string> twice;  // each page's size query and download
+    for (const std::string& id : c.fetched) twice.insert(twice.end(), 2, id);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end()), twice);
+    logged = log.size();
+    ASSERT_EQ(schema->Walk->Pages().size(), c.fetched.size());
+    for (size_t i = 0; i < c.fetched.size(); ++i) EXPECT_EQ(schema->Walk->Pages()[i].Id, c.fetched[i]);
+  }
+}
+
 // ---- the comment line of every kind of failed page
 
 // Time limits short enough for a test: 300 ms without a byte, 1.5 s in all.
@@ -217,6 +260,95 @@ TEST_F(FailedPages, EachKindNamesTheIdAndTheReason) {
     DisableDispatch();
     schema.reset();
   }
+}
+
+// ---- retries and blocked pages in the window
+
+// A raw server whose answers for an id follow a script, one entry per attempt
+// (an attempt is the size query and the download); the last entry stays.
+class RetryWalk : public WindowDriver {
+ protected:
+  void SetUp() override { Build(server.Url("/npc/")); }
+  static std::string IdOf(const TTestServer::TRequest& r) {
+    const size_t start = r.Head.find("/npc/") + 5;
+    return r.Head.substr(start, r.Head.find(' ', start) - start);
+  }
+  TTestServer::TAnswer Serve(const TTestServer::TRequest& r) {
+    std::vector<std::string> script;
+    size_t n = 0;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      const std::string id = IdOf(r);
+      n = seen[id]++;
+      script = scripts[id];
+    }
+    const std::string id = IdOf(r);
+    const std::string answer = script.empty() ? "200" : script[std::min(n / 2, script.size() - 1)];
+    if (answer == "200") return Answer(HttpAnswer("200 OK", NpcPage(id), "Connection: close\r\n"), false, true);
+    return Answer(HttpAnswer(answer + " x", "<html>busy</html>", "Connection: close\r\n"), false, true);
+  }
+  // The downloads asked for, in order (the size queries left out).
+  std::vector<std::string> Downloads() {
+    std::vector<std::string> ids;
+    std::map<std::string, int> count;
+    for (const TTestServer::TRequest& r : server.Requests())
+      if (count[IdOf(r)]++ % 2 == 1) ids.push_back(IdOf(r));
+    return ids;
+  }
+
+  std::mutex lock;
+  std::map<std::string, std::vector<std::string>> scripts;
+  std::map<std::string, size_t> seen;
+  TTestServer server{[this](const TTestServer::TRequest& r) { return Serve(r); }};
+};
+
+TEST_F(RetryWalk, PageThatSucceedsOnARetryAddsItsRowsOnceAndTheProgressTellsTheWait) {
+  scripts["802"] = {"503", "200"};
+  schema->Walk->RetryFirstMs = 300;
+  OpenList("/801\r\n/802\r\n/803\r\n");
+  SetInterval("10");
+  TBoxAnswerer answerer;
+  ClickStart();
+  ASSERT_TRUE(RunUntil([&] { return schema->Walk->Waiting(); }));
+  EXPECT_EQ(Progress(), "Перебор: 1 из 3, строк 2, ошибок 0, повтор 1 из 2 через 1 с");
+  ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
+  EXPECT_EQ(Rows(*schema), RowsOf({"801", "802", "803"}));
+  EXPECT_EQ(Progress(), "Перебор окончен: 3 из 3, строк 6, ошибок 0");
+  EXPECT_EQ(Downloads(), (std::vector<std::string>{"801", "802", "802", "803"}));
+}
+
+TEST_F(RetryWalk, StopDuringAWaitStopsAtOnceWithoutThePage) {
+  scripts["812"] = {"503"};
+  schema->Walk->RetryFirstMs = 60000;
+  OpenList("/811\r\n/812\r\n/813\r\n");
+  SetInterval("10");
+  ClickStart();
+  ASSERT_TRUE(RunUntil([&] { return schema->Walk->Waiting(); }));
+  ClickStart();
+  EXPECT_EQ(schema->Walk->State(), THIWalk::TState::Stopped);
+  EXPECT_FALSE(schema->RetryTimer->PlatformTimer().isActive());
+  EXPECT_EQ(Progress(), "Перебор остановлен: 1 из 3, строк 2, ошибок 0");
+  RunFor(200);
+  EXPECT_EQ(Downloads(), (std::vector<std::string>{"811", "812"}));
+  EXPECT_EQ(Rows(*schema), RowsOf("811")) << "no failure line for a page left out";
+}
+
+TEST_F(RetryWalk, FiveBlockedPagesInARowStopTheWalkWithABox) {
+  // A 403 between good pages is only a failed page; five in a row stop the walk.
+  for (const char* id : {"822", "824", "825", "826", "827", "828"}) scripts[id] = {"403"};
+  OpenList("/821\r\n/822\r\n/823\r\n/824\r\n/825\r\n/826\r\n/827\r\n/828\r\n/829\r\n");
+  SetInterval("10");
+  TBoxAnswerer answerer;
+  ClickStart();
+  ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_TRUE(answerer.boxes[0].text.contains(QString::fromUtf8("5 страниц подряд не пришли")))
+      << answerer.boxes[0].text.toStdString();
+  EXPECT_EQ(schema->Walk->State(), THIWalk::TState::Stopped);
+  EXPECT_EQ(StartCaption(), kStart);
+  EXPECT_EQ(Progress(), "Сайт закрыл доступ: 8 из 9, строк 4, ошибок 6");
+  RunFor(200);
+  EXPECT_EQ(Downloads(), (std::vector<std::string>{"821", "822", "823", "824", "825", "826", "827", "828"}));
 }
 
 TEST(WalkTexts, FailureTextsAndCommentLines) {

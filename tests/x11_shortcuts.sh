@@ -37,6 +37,8 @@ for n in $(seq 120 199); do
 done
 [ -n "$display" ] || fail "no free X display"
 export DISPLAY=$display
+# The window keeps its settings and recovery file here, not in the user's folders.
+export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
 unset QT_QPA_PLATFORM
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)

@@ -15,7 +15,7 @@
 
 namespace {
 
-// SIGINT and SIGTERM only write a byte into this pipe; the Qt loop reads it
+// SIGINT, SIGTERM and SIGHUP only write a byte into this pipe; the Qt loop reads it
 // and ends the walk there, where the schema may be touched.
 int g_signalPipe[2] = {-1, -1};
 
@@ -31,7 +31,9 @@ bool InstallSignalPipe() {
   sigemptyset(&action.sa_mask);
   // A second signal while the script is being written ends the program at once.
   action.sa_flags = SA_RESETHAND | SA_RESTART;
-  return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+  // A closed terminal or a dropped SSH session (SIGHUP) stops the walk as Ctrl+C does.
+  return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0 &&
+         ::sigaction(SIGHUP, &action, nullptr) == 0;
 }
 
 bool ReadAll(FILE* in, std::string& text) {
@@ -57,10 +59,23 @@ std::string JoinIds(const std::vector<std::string>& ids) {
   return s;
 }
 
+std::string_view TrimEntry(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
 }  // namespace
 
+std::vector<std::string> ScriptShapingOptions(const TBatchOptions& options) {
+  return {"zero=" + options.Zero, "base-url=" + options.BaseUrl,
+          std::string("replace=") + (options.Replace ? "1" : "0"), std::string("names=") + (options.Names ? "1" : "0")};
+}
+
 TBatchRun::TBatchRun(TBatchOptions options, std::string baseUrl)
-    : options_(std::move(options)), baseUrl_(std::move(baseUrl)), output_(options_.Output) {}
+    : options_(std::move(options)), baseUrl_(std::move(baseUrl)), output_(options_.Output) {
+  options_.BaseUrl = baseUrl_;
+}
 
 TBatchRun::~TBatchRun() {
   signalNotifier_.reset();
@@ -110,27 +125,106 @@ bool TBatchRun::LoadList(std::string& error) {
   return true;
 }
 
-void TBatchRun::StartWalk() {
-  if (options_.IntervalMs == 0) {
-    // No pause: the timer, whose shortest period is 10 ms, is left out. The
-    // run takes its part: it resets the counter as the start does, runs each
-    // tick's work as soon as the previous page has ended, and after the last
-    // tick ends the walk as the timer's stop does.
-    THIWalk& walk = *schema_->Walk;
-    walk.onStart = Link<&TBatchRun::doPaceStart>(this);
-    walk.onHold = Link<&TBatchRun::doPaceHold>(this);
-    walk.onRelease = Link<&TBatchRun::doPaceRelease>(this);
+std::vector<std::string> TBatchRun::Entries() const {
+  std::vector<std::string> entries;
+  for (const std::string& line : schema_->BaseList->Lines()) {
+    const std::string_view entry = TrimEntry(line);
+    if (!entry.empty()) entries.emplace_back(entry);
   }
-  TData click;
-  FireEvent(schema_->StartButton->onClick, click);
+  return entries;
+}
+
+int TBatchRun::OpenJournal(int32_t& done) {
+  done = 0;
+  journaledLines_ = schema_->DropList->LineCount();      // the script's head is no page's
+  if (output_.ToStdout() || output_.Direct()) return 0;  // nothing to resume into
+  journal_ = std::make_unique<TBatchJournal>(options_.Output + ".journal");
+  const std::vector<std::string> entries = Entries();
+  TBatchJournal::THead head{TBatchJournal::HashEntries(entries), static_cast<int32_t>(entries.size()),
+                            ScriptShapingOptions(options_)};
+  std::string error;
+  if (journal_->Exists() && options_.Restart) {
+    if (!journal_->Remove(error)) {
+      Note("dropminer: " + error, true);
+      return kExitWriteFailed;
+    }
+  } else if (journal_->Exists() && !options_.Resume) {
+    Note("dropminer: an unfinished run left its journal " + journal_->Path() + "; " + options_.Output +
+             " was not touched.\n  --resume goes on after its last page; --restart throws it away and starts again.",
+         true);
+    return kExitUsage;
+  }
+  if (options_.Resume) {
+    std::vector<TJournalPage> pages;
+    switch (journal_->Resume(head, pages, error)) {
+      case TBatchJournal::TRead::Read:
+        Replay(pages);
+        done = static_cast<int32_t>(pages.size());
+        if (!options_.Quiet)
+          Note("resuming after " + std::to_string(done) + " of " + std::to_string(entries.size()) + " entries (" +
+                   journal_->Path() + ")",
+               false);
+        return 0;
+      case TBatchJournal::TRead::Missing: break;  // a new run
+      case TBatchJournal::TRead::OtherRun:
+      case TBatchJournal::TRead::Damaged:
+        Note("dropminer: " + error + "; nothing was touched.\n  --restart throws it away and starts again.", true);
+        return kExitUsage;
+      case TBatchJournal::TRead::Unreadable: Note("dropminer: " + error, true); return kExitWriteFailed;
+    }
+  }
+  if (!journal_->Create(head, error)) {
+    Note("dropminer: " + error, true);
+    return kExitWriteFailed;
+  }
+  return 0;
+}
+
+// The journal's pages go back into the script as they were added, in order.
+void TBatchRun::Replay(const std::vector<TJournalPage>& pages) {
+  THIListBox& list = *schema_->DropList;
+  for (const TJournalPage& page : pages) {
+    for (const std::string& line : page.Lines) list.AddLine(line);
+    // Replace mode deletes the rows of the NPCs whose pages came in whole.
+    if (page.Page.Failure.empty()) schema_->Delivered->Add(page.Page.Id);
+    journaled_.push_back(page.Page);
+  }
+  journaledLines_ = list.LineCount();
+}
+
+void TBatchRun::JournalPage() {
+  if (!Journaling() || !journalError_.empty()) return;
+  const THIWalk& walk = *schema_->Walk;
+  TJournalPage record{walk.Pages().back(), {}};
+  const THIListBox& list = *schema_->DropList;
+  const int count = list.LineCount();
+  for (int i = journaledLines_; i < count; ++i) record.Lines.push_back(list.LineText(i));
+  std::string error;
+  if (!journal_->Append(record, error)) {
+    journalError_ = error;
+    Note("dropminer: " + error, true);
+    EndWalk(true);
+    return;
+  }
+  journaledLines_ = count;
+}
+
+void TBatchRun::StartWalk(int32_t done) {
+  // The run paces the walk in place of the timer: it resets the counter as
+  // the start does, runs each tick's work at once for the first page and the
+  // interval after each page that ended, and after the last tick ends the walk
+  // as the timer's stop does.
+  THIWalk& walk = *schema_->Walk;
+  walk.onStart = Link<&TBatchRun::doPaceStart>(this);
+  walk.onHold = Link<&TBatchRun::doPaceHold>(this);
+  walk.onRelease = Link<&TBatchRun::doPaceRelease>(this);
+  FireInteger(Link<&THIWalk::doStartAt>(schema_->Walk.get()), done);
 }
 
 void TBatchRun::doPaceStart(TData&, uint16_t) {
   FireNull(schema_->StartHub->onEvent[0]);  // the counter's reset
-  TData count;
-  schema_->BaseList->varCount(count, 0);
-  ticksLeft_ = ValueToInteger(count);
-  AfterTick();
+  ticksLeft_ = schema_->Walk->LinesToWalk();
+  AfterTick(0);
 }
 
 void TBatchRun::Tick() {
@@ -139,29 +233,26 @@ void TBatchRun::Tick() {
   held_ = false;
   TData tick;
   FireEvent(schema_->StepTimer->onTimer, tick);
-  if (!held_) AfterTick();  // a blank line: nothing to wait for
+  if (!held_) AfterTick(0);  // a blank line or an entry that is no address: nothing to wait for
 }
 
 void TBatchRun::doPaceHold(TData&, uint16_t) { held_ = true; }
 
 void TBatchRun::doPaceRelease(TData&, uint16_t) {
   held_ = false;
-  AfterTick();
+  AfterTick(options_.IntervalMs);
 }
 
-void TBatchRun::AfterTick() {
+void TBatchRun::AfterTick(int32_t pauseMs) {
   // Runs after the delivery or tick that got here has returned, not inside it.
-  QMetaObject::invokeMethod(
-      &context_,
-      [this] {
-        if (ended_ || !schema_->Walk->Running()) return;
-        if (ticksLeft_ > 0) {
-          Tick();
-        } else {
-          FireNull(Link<&THIWalk::doFinish>(schema_->Walk.get()));
-        }
-      },
-      Qt::QueuedConnection);
+  QTimer::singleShot(std::max(0, pauseMs), Qt::PreciseTimer, &context_, [this] {
+    if (ended_ || !schema_->Walk->Running()) return;
+    if (ticksLeft_ > 0) {
+      Tick();
+    } else {
+      FireNull(Link<&THIWalk::doFinish>(schema_->Walk.get()));
+    }
+  });
 }
 
 void TBatchRun::EndWalk(bool interrupted) {
@@ -177,10 +268,23 @@ void TBatchRun::EndWalk(bool interrupted) {
 
 void TBatchRun::doWalkEnd(TData&, uint16_t) { EndWalk(false); }
 
+void TBatchRun::doRetryNote(TData& d, uint16_t) {
+  const THIWalk::TFigures& figures = schema_->Walk->Figures();
+  Note("[" + std::to_string(figures.Done + 1) + "/" + std::to_string(figures.Entries) + "] " +
+           Printable(ValueToString(d)),
+       false);
+}
+
+void TBatchRun::doBlocked(TData& d, uint16_t) {
+  blocked_ = true;
+  Note("dropminer: " + ValueToString(d), true);
+}
+
 void TBatchRun::doPage(TData&, uint16_t) {
   const THIWalk& walk = *schema_->Walk;
   if (walk.Pages().empty()) return;
   const THIWalk::TPage& page = walk.Pages().back();
+  JournalPage();
   const THIWalk::TFigures& figures = walk.Figures();
   std::string line = "[" + std::to_string(figures.Done) + "/" + std::to_string(figures.Entries) + "] " +
                      Printable(page.Id) + ": ";
@@ -209,46 +313,96 @@ void TBatchRun::Note(const std::string& line, bool error) const {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+THIWalk::TFigures TBatchRun::Totals() const {
+  THIWalk::TFigures f = schema_->Walk->Figures();
+  for (const THIWalk::TPage& page : journaled_) {
+    f.Rows += page.Rows;
+    f.Comments += page.Comments;
+    f.Failed += page.Failure.empty() ? 0 : 1;
+    f.Bytes += page.Bytes;
+  }
+  return f;
+}
+
 void TBatchRun::PrintSummary(double seconds) const {
-  const THIWalk& walk = *schema_->Walk;
-  const THIWalk::TFigures& f = walk.Figures();
+  const THIWalk::TFigures f = Totals();
   std::vector<std::string> failed;
-  for (const THIWalk::TPage& page : walk.Pages())
-    if (!page.Failure.empty()) failed.push_back(Printable(page.Id));
+  for (const auto* pages : {&journaled_, &schema_->Walk->Pages()})
+    for (const THIWalk::TPage& page : *pages)
+      if (!page.Failure.empty()) failed.push_back(Printable(page.Id));
   char tail[96];
   std::snprintf(tail, sizeof tail, "%lld KB received, %.1f s", static_cast<long long>((f.Bytes + 512) / 1024), seconds);
-  std::string summary = std::string(interrupted_ ? "interrupted: " : "done: ") + std::to_string(f.Entries) +
-                        " entries, " + std::to_string(f.Done - f.Failed) + " pages fetched, " + std::to_string(f.Rows) +
-                        " rows, " + std::to_string(f.Comments + f.Failed) + " comment lines, " +
-                        std::to_string(f.Failed) + " failed";
+  const bool whole = !interrupted_ && !blocked_;
+  std::string summary = std::string(whole          ? "done: "
+                                    : interrupted_ ? "interrupted: "
+                                                   : "stopped: ") +
+                        std::to_string(f.Entries) + " entries, " + std::to_string(f.Done - f.Failed) +
+                        " pages fetched, " + std::to_string(f.Rows) + " rows, " +
+                        std::to_string(f.Comments + f.Failed) + " comment lines, " + std::to_string(f.Failed) +
+                        " failed";
   if (!failed.empty()) summary += " (" + JoinIds(failed) + ")";
   summary += ", " + std::string(tail);
-  Note(summary, interrupted_ || f.Failed > 0);
+  Note(summary, !whole || f.Failed > 0);
+}
+
+// The entries of the failed pages, one a line: a list that --list walks again.
+bool TBatchRun::WriteFailedList(std::string& error) const {
+  if (options_.Failed.empty()) return true;
+  std::string text;
+  for (const auto* pages : {&journaled_, &schema_->Walk->Pages()})
+    for (const THIWalk::TPage& page : *pages)
+      if (!page.Failure.empty()) text += page.Entry + "\n";
+  TScriptOutput out(options_.Failed);
+  return out.Open(error) && out.CommitText(text, error);
 }
 
 int TBatchRun::Finish() {
   signalNotifier_.reset();
   THIHTTP_Get::CloseAllGates();
-  std::string error;
-  const bool written = output_.Commit(schema_->ScriptLines(), schema_->ScriptOptions(), error);
-  if (!written) Note("dropminer: " + error, true);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  if (!journalError_.empty()) {
+    Note("dropminer: the walk ended; " + options_.Output + " was not touched", true);
+    PrintSummary(seconds);
+    return kExitWriteFailed;
+  }
+  const bool whole = !interrupted_ && !blocked_;
+  if (!whole && Journaling()) {
+    // The file stays as it was; the journal holds every page that ended.
+    journal_->Close();
+    PrintSummary(seconds);
+    const THIWalk::TFigures f = Totals();
+    Note("dropminer: " + options_.Output + " was not touched; " + std::to_string(f.Done) + " of " +
+             std::to_string(f.Entries) + " entries are kept in " + journal_->Path() +
+             ".\n  Run the same command with --resume to go on.",
+         true);
+    return interrupted_ ? kExitInterrupted : kExitPagesFailed;
+  }
+  std::string error;
+  bool written = output_.Commit(schema_->ScriptLines(), schema_->ScriptOptions(), error);
+  if (written && whole) written = WriteFailedList(error);
+  // The journal goes only once the script it led to is in place.
+  if (written && Journaling() && !journal_->Remove(error)) written = false;
+  if (!written) Note("dropminer: " + error, true);
   PrintSummary(seconds);
   if (!written) return kExitWriteFailed;
   if (interrupted_) return kExitInterrupted;
-  return schema_->Walk->Figures().Failed == 0 ? kExitDone : kExitPagesFailed;
+  return Totals().Failed == 0 && !blocked_ ? kExitDone : kExitPagesFailed;
 }
 
 int TBatchRun::Run() {
   started_ = std::chrono::steady_clock::now();
   tty_ = ::isatty(STDERR_FILENO) != 0;
+  THIHTTP_Get::SetTimeLimits(options_.TimeoutS * 1000, 0);
 
   DisableDispatch();
   schema_ = std::make_unique<TClassMainForm_1FEF530>(baseUrl_, TSchemaMode::Batch);
   THIWalk& walk = *schema_->Walk;
+  walk.Retries = options_.Retries;
   walk.onPage = Link<&TBatchRun::doPage>(this);
   walk.onEnd = Link<&TBatchRun::doWalkEnd>(this);
   walk.onStopped = Link<&TBatchRun::doWalkEnd>(this);
+  walk.onRetry = Link<&TBatchRun::doRetryNote>(this);
+  walk.onBlocked = Link<&TBatchRun::doBlocked>(this);
   schema_->SetReplace(options_.Replace);
   schema_->SetNames(options_.Names);
   EnableDispatch();
@@ -258,6 +412,8 @@ int TBatchRun::Run() {
     Note("dropminer: " + error, true);
     return kExitUsage;
   }
+  int32_t done = 0;
+  if (const int code = OpenJournal(done); code != 0) return code;
   FireString(Link<&THIEdit::doText>(schema_->ZeroEdit.get()), options_.Zero);
   FireString(Link<&THIEdit::doText>(schema_->IntervalEdit.get()), std::to_string(options_.IntervalMs));
 
@@ -271,7 +427,7 @@ int TBatchRun::Run() {
     });
   }
 
-  StartWalk();
+  StartWalk(done);
   if (!ended_) QApplication::exec();  // a list without entries has ended already
   return Finish();
 }

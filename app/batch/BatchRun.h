@@ -1,10 +1,16 @@
 // A walk of an NPC list without a window. The schema, built in its batch
 // mode, is fed the way the window's user feeds it: the list loaded as
 // "Открыть базу" loads it, the zero-drop text and the interval put into their
-// fields, the walk started as "Запустить перебор" starts it. When the walk
-// ends (or SIGINT/SIGTERM ends it early) the whole script, as "Копировать всё"
-// gives it, goes to standard output or a file; progress and a summary go to
-// standard error.
+// fields, the walk started as "Запустить перебор" starts it. The run paces
+// the walk itself: the first page at once, then the interval's pause after
+// each page. When the walk has gone through its list the whole script, as
+// "Копировать всё" gives it, goes to standard output or a file; progress and
+// a summary go to standard error.
+//
+// Into a file, every ended page is journaled (BatchJournal.h) before the next
+// one is asked for; a run that does not get through its list (SIGINT, SIGTERM,
+// SIGHUP, blocked pages) leaves the file as it was and the journal for
+// --resume. Standard output gets what was collected, as before.
 #pragma once
 
 #include <chrono>
@@ -15,7 +21,9 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
+#include "BatchJournal.h"
 #include "ScriptOutput.h"
 #include "Share.h"
 
@@ -27,17 +35,28 @@ struct TBatchOptions {
   std::string Output;       // empty or "-": standard output
   int32_t IntervalMs = 6000;
   std::string Zero = "0.001";
-  bool Quiet = false;    // only errors on standard error
-  bool Replace = false;  // the script deletes the delivered NPCs' rows before inserting
-  bool Names = false;    // rows carry item names, each NPC's rows its page title
+  bool Quiet = false;     // only errors on standard error
+  bool Replace = false;   // the script deletes the delivered NPCs' rows before inserting
+  bool Names = false;     // rows carry item names, each NPC's rows its page title
+  std::string BaseUrl;    // the NPC page base address (the run sets it)
+  bool Resume = false;    // go on from the output's journal, or start when there is none
+  bool Restart = false;   // throw the output's journal away and start again
+  std::string Failed;     // where the entries of the failed pages go as a list; empty: nowhere
+  int32_t Retries = 2;    // more attempts for a page that failed for a passing reason
+  int32_t TimeoutS = 60;  // seconds without a byte before a request fails
 };
+
+// The options that shape the script's bytes, as "key=value" lines: a journal
+// is resumed only under the same ones. An option added later that changes the
+// script is one more line here.
+std::vector<std::string> ScriptShapingOptions(const TBatchOptions& options);
 
 // Exit codes of a batch run.
 constexpr int kExitDone = 0;           // every page fetched
 constexpr int kExitWriteFailed = 1;    // the script could not be put in place
 constexpr int kExitUsage = 2;          // bad usage or an unreadable list; nothing written
 constexpr int kExitPagesFailed = 3;    // the script was written, some pages failed
-constexpr int kExitInterrupted = 130;  // SIGINT or SIGTERM; what was collected is written
+constexpr int kExitInterrupted = 130;  // SIGINT, SIGTERM or SIGHUP
 
 class TBatchRun {
  public:
@@ -56,21 +75,36 @@ class TBatchRun {
   void doPaceStart(TData& d, uint16_t index);    // the walk begins
   void doPaceHold(TData& d, uint16_t index);     // the tick's page is in flight
   void doPaceRelease(TData& d, uint16_t index);  // the tick's page has ended
+  void doRetryNote(TData& d, uint16_t index);    // String: a page waits to be fetched again
+  void doBlocked(TData& d, uint16_t index);      // String: the walk stopped itself on blocked pages
 
  private:
   bool LoadList(std::string& error);
-  void StartWalk();
+  // The journal's part of the start: 0 and the entries done to go on from,
+  // or an exit code.
+  int OpenJournal(int32_t& done);
+  void Replay(const std::vector<TJournalPage>& pages);
+  void JournalPage();
+  void StartWalk(int32_t done);
   void Tick();
-  void AfterTick();
+  void AfterTick(int32_t pauseMs);
   void EndWalk(bool interrupted);
   void PrintSummary(double seconds) const;
   void Note(const std::string& line, bool error) const;
   int Finish();
+  bool WriteFailedList(std::string& error) const;
+  bool Journaling() const { return journal_ != nullptr; }
+  std::vector<std::string> Entries() const;
+  THIWalk::TFigures Totals() const;  // the journal's pages and this walk's
 
   TBatchOptions options_;
   std::string baseUrl_;
   TScriptOutput output_;
   std::unique_ptr<TClassMainForm_1FEF530> schema_;
+  std::unique_ptr<TBatchJournal> journal_;
+  std::vector<THIWalk::TPage> journaled_;  // the pages of the journal a resume began with
+  int journaledLines_ = 0;                 // script lines journaled so far
+  std::string journalError_;               // the journal could not be written: the run ends
   std::unique_ptr<QSocketNotifier> signalNotifier_;
   QObject context_;  // calls posted to the loop go with it
   std::chrono::steady_clock::time_point started_;
@@ -78,6 +112,7 @@ class TBatchRun {
   int32_t ticksLeft_ = 0;  // paced walk: ticks still to come, one a list line
   bool held_ = false;      // paced walk: the current tick has a page in flight
   bool interrupted_ = false;
+  bool blocked_ = false;
   bool ended_ = false;
   bool tty_ = false;
   mutable bool progressShown_ = false;  // an updating progress line is on the terminal

@@ -1,14 +1,47 @@
 #include "ScriptOutput.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <QString>
 
 namespace {
 
 // Pieces of the script are gathered to this size before each write.
 constexpr size_t kChunkBytes = 64 * 1024;
+
+std::string Folder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Follows symbolic links to the file they name (which may not exist yet).
+std::string Target(const std::string& path) {
+  std::string target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(target.c_str(), buf, sizeof buf - 1);
+    if (n <= 0) return target;
+    const std::string link(buf, static_cast<size_t>(n));
+    target = link.front() == '/' ? link : Folder(target) + "/" + link;
+  }
+  return target;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
 
 // Writes all bytes to the descriptor; false with errno set when it fails.
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -16,7 +49,7 @@ bool WriteAll(int fd, const char* data, size_t size) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      if (n == 0) errno = EIO;
+      if (n == 0) errno = ENOSPC;
       return false;
     }
     data += n;
@@ -25,62 +58,57 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
+// The system's words for errno, in the user's language where Qt has them.
+std::string SystemReason(int error) { return qt_error_string(error).toStdString(); }
+
 }  // namespace
 
 TScriptOutput::TScriptOutput(std::string path) : path_(std::move(path)) {}
 
 TScriptOutput::~TScriptOutput() {
-  if (file_) file_->cancelWriting();  // the temporary file goes, the target stays
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());  // the temporary file goes, the target stays
 }
 
-bool TScriptOutput::Fail(std::string& error, std::string reason) {
-  reason_ = std::move(reason);
+bool TScriptOutput::Fail(std::string& error) {
+  reason_ = SystemReason(errno);
   error = "cannot write " + path_ + ": " + reason_;
   return false;
 }
 
 bool TScriptOutput::Open(std::string& error) {
   if (ToStdout()) return true;
-  file_ = std::make_unique<QSaveFile>(QString::fromStdString(path_));
-  // Writing straight into the target would lose the older file on a failure.
-  file_->setDirectWriteFallback(false);
-  // Unbuffered: the pieces are gathered here and written to its descriptor,
-  // so that a failed write gives the system's reason.
-  if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    const std::string reason = file_->errorString().toStdString();
-    file_.reset();
-    return Fail(error, reason);
+  target_ = Target(path_);
+  struct stat st {};
+  const bool exists = ::stat(target_.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return Fail(error);
   }
+  if (exists && !S_ISREG(st.st_mode)) {
+    direct_ = true;  // a device or FIFO: opened and written into on Commit
+    return true;
+  }
+  std::string name = Folder(target_) + "/." + target_.substr(target_.rfind('/') + 1) + ".XXXXXX";
+  fd_ = ::mkstemp(name.data());
+  if (fd_ < 0) return Fail(error);
+  temp_ = name;
+  ::fchmod(fd_, exists ? (st.st_mode & 07777) : NewFileMode());
   return true;
 }
 
-bool TScriptOutput::CommitToStdout(const TLineSource& lines, const TScriptOptions& options, std::string& error) {
-  const bool tty = ::isatty(STDOUT_FILENO) != 0;
-  bool ok = WriteScript(lines, options, [](std::string_view piece) {
-    return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
-  });
-  ok = ok && (!tty || std::fputc('\n', stdout) != EOF) && std::fflush(stdout) == 0;
-  if (!ok) {
-    reason_ = std::strerror(errno);
-    error = "cannot write to standard output: " + reason_;
-  }
-  return ok;
-}
-
-bool TScriptOutput::Commit(const TLineSource& lines, const TScriptOptions& options, std::string& error) {
-  if (ToStdout()) return CommitToStdout(lines, options, error);
-  if (!file_) return Fail(error, "not opened");
+// Streams the script into fd in chunks; false with errno set.
+bool TScriptOutput::WriteTo(int fd, const TWriter& write) {
   std::string chunk;
   chunk.reserve(kChunkBytes);
-  std::string writeError;
-  auto flush = [this, &chunk, &writeError] {
-    const bool ok = WriteAll(file_->handle(), chunk.data(), chunk.size());
-    // Qt's words for the error, in the user's language where it has them.
-    if (!ok) writeError = qt_error_string(errno).toStdString();
+  int failed = 0;
+  auto flush = [&] {
+    const bool ok = WriteAll(fd, chunk.data(), chunk.size());
+    if (!ok) failed = errno;
     chunk.clear();
     return ok;
   };
-  const bool written = WriteScript(lines, options, [&](std::string_view piece) {
+  const bool written = write([&](std::string_view piece) {
     if (chunk.size() + piece.size() > kChunkBytes && !flush()) return false;
     if (piece.size() >= kChunkBytes) {
       chunk.assign(piece);
@@ -89,13 +117,59 @@ bool TScriptOutput::Commit(const TLineSource& lines, const TScriptOptions& optio
     chunk.append(piece);
     return true;
   });
-  // commit() flushes, syncs the data to disk and renames the file into place.
-  if (!written || !flush() || !file_->commit()) {
-    const std::string reason = writeError.empty() ? file_->errorString().toStdString() : writeError;
-    file_->cancelWriting();
-    file_.reset();
-    return Fail(error, reason);
+  if (!written || !flush()) {
+    errno = failed != 0 ? failed : EIO;
+    return false;
   }
-  file_.reset();
   return true;
+}
+
+bool TScriptOutput::CommitToStdout(const TWriter& write, std::string& error) {
+  const bool tty = ::isatty(STDOUT_FILENO) != 0;
+  bool ok = write(
+      [](std::string_view piece) { return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size(); });
+  ok = ok && (!tty || std::fputc('\n', stdout) != EOF) && std::fflush(stdout) == 0;
+  if (!ok) {
+    reason_ = SystemReason(errno);
+    error = "cannot write to standard output: " + reason_;
+  }
+  return ok;
+}
+
+bool TScriptOutput::CommitWith(const TWriter& write, std::string& error) {
+  if (ToStdout()) return CommitToStdout(write, error);
+  if (direct_) {
+    const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && WriteTo(fd, write);
+    const int saved = errno;
+    if (fd >= 0) ::close(fd);
+    errno = saved;
+    return ok || Fail(error);
+  }
+  if (fd_ < 0) {
+    errno = EBADF;
+    return Fail(error);
+  }
+  // Written, synced, then renamed into place: the target is the old file or the new one.
+  const bool ok = WriteTo(fd_, write) && ::fsync(fd_) == 0;
+  const int saved = errno;
+  ::close(fd_);
+  fd_ = -1;
+  errno = saved;
+  if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0) return Fail(error);
+  temp_.clear();
+  const int folder = ::open(Folder(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return true;
+}
+
+bool TScriptOutput::Commit(const TLineSource& lines, const TScriptOptions& options, std::string& error) {
+  return CommitWith([&](const TScriptSink& sink) { return WriteScript(lines, options, sink); }, error);
+}
+
+bool TScriptOutput::CommitText(const std::string& text, std::string& error) {
+  return CommitWith([&](const TScriptSink& sink) { return sink(text); }, error);
 }

@@ -4,12 +4,15 @@
 // until the new one is complete; a run that ends without Commit, or a write
 // that fails, removes the temporary file and leaves the target as it was.
 // The script is streamed from the list's lines; no copy of it is built.
+//
+// A symbolic link stays a link: the file it points to gets the script. A
+// target that is not a regular file (a character device such as /dev/null,
+// a FIFO) is written into directly on Commit, never replaced. A file that is
+// replaced keeps its permissions; a new one gets the usual ones (0666 less
+// the umask).
 #pragma once
 
-#include <memory>
 #include <string>
-
-#include <QSaveFile>
 
 #include "SqlScript.h"
 
@@ -18,24 +21,36 @@ class TScriptOutput {
   // path: a file name; empty or "-" is standard output.
   explicit TScriptOutput(std::string path);
   ~TScriptOutput();
+  TScriptOutput(const TScriptOutput&) = delete;
+  TScriptOutput& operator=(const TScriptOutput&) = delete;
 
   // Makes the temporary file now, so a folder that cannot be written is known
   // before any page is fetched. False with a message in error.
   bool Open(std::string& error);
   // Writes the script of these lines and puts it in place. False with a
-  // message in error.
+  // message (the system's reason) in error.
   bool Commit(const TLineSource& lines, const TScriptOptions& options, std::string& error);
+  // The same for a text that is already whole (a list of entries, say).
+  bool CommitText(const std::string& text, std::string& error);
 
   bool ToStdout() const { return path_.empty() || path_ == "-"; }
   const std::string& Path() const { return path_; }
+  // After Open: the output is a device or FIFO, written into directly.
+  bool Direct() const { return direct_; }
   // Why the last Open or Commit failed, in the system's words.
   const std::string& Reason() const { return reason_; }
 
  private:
-  bool Fail(std::string& error, std::string reason);
-  bool CommitToStdout(const TLineSource& lines, const TScriptOptions& options, std::string& error);
+  using TWriter = std::function<bool(const TScriptSink&)>;
+  bool Fail(std::string& error);
+  bool CommitWith(const TWriter& write, std::string& error);
+  bool CommitToStdout(const TWriter& write, std::string& error);
+  bool WriteTo(int fd, const TWriter& write);
 
   std::string path_;
   std::string reason_;
-  std::unique_ptr<QSaveFile> file_;
+  std::string target_;  // the file that gets the script (a link's target)
+  std::string temp_;    // the temporary file beside it, until Commit
+  int fd_ = -1;
+  bool direct_ = false;
 };

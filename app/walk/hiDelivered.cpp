@@ -7,11 +7,14 @@
 #include "hiWalk.h"
 
 void THIDelivered::doPageEnd(TData& d, uint16_t) {
-  TData id, status, failure;
+  TData id, status, failure, none;
   AskPoint(id, dataId);
   AskPoint(status, dataStatus);
   AskPoint(failure, dataFailure);
-  if (THIWalk::FailureText(ValueToInteger(failure), ValueToInteger(status)).empty()) ids_.push_back(ValueToString(id));
+  // A challenge or error page served below 400 brings no rows: its NPC's older rows stay.
+  const bool npcPage = !dataNpcPage.Assigned() || ReadIntPoint(none, dataNpcPage, 1) != 0;
+  if (npcPage && THIWalk::FailureText(ValueToInteger(failure), ValueToInteger(status)).empty())
+    ids_.push_back(ValueToString(id));
   SetTail(d, onEnd);
 }
 

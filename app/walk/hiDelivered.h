@@ -20,6 +20,7 @@ class THIDelivered {
   TPointLink dataId;        // the NPC id of the page that ended
   TPointLink dataStatus;    // Integer: its HTTP status
   TPointLink dataFailure;   // Integer: the getter's failure code
+  TPointLink dataNpcPage;   // Integer: 0 when its body is no NPC page (unlinked: every body is one)
   TPointLink dataFileName;  // the drop file doLoad loads
   TPointLink dataText;      // the list's whole text, lines joined by CR LF
 
@@ -28,6 +29,8 @@ class THIDelivered {
   void doLoad(TData& d, uint16_t index);
 
   const std::vector<std::string>& Ids() const { return ids_; }
+  // A page delivered whole in an earlier run (a journal's page), in page order.
+  void Add(std::string id) { ids_.push_back(std::move(id)); }
   // The ids of the VALUES rows of a text of CR LF ended lines, in order.
   static std::vector<std::string> RowIds(const std::string& text);
 

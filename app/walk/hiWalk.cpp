@@ -1,5 +1,8 @@
 #include "hiWalk.h"
 
+#include <algorithm>
+
+#include "Stream.h"
 #include "hiHTTP_Get.h"
 
 namespace {
@@ -39,10 +42,42 @@ std::string THIWalk::FailureText(int32_t failure, int32_t status) {
     case THIHTTP_Get::FailCutOff: return "страница пришла не целиком";
     case THIHTTP_Get::FailTooLarge: return "страница больше 64 МиБ";
     case THIHTTP_Get::FailNotFetched: return "адрес не http:// и не https://";
+    case THIHTTP_Get::FailBadAddress: return "адрес с пробелом, кавычкой или управляющим знаком";
+    case THIHTTP_Get::FailBadLength: return "два разных Content-Length (страница ненадёжна)";
     default: return "загрузка не удалась";
   }
   if (status >= 400) return "HTTP " + IntToText(status);
   return {};
+}
+
+const char* const THIWalk::NotNpcText = "не страница NPC (ни данных о добыче, ни Quick Facts)";
+const char* const THIWalk::LongEntryText = "запись длиннее 2000 знаков";
+
+bool THIWalk::PassingFailure(int32_t failure, int32_t status) {
+  switch (failure) {
+    case THIHTTP_Get::FailNoConnection:
+    case THIHTTP_Get::FailNoAnswer:
+    case THIHTTP_Get::FailCutOff: return true;
+    case THIHTTP_Get::FailNone: break;
+    default: return false;
+  }
+  switch (status) {
+    case 408:
+    case 429:
+    case 500:
+    case 502:
+    case 503:
+    case 504: return true;
+    default: return false;
+  }
+}
+
+int32_t THIWalk::RetryWaitMs(int32_t retry, int32_t status, int32_t retryAfterS) const {
+  if ((status == 429 || status == 503) && retryAfterS >= 0)
+    return std::min(retryAfterS, std::max(0, RetryAfterMostS)) * 1000;
+  int64_t wait = std::max(0, RetryFirstMs);
+  for (int32_t i = 1; i < retry && wait < RetryMostMs; ++i) wait *= 2;
+  return static_cast<int32_t>(std::min<int64_t>(wait, std::max(0, RetryMostMs)));
 }
 
 std::string THIWalk::ProgressText() const {
@@ -51,11 +86,13 @@ std::string THIWalk::ProgressText() const {
     case TState::Idle: return {};
     case TState::Walking: head = "Перебор: "; break;
     case TState::Stopping:
-    case TState::Stopped: head = "Перебор остановлен: "; break;
+    case TState::Stopped: head = blocked_ ? "Сайт закрыл доступ: " : "Перебор остановлен: "; break;
     case TState::Finished: head = "Перебор окончен: "; break;
   }
-  return head + IntToText(figures_.Done) + " из " + IntToText(figures_.Entries) + ", строк " +
-         IntToText(figures_.Rows) + ", ошибок " + IntToText(figures_.Failed);
+  std::string text = head + IntToText(figures_.Done) + " из " + IntToText(figures_.Entries) + ", строк " +
+                     IntToText(figures_.Rows) + ", ошибок " + IntToText(figures_.Failed);
+  if (waiting_ && state_ == TState::Walking) text += ", " + waitText_;
+  return text;
 }
 
 void THIWalk::ShowProgress() { FireString(onProgress, ProgressText()); }
@@ -66,17 +103,21 @@ void THIWalk::SetState(TState state) {
   if (Running() != wasRunning) FireString(onCaption, Running() ? StopCaption : StartCaption);
 }
 
-int32_t THIWalk::CountEntries() {
+void THIWalk::CountEntries(int32_t skip) {
+  figures_.Entries = 0;
+  lines_ = 0;
+  firstLine_ = 0;
   TArrayRec* list = ReadArrayPoint(dataArray);
-  if (list == nullptr || !list->Count || !list->Get) return 0;
-  int32_t entries = 0;
-  const int32_t count = list->Count();
-  for (int32_t i = 0; i < count; ++i) {
+  if (list == nullptr || !list->Count || !list->Get) return;
+  lines_ = list->Count();
+  firstLine_ = lines_;
+  for (int32_t i = 0; i < lines_; ++i) {
     TData index, item;
     MakeInteger(index, i);
-    if (list->Get(index, item) && !Trim(ValueToString(item)).empty()) ++entries;
+    if (!list->Get(index, item) || Trim(ValueToString(item)).empty()) continue;
+    if (figures_.Entries == skip) firstLine_ = i;
+    ++figures_.Entries;
   }
-  return entries;
 }
 
 void THIWalk::doWalk(TData& d, uint16_t index) {
@@ -87,14 +128,21 @@ void THIWalk::doWalk(TData& d, uint16_t index) {
   }
 }
 
-void THIWalk::doStart(TData&, uint16_t) {
+void THIWalk::doStart(TData&, uint16_t) { Begin(0); }
+
+void THIWalk::doStartAt(TData& d, uint16_t) { Begin(std::max(0, ValueToInteger(d))); }
+
+void THIWalk::Begin(int32_t done) {
   if (Running()) Stop();
   if (state_ == TState::Stopping) EndStopped();  // its page in flight is left out
   ++walk_;
   figures_ = TFigures{};
-  figures_.Entries = CountEntries();
+  blockedRow_ = 0;
+  blocked_ = false;
+  CountEntries(done);
+  figures_.Done = std::min(done, figures_.Entries);
   pages_.clear();
-  if (figures_.Entries == 0) {
+  if (figures_.Done == figures_.Entries) {
     SetState(TState::Finished);
     ShowProgress();
     FireNull(onEnd);
@@ -104,6 +152,10 @@ void THIWalk::doStart(TData&, uint16_t) {
   ShowProgress();
   FireNull(onStart);
 }
+
+void THIWalk::doLine(TData& d, uint16_t) { FireInteger(onLine, ValueToInteger(d) + firstLine_); }
+
+void THIWalk::varLines(TData& d, uint16_t) { MakeInteger(d, LinesToWalk()); }
 
 void THIWalk::doStop(TData&, uint16_t) {
   if (!Running()) return;
@@ -115,6 +167,17 @@ void THIWalk::Stop() {
   SetState(TState::Stopping);
   FireNull(onHalt);
   ShowProgress();
+  CancelWait();
+}
+
+// A stop during a wait for a retry: the page is left out (a later walk fetches
+// it), and the held tick goes.
+void THIWalk::CancelWait() {
+  if (!waiting_) return;
+  waiting_ = false;
+  inFlight_ = false;
+  FireNull(onWaitCancel);
+  FireNull(onRelease);
 }
 
 void THIWalk::EndStopped() {
@@ -127,54 +190,161 @@ void THIWalk::doEntry(TData& d, uint16_t) {
   if (!Running()) return;
   const std::string line(Trim(ValueToString(d)));
   if (line.empty()) return;  // a blank line: this tick has nothing to fetch
+  if (line.size() > MaxEntry) {
+    FailEntry(line, LongEntryText);
+    return;
+  }
   FireNull(onHold);
-  inFlight_ = true;
   flightWalk_ = walk_;
   flight_ = TPage{};
-  FireString(onEntry, line);
+  flight_.Entry = line;
+  Fetch();
+}
+
+// Sends the request of the page in flight (again, after a wait).
+void THIWalk::Fetch() {
+  inFlight_ = true;
+  waiting_ = false;
+  flightRows_.clear();
+  flightNpc_ = false;
+  ++flight_.Attempts;
+  FireString(onEntry, flight_.Entry);
   // The address field has just asked the getter for this page.
   flightURL_ = ReadText(dataURL);
 }
 
+// An entry that cannot be an address: a failed page, nothing is sent.
+void THIWalk::FailEntry(const std::string& line, const std::string& reason) {
+  TPage page;
+  page.Entry = line;
+  page.Id = line.substr(line[0] == '/' ? 1 : 0, 40) + "...";
+  page.Failure = reason;
+  EndPage(std::move(page));
+}
+
+void THIWalk::doRetry(TData&, uint16_t) {
+  if (!waiting_ || !Running()) return;
+  Fetch();
+}
+
 void THIWalk::doRow(TData& d, uint16_t) {
   if (inFlight_ && flightWalk_ == walk_ && ReadText(dataURL) == flightURL_) {
-    const std::string row = ValueToString(d);
-    if (row.rfind("--", 0) == 0) {
-      ++flight_.Comments;
-      ++figures_.Comments;
-    } else {
-      ++flight_.Rows;
-      ++figures_.Rows;
-    }
+    flightRows_.push_back({ValueToString(d), true});
+    return;
   }
   FireEvent(onRow, d);
+}
+
+void THIWalk::doHead(TData& d, uint16_t) {
+  if (inFlight_ && flightWalk_ == walk_ && ReadText(dataURL) == flightURL_) {
+    flightRows_.push_back({ValueToString(d), false});
+    return;
+  }
+  FireEvent(onRow, d);
+}
+
+void THIWalk::varNpcPage(TData& d, uint16_t) {
+  MakeInteger(d, contentURL_ == ReadText(dataURL) && !contentNpc_ ? 0 : 1);
+}
+
+void THIWalk::doContent(TData& d, uint16_t) {
+  contentURL_ = ReadText(dataURL);
+  contentNpc_ = true;
+  if (d.Tag != data_stream || StreamOf(d) == nullptr) return;
+  TStream* stream = StreamOf(d);
+  std::string copy;
+  const std::string* body = nullptr;
+  if (const auto* memory = dynamic_cast<const TMemoryStream*>(stream)) {
+    body = &memory->Bytes();
+  } else {
+    const uint64_t position = stream->Position();
+    copy.assign(static_cast<size_t>(stream->Size()), '\0');
+    stream->SetPosition(0);
+    if (!copy.empty()) stream->Read(copy.data(), copy.size());
+    stream->SetPosition(position);
+    body = &copy;
+  }
+  contentNpc_ = body->find("\"id\":\"loot\"") != std::string::npos || body->find("Quick Facts") != std::string::npos;
+  if (inFlight_ && contentURL_ == flightURL_) flightNpc_ = contentNpc_;
 }
 
 void THIWalk::doPageEnd(TData&, uint16_t) {
   if (!inFlight_ || ReadText(dataURL) != flightURL_) return;  // a page the walk did not ask for
   inFlight_ = false;
-  if (flightWalk_ == walk_ && (state_ == TState::Walking || state_ == TState::Stopping)) {
-    TPage page = std::move(flight_);
-    page.Id = ReadText(dataId);
-    page.Status = ReadInteger(dataStatus);
-    page.Bytes = ReadInteger(dataTotal);
-    page.Failure = FailureText(ReadInteger(dataFailure), page.Status);
-    ++figures_.Done;
-    figures_.Bytes += page.Bytes;
-    std::string report = page.Id + ": ";
-    if (page.Failure.empty()) {
-      report += "строк " + IntToText(page.Rows);
-    } else {
-      ++figures_.Failed;
-      FireString(onComment, CommentLine(page.Id, page.Failure));
-      report += page.Failure;
-    }
-    pages_.push_back(std::move(page));
-    FireString(onPage, report);
-    ShowProgress();
-    if (state_ == TState::Stopping) EndStopped();
+  if (flightWalk_ != walk_ || (state_ != TState::Walking && state_ != TState::Stopping)) {
+    FireNull(onRelease);
+    return;
   }
+  const int32_t status = ReadInteger(dataStatus);
+  const int32_t failure = ReadInteger(dataFailure);
+  const int32_t retry = flight_.Attempts;  // the retry that would come next
+  if (state_ == TState::Walking && retry <= Retries && PassingFailure(failure, status)) {
+    TData none;
+    const int32_t retryAfter = dataRetryAfter.Assigned() ? ReadIntPoint(none, dataRetryAfter, -1) : -1;
+    const int32_t waitMs = RetryWaitMs(retry, status, retryAfter);
+    waiting_ = true;
+    waitText_ = "повтор " + IntToText(retry) + " из " + IntToText(Retries) + " через " +
+                IntToText((waitMs + 999) / 1000) + " с";
+    FireString(onRetry, ReadText(dataId) + ": " + FailureText(failure, status) + ", " + waitText_);
+    ShowProgress();
+    FireInteger(onWait, waitMs);
+    return;  // the tick stays held
+  }
+  TPage page = std::move(flight_);
+  page.Id = ReadText(dataId);
+  page.Status = status;
+  page.Bytes = ReadInteger(dataTotal);
+  page.Failure = FailureText(failure, status);
+  if (page.Failure.empty() && status < 400 && !flightNpc_) page.Failure = NotNpcText;
+  for (THeld& held : flightRows_) {
+    if (held.Row && held.Line.rfind("--", 0) == 0) {
+      ++page.Comments;
+      ++figures_.Comments;
+    } else if (held.Row) {
+      ++page.Rows;
+      ++figures_.Rows;
+    }
+    FireString(onRow, std::move(held.Line));
+  }
+  flightRows_.clear();
+  EndPage(std::move(page));
   FireNull(onRelease);
+}
+
+// Counts an ended page, names it when it failed, and stops a walk that meets
+// too many blocked pages in a row.
+void THIWalk::EndPage(TPage page) {
+  ++figures_.Done;
+  figures_.Bytes += page.Bytes;
+  std::string report = page.Id + ": ";
+  if (page.Failure.empty()) {
+    report += "строк " + IntToText(page.Rows);
+  } else {
+    ++figures_.Failed;
+    FireString(onComment, CommentLine(page.Id, page.Failure));
+    report += page.Failure;
+  }
+  CountBlocked(page);
+  pages_.push_back(std::move(page));
+  FireString(onPage, report);
+  ShowProgress();
+  if (state_ == TState::Walking && BlockedInARow > 0 && blockedRow_ >= BlockedInARow) {
+    blocked_ = true;
+    FireNull(onHalt);
+    SetState(TState::Stopped);
+    ShowProgress();
+    FireString(onBlocked, "Перебор остановлен: " + IntToText(blockedRow_) +
+                              " страниц подряд не пришли (HTTP 403, 429 или не страница NPC); похоже, сайт "
+                              "закрыл доступ. Продолжите перебор позже.");
+    FireNull(onStopped);
+    return;
+  }
+  if (state_ == TState::Stopping) EndStopped();
+}
+
+void THIWalk::CountBlocked(const TPage& page) {
+  const bool blocked = page.Status == 403 || page.Status == 429 || page.Failure == NotNpcText;
+  blockedRow_ = blocked ? blockedRow_ + 1 : 0;
 }
 
 void THIWalk::doFinish(TData&, uint16_t) {

@@ -2,10 +2,12 @@
 // any other driver) learns about it.
 //
 // A walk starts with doStart (doWalk starts one when none runs and stops the
-// one that runs). Starting counts the entries: the lines of Array that are
+// one that runs), or with doStartAt to go on after the entries a stopped walk
+// had done. Starting counts the entries: the lines of Array that are
 // not blank. Without any the walk ends at once with onEnd and fetches
-// nothing; otherwise onStart starts the timer. Each tick's line arrives at
-// doEntry: a blank line is passed over; any other goes on, without its
+// nothing; otherwise onStart starts the timer for LinesToWalk lines. Each
+// tick's counter comes to doLine, which turns it into the list line to read
+// (onLine); that line arrives at doEntry: a blank line is passed over; any other goes on, without its
 // surrounding blanks and tabs, through onEntry to become the page address,
 // and the tick is held (onHold) until that page has ended at doPageEnd (the
 // getter's onEnd). A page that failed adds one SQL comment line (onComment)
@@ -15,7 +17,22 @@
 // doStop stops the timer (onHalt) and fetches nothing more; the page in
 // flight still finishes and counts, and then the stopped walk ends with
 // onStopped. Rows pass through doRow to onRow, so that the walk counts the
-// rows each page adds.
+// rows each page adds; the rows of the page in flight are held back until the
+// page has ended, so that an attempt that is fetched again adds none.
+//
+// Retries: a page that failed for a passing reason (no connection, no answer,
+// a body cut off, HTTP 408, 429, 500, 502, 503, 504) is fetched again, up to
+// Retries more times, after RetryFirstMs, then twice that each time (at most
+// RetryMostMs); a Retry-After of a 429 or 503 (dataRetryAfter, seconds, 600
+// at most) sets the wait instead. The wait is the retry timer's (onWait with
+// the milliseconds, its tick comes to doRetry; onWaitCancel stops it); the
+// tick stays held meanwhile, and a stop during the wait ends the walk at once
+// without the page. Only the last attempt counts.
+//
+// Blocked pages: a page below HTTP 400 that holds neither loot data nor a
+// "Quick Facts" block (doContent sees the body) has failed as no NPC page.
+// After BlockedInARow pages in a row that failed with 403, 429 or as no NPC
+// page, the walk stops by itself: onBlocked with the message, then onStopped.
 //
 // Every change of the figures is shown through onProgress, the caption of the
 // start control through onCaption; the figures and the report of every page
@@ -40,6 +57,8 @@ class THIWalk {
     int32_t Status = 0;    // HTTP status, 0 without a response
     int32_t Bytes = 0;     // body bytes received
     std::string Failure;   // why the page failed; empty when it was delivered whole
+    std::string Entry;     // the list entry, without its surrounding blanks
+    int32_t Attempts = 0;  // requests sent for it (0: it could not be fetched at all)
   };
 
   struct TFigures {
@@ -54,43 +73,74 @@ class THIWalk {
   // ---- properties: the texts shown
   std::string StartCaption = "Запустить перебор";
   std::string StopCaption = "Остановить перебор";
+  // ---- properties: retries and the stop on blocked pages
+  int32_t Retries = 2;                      // more attempts after a passing failure; 0: none
+  int32_t RetryFirstMs = 2000;              // the first wait; each further one doubles
+  int32_t RetryMostMs = 60000;              // the longest doubled wait
+  int32_t RetryAfterMostS = 600;            // the longest wait a Retry-After can ask for
+  int32_t BlockedInARow = 5;                // blocked pages in a row that stop the walk; 0: never
+  static constexpr size_t MaxEntry = 2000;  // a longer entry is no address: not fetched
 
   // ---- event points
-  TPointLink onStart;     // NULL: a walk with entries begins (set the tick limit, start the timer)
-  TPointLink onHalt;      // NULL: stop the timer
-  TPointLink onEntry;     // String: the tick's entry, to become the page address
-  TPointLink onHold;      // NULL: the tick's work goes on until onRelease
-  TPointLink onRelease;   // NULL: the held tick's page has ended
-  TPointLink onRow;       // the line that came to doRow, unchanged
-  TPointLink onComment;   // String: the comment line of a failed page
-  TPointLink onPage;      // String: the report line of a page that ended
-  TPointLink onCaption;   // String: the caption of the start control
-  TPointLink onProgress;  // String: the progress text
-  TPointLink onEnd;       // NULL: the walk went through its whole list
-  TPointLink onStopped;   // NULL: a stopped walk has ended (its page in flight is done)
+  TPointLink onStart;       // NULL: a walk with entries begins (set the tick limit, start the timer)
+  TPointLink onLine;        // Integer: the index of the list line the tick reads
+  TPointLink onHalt;        // NULL: stop the timer
+  TPointLink onEntry;       // String: the tick's entry, to become the page address
+  TPointLink onHold;        // NULL: the tick's work goes on until onRelease
+  TPointLink onRelease;     // NULL: the held tick's page has ended
+  TPointLink onRow;         // the line that came to doRow, unchanged
+  TPointLink onComment;     // String: the comment line of a failed page
+  TPointLink onPage;        // String: the report line of a page that ended
+  TPointLink onCaption;     // String: the caption of the start control
+  TPointLink onProgress;    // String: the progress text
+  TPointLink onEnd;         // NULL: the walk went through its whole list
+  TPointLink onStopped;     // NULL: a stopped walk has ended (its page in flight is done)
+  TPointLink onWait;        // Integer: ms until the page is fetched again (start the retry timer)
+  TPointLink onWaitCancel;  // NULL: stop the retry timer
+  TPointLink onRetry;       // String: the report of a page that waits to be fetched again
+  TPointLink onBlocked;     // String: why the walk stopped by itself (before onStopped)
 
   // ---- data points
-  TPointLink dataArray;    // the NPC list
-  TPointLink dataURL;      // the address of the download being delivered, or of the last one asked for
-  TPointLink dataId;       // the NPC id of the page being delivered
-  TPointLink dataStatus;   // Integer: its HTTP status
-  TPointLink dataFailure;  // Integer: the getter's failure code
-  TPointLink dataTotal;    // Integer: its body bytes
+  TPointLink dataArray;       // the NPC list
+  TPointLink dataURL;         // the address of the download being delivered, or of the last one asked for
+  TPointLink dataId;          // the NPC id of the page being delivered
+  TPointLink dataStatus;      // Integer: its HTTP status
+  TPointLink dataFailure;     // Integer: the getter's failure code
+  TPointLink dataTotal;       // Integer: its body bytes
+  TPointLink dataRetryAfter;  // Integer: its Retry-After in seconds, -1 without one
 
   // ---- methods
   void doWalk(TData& d, uint16_t index);   // start when no walk runs, else stop
   void doStart(TData& d, uint16_t index);  // a new walk (a walk running is stopped first)
-  void doStop(TData& d, uint16_t index);   // stops a running walk; otherwise nothing
+  // As doStart, but the first Integer k entries (lines that are not blank) count
+  // as done already: entries k+1 ... N are fetched and Done counts from k. k <= 0
+  // is doStart; k >= N ends the walk at once.
+  void doStartAt(TData& d, uint16_t index);
+  void doLine(TData& d, uint16_t index);    // Integer: the tick's counter, 0 for the first tick
+  void varLines(TData& d, uint16_t index);  // Integer: LinesToWalk
+  void doStop(TData& d, uint16_t index);    // stops a running walk; otherwise nothing
   void doEntry(TData& d, uint16_t index);
   void doRow(TData& d, uint16_t index);
   void doPageEnd(TData& d, uint16_t index);
   void doFinish(TData& d, uint16_t index);
+  void doContent(TData& d, uint16_t index);  // the body of the page being delivered
+  // A line that goes before a page's rows (not a row itself): held back with
+  // the rows of the page in flight, not counted; otherwise passed on to onRow.
+  void doHead(TData& d, uint16_t index);
+  // Integer: 0 when the body of the download being delivered is no NPC page
+  // (neither loot data nor "Quick Facts"), else 1.
+  void varNpcPage(TData& d, uint16_t index);
+  void doRetry(TData& d, uint16_t index);  // the retry timer's tick: fetch the waiting page again
 
   TState State() const { return state_; }
   bool Running() const { return state_ == TState::Walking; }
   const TFigures& Figures() const { return figures_; }
   const std::vector<TPage>& Pages() const { return pages_; }  // the pages of this walk, in order
+  // The list lines the walk's ticks go through: from the first line to walk to the end.
+  int32_t LinesToWalk() const { return lines_ - firstLine_; }
   std::string ProgressText() const;
+  bool Blocked() const { return blocked_; }  // the walk stopped by itself on blocked pages
+  bool Waiting() const { return waiting_; }  // a page waits to be fetched again
 
   // The comment line of a failed page: "-- <id>: <reason>", control
   // characters of the id turned into spaces.
@@ -98,22 +148,49 @@ class THIWalk {
   // The reason text for a getter failure code and HTTP status; empty when the
   // page counts as delivered.
   static std::string FailureText(int32_t failure, int32_t status);
+  // A failure that may pass: the page is worth fetching again.
+  static bool PassingFailure(int32_t failure, int32_t status);
+  // The wait before attempt 1 + retry (retry 1 is the first retry), in ms.
+  int32_t RetryWaitMs(int32_t retry, int32_t status, int32_t retryAfterS) const;
+  static const char* const NotNpcText;
+  static const char* const LongEntryText;
 
  private:
   void Stop();
   void EndStopped();
+  void CancelWait();
+  void Fetch();
+  void EndPage(TPage page);
+  void FailEntry(const std::string& line, const std::string& reason);
+  void CountBlocked(const TPage& page);
   void SetState(TState state);
   void ShowProgress();
-  int32_t CountEntries();
+  void Begin(int32_t done);
+  // Counts the entries, the list's lines and the line of entry skip + 1.
+  void CountEntries(int32_t skip);
 
   TState state_ = TState::Idle;
   TFigures figures_;
   std::vector<TPage> pages_;
-  uint64_t walk_ = 0;  // advanced at every start
+  uint64_t walk_ = 0;      // advanced at every start
+  int32_t lines_ = 0;      // lines of the list at the start
+  int32_t firstLine_ = 0;  // the line of the first entry to fetch
 
   // The page in flight: its address, the walk it belongs to, what it gave so far.
   bool inFlight_ = false;
   std::string flightURL_;
   uint64_t flightWalk_ = 0;
   TPage flight_;
+  struct THeld {
+    std::string Line;
+    bool Row = true;  // a row (counted), or a line that goes before the rows
+  };
+  std::vector<THeld> flightRows_;  // its lines, held back until it has ended
+  bool flightNpc_ = false;         // its body holds loot data or "Quick Facts"
+  std::string contentURL_;         // the download whose body was seen last
+  bool contentNpc_ = true;         // ... and whether it was an NPC page
+  bool waiting_ = false;           // it waits for the retry timer
+  std::string waitText_;           // the wait, for the progress text
+  int32_t blockedRow_ = 0;         // pages in a row that looked blocked
+  bool blocked_ = false;
 };

@@ -54,6 +54,7 @@ void TDropListMenu::CopyLine() {
 // of the whole script is made.
 void TDropListMenu::CopyAll() {
   QApplication::clipboard()->setText(BytesToDisplay(WholeScript(schema_.ScriptLines(), schema_.ScriptOptions())));
+  emit ScriptTaken();
 }
 
 bool TDropListMenu::SaveTo(const QString& path, QString& error) const {
@@ -66,16 +67,21 @@ bool TDropListMenu::SaveTo(const QString& path, QString& error) const {
   return true;
 }
 
-void TDropListMenu::SaveAs() {
+bool TDropListMenu::SaveAs() {
   QWidget* owner = schema_.DropList->ListWidget()->window();
   QFileDialog dialog(owner, QString::fromUtf8("Сохранить как…"), QString(),
                      QString::fromUtf8("SQL (*.sql);;Все файлы (*)"));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.selectFile(QStringLiteral("droplist.sql"));
-  if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const QString path = dialog.selectedFiles().first();
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   QString error;
-  if (!SaveTo(path, error)) QMessageBox::warning(owner, QString::fromUtf8("Dropminer"), error);
+  if (!SaveTo(path, error)) {
+    QMessageBox::warning(owner, QString::fromUtf8("Dropminer"), error);
+    return false;
+  }
+  emit ScriptTaken();
+  return true;
 }

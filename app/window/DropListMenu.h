@@ -16,7 +16,9 @@ class TDropListMenu : public QObject {
 
   void CopyLine();
   void CopyAll();
-  void SaveAs();
+  // True once the script is in the file chosen; false when the dialog was
+  // cancelled or the file could not be written (the user was told why).
+  bool SaveAs();
   // Writes the whole script into a file, atomically: an existing file stays
   // as it was unless the new script is complete. On failure returns false
   // with a message for the user in error, the system's reason in it.
@@ -27,6 +29,10 @@ class TDropListMenu : public QObject {
   QAction* SaveAction() const { return save_; }
   QAction* ReplaceAction() const { return replace_; }
   QAction* NamesAction() const { return names_; }
+
+ signals:
+  // The whole script has left the list: copied whole or saved into a file.
+  void ScriptTaken();
 
  private:
   TClassMainForm_1FEF530& schema_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <ctime>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -170,10 +172,58 @@ int32_t NoResponseFailure(CURLcode result, const TTransferClock& clock) {
   return THIHTTP_Get::FailNoConnection;
 }
 
-size_t CountHeadBytes(char*, size_t size, size_t count, void* clock) {
-  static_cast<TTransferClock*>(clock)->Received();
-  return size * count;
+std::string LowerText(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
 }
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// What a download's response heads tell besides the status: every byte keeps
+// the transfer alive, and the head of the last response (each "HTTP/" line
+// begins a new one) gives its Content-Length values and Retry-After.
+struct THeadWatch {
+  TTransferClock* Clock = nullptr;
+  std::string Length;          // the first Content-Length value
+  bool LengthsDiffer = false;  // another Content-Length with a different value
+  std::string RetryAfter;
+
+  static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
+    static_cast<THeadWatch*>(self)->Line(std::string_view(data, size * count));
+    return size * count;
+  }
+
+  void Line(std::string_view line) {
+    Clock->Received();
+    if (line.substr(0, 5) == "HTTP/") {
+      Length.clear();
+      LengthsDiffer = false;
+      RetryAfter.clear();
+      return;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return;
+    const std::string name = LowerText(TrimBlanks(line.substr(0, colon)));
+    const std::string value(TrimBlanks(line.substr(colon + 1)));
+    if (name == "content-length") {
+      if (Length.empty()) {
+        Length = value;
+      } else if (value != Length) {
+        LengthsDiffer = true;
+      }
+    } else if (name == "retry-after") {
+      RetryAfter = value;
+    }
+  }
+};
 
 // One download: request, optional proxy authentication, body, events.
 class TDownload {
@@ -195,6 +245,10 @@ class TDownload {
       report_.Failure = THIHTTP_Get::FailNotFetched;
       return true;
     }
+    if (!IsSendableAddress(request_.URL)) {
+      report_.Failure = THIHTTP_Get::FailBadAddress;
+      return true;
+    }
     TCurlEasy easy;
     if (multi_ == nullptr || easy.Handle == nullptr) {
       report_.Failure = THIHTTP_Get::FailNoConnection;
@@ -204,8 +258,9 @@ class TDownload {
     SetCommonOptions(easy_, request_.URL, request_.Proxy, &cancelled_, clock_);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CountHeadBytes);
-    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, &clock_);
+    head_.Clock = &clock_;
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &THeadWatch::OnHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, &head_);
     TCurlList headers;
     TCurlList proxyHeaders;
     if (request_.Position != 0) {
@@ -248,7 +303,13 @@ class TDownload {
     }
     report_.Status = static_cast<int32_t>(Status());
     report_.Failure = FailureOf(result, clock_, tooLarge_);
+    // Two lengths for one body: whichever the connection went by, the body may
+    // be another response's or cut, so it is not taken as whole.
+    if (head_.LengthsDiffer && (report_.Failure == THIHTTP_Get::FailNone || report_.Failure == THIHTTP_Get::FailCutOff))
+      report_.Failure = THIHTTP_Get::FailBadLength;
     report_.Complete = report_.Failure == THIHTTP_Get::FailNone;
+    if (!head_.RetryAfter.empty())
+      report_.RetryAfter = RetryAfterSeconds(head_.RetryAfter, static_cast<int64_t>(std::time(nullptr)));
     return Finish();
   }
 
@@ -330,6 +391,7 @@ class TDownload {
   const std::atomic<bool>& cancelled_;
   TDeliver deliver_;
   TTransferClock clock_;
+  THeadWatch head_;
   CURL* easy_ = nullptr;
   Mode mode_ = Mode::Undecided;
   bool resent_ = false;
@@ -431,6 +493,27 @@ struct TSizeQuery {
 };
 
 }  // namespace
+
+int32_t RetryAfterSeconds(const std::string& value, int64_t now) {
+  const std::string_view text = TrimBlanks(value);
+  if (text.empty()) return -1;
+  if (text.find_first_not_of("0123456789") == std::string_view::npos) {
+    if (text.size() > 9) return INT32_MAX;  // more seconds than anyone waits
+    return TextToInt(std::string(text));
+  }
+  const time_t when = curl_getdate(std::string(text).c_str(), nullptr);
+  if (when == -1) return -1;
+  const int64_t seconds = static_cast<int64_t>(when) - now;
+  return static_cast<int32_t>(std::clamp<int64_t>(seconds, 0, INT32_MAX));
+}
+
+bool IsSendableAddress(const std::string& url) {
+  for (const char c : url) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= 0x20 || b == 0x7F || c == '"' || c == '<' || c == '>') return false;
+  }
+  return true;
+}
 
 void InitCurlOnce() {
   static std::once_flag once;

@@ -33,6 +33,7 @@ struct TGetterReport {
   bool Complete = false;
   int32_t Failure = THIHTTP_Get::FailNone;
   int32_t Total = 0;
+  int32_t RetryAfter = -1;  // seconds the final response's Retry-After asks for; -1 without one
 };
 
 // One event of a download, as it is handed to the GUI thread.
@@ -47,6 +48,14 @@ struct TGetterEvent {
 
 // Hands an event of a download on; false when no further event may follow.
 using TDeliver = std::function<bool(TGetterEvent)>;
+
+// The seconds a Retry-After value asks for, from now (a number of seconds or
+// an HTTP date; a date in the past gives 0); -1 when it is neither.
+int32_t RetryAfterSeconds(const std::string& value, int64_t now);
+
+// True for an address that may be sent: no blank, tab, quote, angle bracket,
+// control character or DEL in it (such an entry was never a web address).
+bool IsSendableAddress(const std::string& url);
 
 // Once per process, before the first transfer.
 void InitCurlOnce();

@@ -269,6 +269,8 @@ void THIHTTP_Get::varContentURL(TData& d, uint16_t) { MakeString(d, delivering_ 
 void THIHTTP_Get::varStatus(TData& d, uint16_t) { MakeInteger(d, status_); }
 void THIHTTP_Get::varComplete(TData& d, uint16_t) { MakeInteger(d, complete_ ? 1 : 0); }
 void THIHTTP_Get::varFailure(TData& d, uint16_t) { MakeInteger(d, failure_); }
+
+void THIHTTP_Get::varRetryAfter(TData& d, uint16_t) { MakeInteger(d, retryAfter_); }
 void THIHTTP_Get::varTotal(TData& d, uint16_t) { MakeInteger(d, total_); }
 
 void THIHTTP_Get::Deliver(TGetterEvent& event, const std::string& url) {
@@ -280,6 +282,7 @@ void THIHTTP_Get::Deliver(TGetterEvent& event, const std::string& url) {
     complete_ = event.Report.Complete;
     failure_ = event.Report.Failure;
     total_ = event.Report.Total;
+    retryAfter_ = event.Report.RetryAfter;
   }
   TPointLink link;  // a copy: the getter may be gone when the dispatcher looks again
   switch (event.What) {

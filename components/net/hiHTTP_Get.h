@@ -66,6 +66,8 @@ class THIHTTP_Get {
     FailCutOff = 4,        // the connection ended before the body was whole
     FailTooLarge = 5,      // the body was longer than MaxBody and was cut there
     FailNotFetched = 6,    // not an http or https address: nothing was sent
+    FailBadAddress = 7,    // a blank, quote, tab or control character in the address: nothing was sent
+    FailBadLength = 8,     // two different Content-Length headers: the body cannot be trusted
   };
 
   // ---- properties
@@ -101,10 +103,11 @@ class THIHTTP_Get {
   void varContentURL(TData& d, uint16_t index);
   // The download whose event is being delivered (afterwards: the one delivered
   // last). Final from its onContent on; during onProgress Complete is 0.
-  void varStatus(TData& d, uint16_t index);    // Integer: HTTP status, 0 without a response
-  void varComplete(TData& d, uint16_t index);  // Integer: 1 when the body arrived whole
-  void varFailure(TData& d, uint16_t index);   // Integer: a Failure code
-  void varTotal(TData& d, uint16_t index);     // Integer: body bytes received
+  void varStatus(TData& d, uint16_t index);      // Integer: HTTP status, 0 without a response
+  void varComplete(TData& d, uint16_t index);    // Integer: 1 when the body arrived whole
+  void varFailure(TData& d, uint16_t index);     // Integer: a Failure code
+  void varTotal(TData& d, uint16_t index);       // Integer: body bytes received
+  void varRetryAfter(TData& d, uint16_t index);  // Integer: its Retry-After in seconds, -1 without one
 
   // Closes the gate of every getter: called when the main form closes. No
   // event is delivered afterwards, running transfers are cancelled and
@@ -127,4 +130,5 @@ class THIHTTP_Get {
   bool complete_ = false;
   int32_t failure_ = FailNone;
   int32_t total_ = 0;
+  int32_t retryAfter_ = -1;
 };

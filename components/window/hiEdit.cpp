@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QLineEdit>
+#include <QTimer>
 
 #include "DisplayText.h"
 
@@ -22,6 +23,7 @@ THIEdit::THIEdit(QWidget* parent) : THIWin(parent) {}
 
 THIEdit::~THIEdit() {
   if (QLineEdit* e = Edit()) QObject::disconnect(e, &QLineEdit::textChanged, nullptr, nullptr);
+  if (pause_) pause_->stop();
 }
 
 QLineEdit* THIEdit::Edit() const { return static_cast<QLineEdit*>(Control()); }
@@ -36,6 +38,12 @@ void THIEdit::Init() {
   SetControl(edit);
   THIWin::Init();
   QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { Changed(); });
+  if (TypingPauseMs > 0) {
+    pause_ = std::make_unique<QTimer>();
+    pause_->setSingleShot(true);
+    pause_->setInterval(TypingPauseMs);
+    QObject::connect(pause_.get(), &QTimer::timeout, edit, [this] { Fire(); });
+  }
   PutText(Text);
 }
 
@@ -43,13 +51,35 @@ void THIEdit::Init() {
 // only arms the event.
 void THIEdit::Changed() {
   const QString text = Edit()->text();
+  const qsizetype before = static_cast<qsizetype>(bytes_.size());
+  const std::string previous = bytes_;
   bytes_ = text == putShown_ ? putBytes_ : DisplayToBytes(text);
-  if (armed_) {
-    TData d;
-    MakeString(d, CurrentText());
-    FireEvent(onChange, d);
+  if (!armed_) {
+    armed_ = true;
+    return;
   }
-  armed_ = true;
+  const qsizetype grown = static_cast<qsizetype>(bytes_.size()) - before;
+  if (!putting_ && TrimPasted != 0 && (grown > 1 || grown < -1)) {
+    const QString trimmed = text.trimmed();
+    if (trimmed != text) {
+      PutText(DisplayToBytes(trimmed));  // fires once, with the trimmed text
+      return;
+    }
+  }
+  // One key typed or deleted (one character, which may be several bytes).
+  const qsizetype chars = text.size() - BytesToDisplay(previous).size();
+  if (pause_ && !putting_ && (chars == 1 || chars == -1 || text.size() <= 1)) {
+    pause_->start();
+    return;
+  }
+  Fire();
+}
+
+void THIEdit::Fire() {
+  if (pause_) pause_->stop();
+  TData d;
+  MakeString(d, CurrentText());
+  FireEvent(onChange, d);
 }
 
 // Putting a text in always counts as a change, even when it equals the
@@ -59,10 +89,12 @@ void THIEdit::PutText(const std::string& bytes) {
   const QString shown = BytesToDisplay(bytes);
   putBytes_ = bytes;
   putShown_ = shown;
+  putting_ = true;
   if (edit->text() == shown)
     Changed();  // the same text on screen may stand for other bytes
   else
     edit->setText(shown);
+  putting_ = false;
 }
 
 const std::string& THIEdit::CurrentText() const { return bytes_; }
@@ -86,6 +118,8 @@ void THIEdit::varText(TData& d, uint16_t) {
 }
 
 void THIEdit::KeyDown(int& key) {
+  // Enter ends the typing: what waits for the pause goes now.
+  if (key == 0x0D && pause_ && pause_->isActive()) Fire();
   if (key == 0x0D && onEnter.Assigned()) {
     clearAfterEnter_ = true;
     TData d;

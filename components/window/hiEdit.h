@@ -5,13 +5,22 @@
 // the new text. With onEnter linked, Enter fires onEnter with the text and
 // then empties the field without an onChange, unless onEnter's chain put a
 // text into the field with doText.
+//
+// With TypingPauseMs set, a change the user makes one key at a time (one
+// character more or less) fires onChange only once the typing has paused
+// that long, or at Enter; a text put in at once (doText, a paste, a cut)
+// still fires at once. With TrimPasted, a text the user puts in at once loses
+// the blanks, tabs and line breaks around it first.
 #pragma once
+
+#include <memory>
 
 #include <QString>
 
 #include "Win.h"
 
 class QLineEdit;
+class QTimer;
 
 class THIEdit : public THIWin {
  public:
@@ -22,7 +31,9 @@ class THIEdit : public THIWin {
   std::string Text;  // initial text
   uint8_t Password = 0;
   uint8_t ReadOnly = 0;
-  uint8_t Alignment = 0;  // 0 left, 1 right, 2 centre
+  uint8_t Alignment = 0;      // 0 left, 1 right, 2 centre
+  int32_t TypingPauseMs = 0;  // 0: every change fires at once
+  uint8_t TrimPasted = 0;
 
   // ---- event points
   TPointLink onChange;
@@ -43,12 +54,15 @@ class THIEdit : public THIWin {
 
  private:
   void Changed();
+  void Fire();
   void PutText(const std::string& bytes);
   // The field's text as bytes, kept up to date by every change, so reading
   // it converts nothing.
   const std::string& CurrentText() const;
 
   bool armed_ = false;
+  bool putting_ = false;           // the change comes from PutText
+  std::unique_ptr<QTimer> pause_;  // runs while typed keys wait for the pause
   bool clearAfterEnter_ = false;
   // The bytes last put in and how they were shown: while the field still
   // shows them, reading gives back the very bytes (not their UTF-8 form).

@@ -18,7 +18,7 @@ endfunction()
 # new-delete-type-mismatch inside libQt6WebEngineCore when a page goes away.
 # Only the programs that load pages into a web view and so meet it have the
 # check off; the other programs with a main window keep it.
-dm_asan_options(new_delete_type_mismatch=0 window_webbrowser app_fetch app_batch app_walk)
+dm_asan_options(new_delete_type_mismatch=0 window_webbrowser app_fetch app_batch app_walk app_resume)
 
 # On a real X server, libxkbcommon-x11 copies the keymap's names with
 # strndup out of the server's reply, where they are not zero-terminated;

@@ -1,0 +1,19 @@
+#include "AddressNote.h"
+
+#include "hiWalk.h"
+
+TAddressNote::TAddressNote(const THIWalk& walk, std::string base) : walk_(walk), base_(std::move(base)) {}
+
+std::string TAddressNote::NoteFor(const std::string& address) const {
+  if (address.empty()) return {};
+  if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0)
+    return "Адрес не http:// и не https://, страница не загружена: " + address;
+  if (address == base_) return "В адресе нет номера NPC, страница не загружена: " + address;
+  return {};
+}
+
+void TAddressNote::doAddress(TData& d, uint16_t) {
+  if (walk_.Running()) return;
+  const std::string note = NoteFor(ValueToString(d));
+  if (!note.empty()) FireString(onNote, note);
+}

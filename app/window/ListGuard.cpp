@@ -1,0 +1,72 @@
+#include "ListGuard.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+#include "DropListMenu.h"
+#include "ModalDialog.h"
+#include "hiMainForm.h"
+#include "hiWalk.h"
+
+TListGuard::TListGuard(THIMainForm& form, THIWalk& walk, TDropListMenu& menu) : form_(form), walk_(walk), menu_(menu) {
+  connect(&menu_, &TDropListMenu::ScriptTaken, this, [this] { SetUnsaved(false); });
+}
+
+void TListGuard::SetUnsaved(bool unsaved) {
+  unsaved_ = unsaved;
+  // Qt shows "*" in place of "[*]" while the window is modified; the title
+  // carries the mark only then, so it reads as the caption otherwise.
+  QWidget* window = form_.Control();
+  window->setWindowTitle(QString::fromStdString(form_.Caption) + (unsaved ? QStringLiteral("[*]") : QString()));
+  window->setWindowModified(unsaved);
+}
+
+void TListGuard::Rewritten() { ++rewrites_; }
+
+void TListGuard::doChange(TData&, uint16_t) { SetUnsaved(true); }
+
+void TListGuard::doLoad(TData& d, uint16_t) {
+  Rewritten();
+  FireEvent(onLoad, d);  // at once: whoever called waits for the load
+}
+
+void TListGuard::varCloseQuery(TData& d, uint16_t) { MakeInteger(d, MayClose() ? 0 : 1); }
+
+TListGuard::TAnswer TListGuard::Ask() const {
+  const bool walking = walk_.Running();
+  QString text;
+  if (unsaved_) text = QString::fromUtf8("В списке есть несохранённые строки.");
+  if (walking) {
+    if (!text.isEmpty()) text += QLatin1Char('\n');
+    text += QString::fromUtf8("Перебор ещё идёт; закрытие остановит его.");
+  }
+  text += QString::fromUtf8("\nСохранить список перед закрытием?");
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8("Dropminer"), text, QMessageBox::NoButton, form_.Control());
+  QPushButton* save = box.addButton(QString::fromUtf8("Сохранить…"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QString::fromUtf8("Закрыть без сохранения"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QString::fromUtf8("Отмена"), QMessageBox::RejectRole);
+  box.setDefaultButton(save);
+  box.setEscapeButton(cancel);
+  RunModalDialog(box);
+  if (box.clickedButton() == save) return TAnswer::Save;
+  if (box.clickedButton() == discard) return TAnswer::Discard;
+  return TAnswer::Cancel;
+}
+
+bool TListGuard::MayClose() {
+  if (!unsaved_ && !walk_.Running()) return true;
+  switch (Ask()) {
+    case TAnswer::Cancel: return false;
+    case TAnswer::Save:
+      // A cancelled or failed save keeps the window, and the walk, going.
+      if (!menu_.SaveAs()) return false;
+      break;
+    case TAnswer::Discard: break;
+  }
+  if (walk_.Running()) {
+    TData none;
+    walk_.doStop(none, 0);
+  }
+  return true;
+}

@@ -1,0 +1,223 @@
+#include "RecoveryFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+
+namespace {
+
+const char* const kPrefix = "session-";
+
+bool WriteBytes(QFileDevice& file, const std::string& bytes) {
+  return file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+std::string ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// The lines of a text whose lines end in LF; a last line without one is kept.
+std::vector<std::string> SplitLf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TRecoveryFile::TRecoveryFile(QString folder) : folder_(std::move(folder)), pid_(QCoreApplication::applicationPid()) {}
+
+TRecoveryFile::~TRecoveryFile() = default;
+
+QString TRecoveryFile::DefaultFolder() {
+  QString base = qEnvironmentVariable("XDG_STATE_HOME");
+  if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.local/state");
+  return base + QStringLiteral("/dropminer");
+}
+
+QString TRecoveryFile::LinesPath(qint64 pid) const {
+  return folder_ + QLatin1Char('/') + kPrefix + QString::number(pid) + QStringLiteral(".lines");
+}
+QString TRecoveryFile::WalkPath(qint64 pid) const {
+  return folder_ + QLatin1Char('/') + kPrefix + QString::number(pid) + QStringLiteral(".walk");
+}
+QString TRecoveryFile::LockPath(qint64 pid) const {
+  return folder_ + QLatin1Char('/') + kPrefix + QString::number(pid) + QStringLiteral(".lock");
+}
+
+std::string TRecoveryFile::Escape(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (const char c : line) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string TRecoveryFile::Unescape(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '\\' || i + 1 == line.size()) {
+      out += line[i];
+      continue;
+    }
+    const char next = line[++i];
+    out += next == 'r' ? '\r' : next == 'n' ? '\n' : next;
+  }
+  return out;
+}
+
+std::vector<std::string> TRecoveryFile::ReadLines(const QString& path) {
+  std::vector<std::string> lines = SplitLf(ReadAll(path));
+  for (std::string& line : lines) line = Unescape(line);
+  return lines;
+}
+
+bool TRecoveryFile::Open(QString& error) {
+  if (!QDir().mkpath(folder_)) {
+    error = QStringLiteral("cannot make the folder ") + folder_;
+    return false;
+  }
+  lock_ = std::make_unique<QLockFile>(LockPath(pid_));
+  lock_->setStaleLockTime(0);
+  if (!lock_->tryLock(0)) {
+    error = QStringLiteral("cannot take the lock ") + LockPath(pid_);
+    lock_.reset();
+    return false;
+  }
+  lines_.setFileName(LinesPath(pid_));
+  if (!lines_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    error = lines_.fileName() + QStringLiteral(": ") + lines_.errorString();
+    return false;
+  }
+  return true;
+}
+
+bool TRecoveryFile::WriteAll(const std::vector<std::string_view>& lines) {
+  std::string bytes;
+  for (const std::string_view line : lines) {
+    bytes += Escape(line);
+    bytes += '\n';
+  }
+  pending_ = true;
+  // Unbuffered: once written, a killed process has lost nothing of it.
+  return WriteBytes(lines_, bytes) && lines_.flush();
+}
+
+bool TRecoveryFile::Append(const std::vector<std::string_view>& lines) {
+  if (!IsOpen() || lines.empty()) return IsOpen();
+  return WriteAll(lines);
+}
+
+bool TRecoveryFile::Rewrite(const std::vector<std::string_view>& lines) {
+  if (!IsOpen()) return false;
+  // A new file renamed over the old one: a crash in between leaves one of the two whole.
+  QSaveFile next(LinesPath(pid_));
+  std::string bytes;
+  for (const std::string_view line : lines) {
+    bytes += Escape(line);
+    bytes += '\n';
+  }
+  if (!next.open(QIODevice::WriteOnly) || !WriteBytes(next, bytes) || !next.commit()) return false;
+  lines_.close();
+  lines_.setFileName(LinesPath(pid_));
+  return lines_.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+void TRecoveryFile::Sync() {
+  if (!pending_ || !IsOpen()) return;
+  pending_ = false;
+  ::fdatasync(lines_.handle());
+}
+
+void TRecoveryFile::SetWalk(std::optional<int32_t> done, const std::vector<std::string>& list) {
+  if (!IsOpen() || (done == walkDone_ && (!done || list == walkList_))) return;
+  walkDone_ = done;
+  walkList_ = list;
+  if (!done) {
+    QFile::remove(WalkPath(pid_));
+    return;
+  }
+  QSaveFile file(WalkPath(pid_));
+  std::string bytes = std::to_string(*done) + "\n";
+  for (const std::string& line : list) bytes += Escape(line) + "\n";
+  if (file.open(QIODevice::WriteOnly) && WriteBytes(file, bytes)) file.commit();
+}
+
+void TRecoveryFile::Remove() {
+  if (lines_.isOpen()) lines_.close();
+  QFile::remove(LinesPath(pid_));
+  QFile::remove(WalkPath(pid_));
+  if (lock_) lock_->unlock();
+  lock_.reset();
+}
+
+std::vector<TRecoveryFile::TLeft> TRecoveryFile::FindLeft() {
+  const QFileInfoList files = QDir(folder_).entryInfoList({QString(kPrefix) + QStringLiteral("*.lines")}, QDir::Files,
+                                                          QDir::Time);
+  std::vector<TLeft> left;
+  for (const QFileInfo& info : files) {
+    bool ok = false;
+    const qint64 pid = info.completeBaseName().mid(static_cast<qsizetype>(std::strlen(kPrefix))).toLongLong(&ok);
+    if (!ok || pid == pid_ || std::find(foundPids_.begin(), foundPids_.end(), pid) != foundPids_.end()) continue;
+    // A lock whose process is still there belongs to a window that runs.
+    auto lock = std::make_unique<QLockFile>(LockPath(pid));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) continue;
+    TLeft found;
+    found.Pid = pid;
+    found.Lines = ReadLines(info.filePath());
+    const std::vector<std::string> walk = SplitLf(ReadAll(WalkPath(pid)));
+    if (!walk.empty()) {
+      bool number = false;
+      const int done = QString::fromStdString(walk[0]).toInt(&number);
+      if (number && done > 0) {
+        found.Done = done;
+        for (size_t i = 1; i < walk.size(); ++i) found.WalkList.push_back(Unescape(walk[i]));
+      }
+    }
+    found_.push_back(std::move(lock));
+    foundPids_.push_back(pid);
+    left.push_back(std::move(found));
+  }
+  return left;
+}
+
+void TRecoveryFile::Forget(qint64 pid) {
+  QFile::remove(LinesPath(pid));
+  QFile::remove(WalkPath(pid));
+  const auto at = std::find(foundPids_.begin(), foundPids_.end(), pid);
+  if (at == foundPids_.end()) return;
+  found_[static_cast<size_t>(at - foundPids_.begin())]->unlock();
+}
+
+bool TRecoveryFile::SetAside(qint64 pid) {
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+  const QString aside = folder_ + QStringLiteral("/aside-") + stamp + QLatin1Char('-') + QString::number(pid);
+  const bool moved = QFile::rename(LinesPath(pid), aside + QStringLiteral(".lines"));
+  if (QFile::exists(WalkPath(pid))) QFile::rename(WalkPath(pid), aside + QStringLiteral(".walk"));
+  if (moved) Forget(pid);
+  return moved;
+}

@@ -1,0 +1,148 @@
+#include "WindowSession.h"
+
+#include <cstdio>
+#include <optional>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "DropListEdit.h"
+#include "ListGuard.h"
+#include "ModalDialog.h"
+#include "WalkResume.h"
+#include "hiMainForm_1FEF530.h"
+
+namespace {
+
+constexpr int kMirrorMs = 500;  // at most this much of a list is lost by a kill
+
+std::vector<std::string_view> LinesOf(const THIListBox& list, int from) {
+  std::vector<std::string_view> lines;
+  const int count = list.LineCount();
+  for (int i = from; i < count; ++i) lines.push_back(list.LineView(i));
+  return lines;
+}
+
+}  // namespace
+
+TWindowSession::TWindowSession(TClassMainForm_1FEF530& schema, TPlaces places, TWindowSettings::TValues settings)
+    : schema_(schema), places_(std::move(places)), settings_(std::move(settings)), recovery_(places_.RecoveryFolder) {
+  timer_.setInterval(kMirrorMs);
+  connect(&timer_, &QTimer::timeout, this, &TWindowSession::Mirror);
+  closedHandler_ = THIMainForm::OnMainFormClosed([this] { Closed(); });
+}
+
+TWindowSession::~TWindowSession() { THIMainForm::RemoveMainFormClosed(closedHandler_); }
+
+std::string TWindowSession::ChooseBaseUrl(const std::string& given, bool wasGiven, TWindowSettings::TValues& settings) {
+  if (wasGiven) {
+    settings.BaseUrl = given;
+    return given;
+  }
+  return settings.BaseUrl.value_or(given);
+}
+
+void TWindowSession::ApplyFields() {
+  if (!places_.KeepSettings) return;
+  if (settings_.ListFolder) QDir::setCurrent(*settings_.ListFolder);
+  const bool dispatching = DispatchEnabled();
+  EnableDispatch();
+  if (settings_.IntervalMs)
+    FireString(Link<&THIEdit::doText>(schema_.IntervalEdit.get()), std::to_string(*settings_.IntervalMs));
+  if (settings_.Zero) FireString(Link<&THIEdit::doText>(schema_.ZeroEdit.get()), *settings_.Zero);
+  if (!dispatching) DisableDispatch();
+  if (settings_.WalkDone) schema_.WalkResume()->Offer({settings_.WalkList, *settings_.WalkDone, 0});
+}
+
+void TWindowSession::Begin() {
+  QWidget* form = schema_.MainForm->Control();
+  if (places_.KeepSettings && settings_.Place) {
+    form->move(settings_.Place->topLeft());
+    form->resize(settings_.Place->size());
+  }
+  if (places_.KeepSettings && settings_.Maximized) form->showMaximized();
+  OfferLeft();
+  QString error;
+  if (!recovery_.Open(error)) {
+    std::fprintf(stderr, "dropminer: no recovery file: %s\n", qPrintable(error));
+    return;
+  }
+  rewrites_ = schema_.ListGuard()->Rewrites();
+  recovery_.Rewrite(LinesOf(*schema_.DropList, 0));
+  mirrored_ = schema_.DropList->LineCount();
+  timer_.start();
+}
+
+void TWindowSession::OfferLeft() {
+  std::vector<TRecoveryFile::TLeft> left = recovery_.FindLeft();
+  const std::vector<std::string> header = schema_.DropList->Lines();
+  for (TRecoveryFile::TLeft& found : left) {
+    // A window that had collected nothing and left no walk has nothing to offer.
+    if (found.Lines == header && !found.Done) {
+      recovery_.Forget(found.Pid);
+      continue;
+    }
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8("Dropminer"),
+                    QString::fromUtf8("Прошлый сеанс окна закрылся не как обычно. Восстановить его список SQL "
+                                      "(строк: %1)?")
+                            .arg(found.Lines.size()) +
+                        (found.Done ? QString::fromUtf8("\nНезаконченный перебор можно будет продолжить.") : QString()),
+                    QMessageBox::Yes | QMessageBox::No, schema_.MainForm->Control());
+    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("Восстановить"));
+    box.button(QMessageBox::No)->setText(QString::fromUtf8("Не восстанавливать"));
+    box.setDefaultButton(QMessageBox::Yes);
+    RunModalDialog(box);
+    if (box.clickedButton() != box.button(QMessageBox::Yes)) {
+      recovery_.SetAside(found.Pid);  // a wrong click loses nothing
+      continue;
+    }
+    schema_.DropListEdit()->PutLines(found.Lines);
+    schema_.ListGuard()->SetUnsaved(true);
+    if (found.Done) schema_.WalkResume()->Offer({found.WalkList, *found.Done, 0});
+    recovery_.Forget(found.Pid);
+    break;  // one window's lines at a time; any other is offered at the next start
+  }
+}
+
+void TWindowSession::Mirror() {
+  if (closed_ || !recovery_.IsOpen()) return;
+  const THIListBox& list = *schema_.DropList;
+  const int count = list.LineCount();
+  const uint64_t rewrites = schema_.ListGuard()->Rewrites();
+  if (rewrites != rewrites_ || count < mirrored_) {
+    rewrites_ = rewrites;
+    recovery_.Rewrite(LinesOf(list, 0));
+  } else if (count > mirrored_) {
+    recovery_.Append(LinesOf(list, mirrored_));
+  }
+  mirrored_ = count;
+  recovery_.Sync();
+  // The lines first: a kill in between repeats a page rather than losing one.
+  const std::optional<TWalkResume::TPoint> walk = schema_.WalkResume()->Unfinished();
+  recovery_.SetWalk(walk ? std::optional<int32_t>(walk->Done) : std::nullopt,
+                    walk ? walk->Lines : std::vector<std::string>{});
+}
+
+void TWindowSession::Closed() {
+  if (closed_) return;
+  closed_ = true;
+  timer_.stop();
+  if (places_.KeepSettings) {
+    TWindowSettings::TValues& v = settings_;
+    QWidget* form = schema_.MainForm->Control();
+    v.IntervalMs = schema_.StepTimer->Interval < 0 ? 0 : schema_.StepTimer->Interval;
+    const QByteArray zero = schema_.ZeroEdit->Edit()->text().toUtf8();
+    v.Zero = std::string(zero.constData(), static_cast<size_t>(zero.size()));
+    if (schema_.BaseDialog->Dialog() != nullptr) v.ListFolder = QDir::currentPath();
+    v.Maximized = form->isMaximized();
+    v.Place = form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry();
+    const std::optional<TWalkResume::TPoint> walk = schema_.WalkResume()->Unfinished();
+    v.WalkDone = walk ? std::optional<int32_t>(walk->Done) : std::nullopt;
+    v.WalkList = walk ? walk->Lines : std::vector<std::string>{};
+    TWindowSettings(places_.SettingsPath).Save(v);
+  }
+  recovery_.Remove();
+}

@@ -1,0 +1,59 @@
+// TWindowSession: the window's life beyond one run. At the start it puts the
+// remembered settings into the fields and offers the lines a window that did
+// not close left behind; while the window runs it mirrors the SQL list (and a
+// walk that has not ended) into its recovery file twice a second; a clean
+// close keeps the settings and removes the recovery file.
+#pragma once
+
+#include <cstdint>
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include "RecoveryFile.h"
+#include "WindowSettings.h"
+
+class TClassMainForm_1FEF530;
+
+class TWindowSession : public QObject {
+  Q_OBJECT
+ public:
+  struct TPlaces {
+    QString RecoveryFolder = TRecoveryFile::DefaultFolder();
+    QString SettingsPath = TWindowSettings::DefaultPath();
+    bool KeepSettings = true;  // off for the demo: its server and interval are its own
+  };
+
+  TWindowSession(TClassMainForm_1FEF530& schema, TPlaces places, TWindowSettings::TValues settings);
+  ~TWindowSession() override;
+
+  // Before the window shows: interval, zero-drop text, list folder.
+  void ApplyFields();
+  // Once the window shows: its place, the question about lines left behind,
+  // then the mirror starts.
+  void Begin();
+  // Mirrors what changed since the last time.
+  void Mirror();
+  // The window closed cleanly: settings kept, recovery file removed.
+  void Closed();
+
+  // The base address to use: the one given now (kept for later starts), else
+  // the one kept, else the built-in one.
+  static std::string ChooseBaseUrl(const std::string& given, bool wasGiven, TWindowSettings::TValues& settings);
+
+  TRecoveryFile& Recovery() { return recovery_; }
+
+ private:
+  void OfferLeft();
+
+  TClassMainForm_1FEF530& schema_;
+  TPlaces places_;
+  TWindowSettings::TValues settings_;
+  TRecoveryFile recovery_;
+  QTimer timer_;
+  int closedHandler_ = 0;
+  bool closed_ = false;
+  int mirrored_ = 0;
+  uint64_t rewrites_ = 0;
+};

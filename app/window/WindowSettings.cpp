@@ -1,0 +1,125 @@
+#include "WindowSettings.h"
+
+#include <climits>
+#include <cstdio>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "Entry.h"
+
+namespace {
+
+void Warn(const QString& path, const char* what) {
+  std::fprintf(stderr, "dropminer: settings %s: %s; the default is used\n", qPrintable(path), what);
+}
+
+// QSettings reads almost any text without an error; a line that is neither a
+// section, a comment nor "key=value" says the file is not a settings file.
+bool LooksDamaged(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return true;
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  for (const QByteArray& raw : lines) {
+    const QByteArray line = raw.trimmed();
+    if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
+    if (line.startsWith('[') && line.endsWith(']')) continue;
+    const qsizetype eq = line.indexOf('=');
+    if (eq <= 0) return true;
+    for (const char c : line)
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return true;
+  }
+  return false;
+}
+
+std::string Bytes(const QVariant& v) {
+  const QByteArray b = v.toString().toUtf8();
+  return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+}  // namespace
+
+TWindowSettings::TWindowSettings(QString path) : path_(std::move(path)) {}
+
+QString TWindowSettings::DefaultPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/dropminer/dropminer.conf");
+}
+
+TWindowSettings::TValues TWindowSettings::Load() const {
+  TValues v;
+  if (!QFileInfo::exists(path_)) return v;
+  QSettings s(path_, QSettings::IniFormat);
+  if (s.status() != QSettings::NoError || LooksDamaged(path_)) {
+    Warn(path_, "the file cannot be read as settings");
+    return v;
+  }
+  bool ok = false;
+  if (s.contains("interval")) {
+    const qlonglong ms = s.value("interval").toLongLong(&ok);
+    if (ok && ms >= 0 && ms <= INT32_MAX)
+      v.IntervalMs = static_cast<int32_t>(ms);
+    else
+      Warn(path_, "the interval is not a whole number of milliseconds from 0 to 2147483647");
+  }
+  if (s.contains("zero")) v.Zero = Bytes(s.value("zero"));
+  if (s.contains("base-url")) {
+    const std::string url = Bytes(s.value("base-url"));
+    if (IsValidBaseUrl(url))
+      v.BaseUrl = url;
+    else
+      Warn(path_, "the base address is not an http or https address ending in /npc/");
+  }
+  if (s.contains("list-folder")) {
+    const QString folder = s.value("list-folder").toString();
+    if (QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir())
+      v.ListFolder = folder;
+    else
+      Warn(path_, "the folder of the last list is not a folder");
+  }
+  if (s.contains("window/place")) {
+    const QRect place = s.value("window/place").toRect();
+    if (place.isValid() && place.width() < 100000 && place.height() < 100000)
+      v.Place = place;
+    else
+      Warn(path_, "the window's place is not a rectangle");
+  }
+  v.Maximized = s.value("window/maximized", false).toBool();
+  if (s.contains("walk/done")) {
+    const int done = s.value("walk/done").toInt(&ok);
+    const QStringList list = s.value("walk/list").toStringList();
+    if (ok && done > 0 && done < list.size()) {
+      v.WalkDone = done;
+      for (const QString& line : list) v.WalkList.push_back(Bytes(line));
+    } else {
+      Warn(path_, "the walk to go on with is not a number of entries of its list");
+    }
+  }
+  return v;
+}
+
+bool TWindowSettings::Save(const TValues& v) const {
+  QDir().mkpath(QFileInfo(path_).absolutePath());
+  QSettings s(path_, QSettings::IniFormat);
+  const auto put = [&s](const char* key, const auto& value, bool present) {
+    if (present)
+      s.setValue(key, value);
+    else
+      s.remove(key);
+  };
+  put("interval", v.IntervalMs.value_or(0), v.IntervalMs.has_value());
+  put("zero", QString::fromStdString(v.Zero.value_or("")), v.Zero.has_value());
+  put("base-url", QString::fromStdString(v.BaseUrl.value_or("")), v.BaseUrl.has_value());
+  put("list-folder", v.ListFolder.value_or(QString()), v.ListFolder.has_value());
+  put("window/place", v.Place.value_or(QRect()), v.Place.has_value());
+  s.setValue("window/maximized", v.Maximized);
+  QStringList list;
+  for (const std::string& line : v.WalkList) list << QString::fromStdString(line);
+  put("walk/done", v.WalkDone.value_or(0), v.WalkDone.has_value());
+  put("walk/list", list, v.WalkDone.has_value());
+  s.sync();
+  return s.status() == QSettings::NoError;
+}

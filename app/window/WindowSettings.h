@@ -1,0 +1,43 @@
+// TWindowSettings: what the window remembers between starts, in a settings
+// file of the user's config folder: the interval, the zero-drop text, the
+// base address last given with --base-url, the folder of the last NPC list,
+// the window's place, and a walk closed before its end.
+//
+// A file that cannot be read as settings, or a value that makes no sense (a
+// negative interval, a base address that is not http(s) and "/npc/"), is
+// passed over with a warning on standard error; the default stands for it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QRect>
+#include <QString>
+
+class TWindowSettings {
+ public:
+  struct TValues {
+    std::optional<int32_t> IntervalMs;
+    std::optional<std::string> Zero;
+    std::optional<std::string> BaseUrl;
+    std::optional<QString> ListFolder;
+    std::optional<QRect> Place;  // the window's normal position and size
+    bool Maximized = false;
+    std::optional<int32_t> WalkDone;    // entries done of a walk closed before its end
+    std::vector<std::string> WalkList;  // that walk's NPC list
+  };
+
+  // path: the settings file.
+  explicit TWindowSettings(QString path);
+  // ~/.config/dropminer/dropminer.conf (or under $XDG_CONFIG_HOME).
+  static QString DefaultPath();
+
+  // Reads the file; every warning is written to standard error.
+  TValues Load() const;
+  bool Save(const TValues& values) const;
+
+ private:
+  QString path_;
+};

@@ -1,0 +1,698 @@
+// Long batch walks, with the real program as a subprocess against a raw page
+// server of the test's own on 127.0.0.1 that logs every request and when it
+// came: kills at several moments and resumes from the journal, journals that
+// do not fit the run, a full disk, polite retries, blocked pages and the
+// automatic stop, and the outputs that are not plain files.
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <thread>
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "NpcPage.h"
+#include "app_support.h"
+#include "netqt_server.h"
+
+#ifndef DM_DROPMINER
+#define DM_DROPMINER "dropminer"
+#endif
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// Item ids made from the NPC id, so every row shows its page.
+std::string NpcBody(const std::string& id) {
+  return NpcPageOf({.title = "NPC " + id,
+                    .facts = "<tr><td>Level: " + id + "</td></tr>",
+                    .loot = LootListview({{.id = id + "1", .pct = "5", .mia = "1", .mxa = "2", .name = "A"},
+                                          {.id = id + "2", .pct = "-1", .mia = "1", .mxa = "1", .name = "B"}})});
+}
+
+std::string Closing(const std::string& status, const std::string& body, const std::string& headers = {}) {
+  return HttpAnswer(status, body, headers + "Connection: close\r\n");
+}
+
+// The page server: by default every id gets its NPC page; a test lines up
+// other answers for an id, used one per request (the last one stays).
+class TPages {
+ public:
+  using TMake = std::function<TTestServer::TAnswer(const std::string& id)>;
+
+  TPages() : server_([this](const TTestServer::TRequest& r) { return Serve(r); }) {}
+
+  std::string Base() const { return server_.Url("/npc/"); }
+  void Script(const std::string& id, std::vector<TMake> answers) {
+    std::lock_guard<std::mutex> hold(lock_);
+    script_[id] = std::move(answers);
+  }
+  // Holds the head of an id's page until the client goes away.
+  void Hold(const std::string& id) {
+    Script(id, {[](const std::string&) { return Answer("", true, true); }});
+  }
+  void Plain(const std::string& id) { Script(id, {}); }
+  std::vector<std::string> Log() {
+    std::lock_guard<std::mutex> hold(lock_);
+    std::vector<std::string> ids;
+    for (const auto& [id, when] : log_) ids.push_back(id);
+    return ids;
+  }
+  // Milliseconds between the n-th and the (n+1)-th request for an id.
+  int64_t GapMs(const std::string& id, size_t n) {
+    std::lock_guard<std::mutex> hold(lock_);
+    std::vector<TClock::time_point> times;
+    for (const auto& [got, when] : log_)
+      if (got == id) times.push_back(when);
+    if (times.size() <= n) return -1;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(times[n] - times[n - 1]).count();
+  }
+  size_t Count(const std::string& id) {
+    const std::vector<std::string> log = Log();
+    return static_cast<size_t>(std::count(log.begin(), log.end(), id));
+  }
+  bool WaitFor(const std::string& id, size_t times = 1) {
+    const TClock::time_point end = TClock::now() + std::chrono::seconds(30);
+    while (Count(id) < times) {
+      if (TClock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+ private:
+  TTestServer::TAnswer Serve(const TTestServer::TRequest& r) {
+    const size_t start = r.Head.find("/npc/") + 5;
+    const std::string id = r.Head.substr(start, r.Head.find(' ', start) - start);
+    TMake make;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      log_.emplace_back(id, TClock::now());
+      auto it = script_.find(id);
+      if (it != script_.end() && !it->second.empty()) {
+        make = it->second.front();
+        if (it->second.size() > 1) it->second.erase(it->second.begin());
+      }
+    }
+    if (make) return make(id);
+    return Answer(Closing("200 OK", NpcBody(id), "Content-Type: text/html\r\n"), false, true);
+  }
+
+  std::mutex lock_;
+  std::vector<std::pair<std::string, TClock::time_point>> log_;
+  std::map<std::string, std::vector<TMake>> script_;
+  TTestServer server_;
+};
+
+TPages::TMake Status(const std::string& status, const std::string& headers = {}) {
+  return [status, headers](const std::string& id) {
+    return Answer(Closing(status, "<html><title>Error for " + id + "</title></html>", headers), false, true);
+  };
+}
+TPages::TMake Page() {
+  return [](const std::string& id) { return Answer(Closing("200 OK", NpcBody(id)), false, true); };
+}
+// A 200 answer that is a challenge page, not an NPC page.
+TPages::TMake Challenge() {
+  return [](const std::string&) {
+    return Answer(Closing("200 OK", "<html><title>Just a moment...</title><body>Checking your browser</body></html>"),
+                  false, true);
+  };
+}
+// The head promises the whole page; half of it comes, then the connection ends.
+TPages::TMake CutOff() {
+  return [](const std::string& id) {
+    const std::string body = NpcBody(id);
+    return Answer("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                      "\r\nConnection: close\r\n\r\n" + body.substr(0, body.size() / 2),
+                  false, true);
+  };
+}
+TPages::TMake TwoLengths() {
+  return [](const std::string& id) {
+    const std::string body = NpcBody(id);
+    return Answer("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                      "\r\nContent-Length: " + std::to_string(body.size() + 7) + "\r\nConnection: close\r\n\r\n" + body,
+                  false, true);
+  };
+}
+
+struct TRun {
+  int code = -1;
+  std::string out, err;
+};
+
+void Start(QProcess& p, const std::vector<std::string>& args) {
+  QStringList list;
+  for (const std::string& a : args) list << QString::fromStdString(a);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(DM_DROPMINER), list);
+  p.waitForStarted();
+}
+
+TRun Finish(QProcess& p, int timeoutMs = 60000) {
+  TRun run;
+  if (!p.waitForFinished(timeoutMs)) {
+    p.kill();
+    p.waitForFinished();
+  }
+  const QByteArray out = p.readAllStandardOutput(), err = p.readAllStandardError();
+  run.out.assign(out.constData(), static_cast<size_t>(out.size()));
+  run.err.assign(err.constData(), static_cast<size_t>(err.size()));
+  run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  return run;
+}
+
+TRun RunProgram(const std::vector<std::string>& args) {
+  QProcess p;
+  Start(p, args);
+  p.closeWriteChannel();
+  return Finish(p);
+}
+
+std::string Read(const std::string& path) {
+  QFile f(QString::fromStdString(path));
+  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+  const QByteArray b = f.readAll();
+  return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+void Write(const std::string& path, const std::string& text) {
+  QFile f(QString::fromStdString(path));
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class LongWalk : public ::testing::Test {
+ protected:
+  std::string Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
+  std::string List(const std::string& content, const char* name = "npc.txt") {
+    Write(Path(name), content);
+    return Path(name);
+  }
+  std::vector<std::string> Args(std::vector<std::string> more, const char* interval = "0") {
+    std::vector<std::string> args{"--base-url", pages.Base(), "--interval", interval};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+  // Waits until the journal holds n whole page records.
+  bool WaitForRecords(const std::string& journal, int n) {
+    const std::string end = "\nend " + std::to_string(n) + "\n";
+    const TClock::time_point deadline = TClock::now() + std::chrono::seconds(30);
+    while (!Contains(Read(journal), end)) {
+      if (TClock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  static void Kill9(QProcess& p) {
+    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    p.waitForFinished();
+  }
+
+  TPages pages;
+  QTemporaryDir dir;
+};
+
+// ---- journal and resume
+
+TEST_F(LongWalk, KilledAtSeveralMomentsAndResumedGivesTheUninterruptedScript) {
+  const std::string list = List("/101\n\n/102\n/103\n/104\n");
+  const std::string reference = Path("reference.sql");
+  ASSERT_EQ(RunProgram(Args({"--list", list, "--output", reference})).code, 0);
+  const size_t before = pages.Log().size();
+
+  const std::string out = Path("drops.sql");
+  const std::string journal = out + ".journal";
+  Write(out, "older script");
+  {
+    // Killed in the pause after the first page.
+    QProcess p;
+    Start(p, Args({"--list", list, "--output", out}, "3000"));
+    ASSERT_TRUE(WaitForRecords(journal, 1));
+    Kill9(p);
+  }
+  {
+    // Killed in the middle of the third page.
+    pages.Hold("103");
+    QProcess p;
+    Start(p, Args({"--list", list, "--output", out, "--resume"}));
+    ASSERT_TRUE(pages.WaitFor("103", 2));  // the reference run asked once
+    Kill9(p);
+    pages.Plain("103");
+  }
+  {
+    // Killed with every page journaled, in the pause before the script is put in place.
+    QProcess p;
+    Start(p, Args({"--list", list, "--output", out, "--resume"}, "3000"));
+    ASSERT_TRUE(WaitForRecords(journal, 4));
+    Kill9(p);
+  }
+  EXPECT_EQ(Read(out), "older script") << "no kill touched the output";
+  const TRun last = RunProgram(Args({"--list", list, "--output", out, "--resume"}));
+  ASSERT_EQ(last.code, 0) << last.err;
+  EXPECT_EQ(Read(out), Read(reference));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(journal))) << "the journal goes once the script is in place";
+  const std::vector<std::string> log = pages.Log();
+  // Each page that ended was fetched once; only the page in flight at a kill twice.
+  EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(before), log.end()),
+            (std::vector<std::string>{"101", "102", "103", "103", "104"}));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"drops.sql", "npc.txt", "reference.sql"}));
+}
+
+TEST_F(LongWalk, TornRecordAtTheJournalsEndIsFetchedAgain) {
+  const std::string list = List("/111\n/112\n/113\n");
+  const std::string reference = Path("reference.sql");
+  ASSERT_EQ(RunProgram(Args({"--list", list, "--output", reference})).code, 0);
+  const std::string out = Path("drops.sql");
+  {
+    QProcess p;
+    Start(p, Args({"--list", list, "--output", out}, "3000"));
+    ASSERT_TRUE(WaitForRecords(out + ".journal", 2));
+    Kill9(p);
+  }
+  // A kill while the second record was being written: it is cut in the middle of a line.
+  const std::string whole = Read(out + ".journal");
+  const size_t second = whole.find("page 2\n");
+  ASSERT_NE(second, std::string::npos);
+  Write(out + ".journal", whole.substr(0, whole.find("line ", second) + 9));
+  const size_t before = pages.Log().size();
+  const TRun run = RunProgram(Args({"--list", list, "--output", out, "--resume"}));
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "resuming after 1 of 3 entries")) << run.err;
+  EXPECT_EQ(Read(out), Read(reference));
+  const std::vector<std::string> log = pages.Log();
+  EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(before), log.end()),
+            (std::vector<std::string>{"112", "113"}));
+}
+
+// Replace mode and names shape the script: a resumed run deletes the rows of
+// the same NPCs, in the same order, as an uninterrupted one, and a page that
+// came in whole before the kill counts as delivered; a failed or blocked page
+// does not.
+TEST_F(LongWalk, ResumedReplaceScriptWithNamesEqualsTheUninterruptedOne) {
+  pages.Script("152", {Status("404 Not Found")});
+  pages.Script("153", {Challenge()});
+  const std::string list = List("/151\n/152\n/153\n/154\n");
+  const std::string reference = Path("reference.sql");
+  const TRun whole = RunProgram(Args({"--list", list, "--output", reference, "--replace", "--names"}));
+  ASSERT_EQ(whole.code, 3) << whole.err;
+  EXPECT_TRUE(Contains(Read(reference), "DELETE FROM droplist WHERE mobId IN (151, 154);")) << Read(reference);
+
+  const std::string out = Path("drops.sql");
+  {
+    QProcess p;
+    Start(p, Args({"--list", list, "--output", out, "--replace", "--names"}, "3000"));
+    ASSERT_TRUE(WaitForRecords(out + ".journal", 1));
+    Kill9(p);
+  }
+  const TRun plain = RunProgram(Args({"--list", list, "--output", out, "--resume"}));
+  EXPECT_EQ(plain.code, 2) << "replace and names shape the script";
+  EXPECT_TRUE(Contains(plain.err, "other options")) << plain.err;
+  const TRun resumed = RunProgram(Args({"--list", list, "--output", out, "--resume", "--replace", "--names"}));
+  EXPECT_EQ(resumed.code, 3) << resumed.err;
+  EXPECT_EQ(Read(out), Read(reference));
+}
+
+// A journal that does not belong to the run stops it before anything is
+// fetched or touched.
+TEST_F(LongWalk, JournalInTheWayOrOfAnotherRunStopsBeforeFetching) {
+  const std::string list = List("/121\n/122\n");
+  const std::string out = Path("drops.sql");
+  {
+    QProcess p;
+    Start(p, Args({"--list", list, "--output", out}, "5000"));
+    ASSERT_TRUE(WaitForRecords(out + ".journal", 1));
+    Kill9(p);
+  }
+  Write(out, "older script");
+  const std::string journal = Read(out + ".journal");
+  const std::string otherList = List("/121\n/123\n", "other.txt");
+  const std::string damaged = journal.substr(0, journal.find("figures")) + "junk here\n" +
+                              journal.substr(journal.find("figures"));
+  const struct {
+    const char* what;
+    std::string journal;
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {"no --resume", journal, {"--list", list}, "--resume goes on after its last page; --restart throws it away"},
+      {"another list", journal, {"--list", otherList, "--resume"}, "belongs to a run of another list"},
+      {"other options", journal, {"--list", list, "--resume", "--zero", "0.5"}, "belongs to a run of other options"},
+      {"junk inside", damaged, {"--list", list, "--resume"}, "is damaged"},
+      {"no head", "garbage\n", {"--list", list, "--resume"}, "is damaged: its head is not whole"},
+  };
+  const size_t before = pages.Log().size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(out + ".journal", c.journal);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--output", out});
+    const TRun run = RunProgram(Args(args));
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    EXPECT_TRUE(Contains(run.err, out + ".journal")) << run.err;
+    EXPECT_EQ(Read(out), "older script");
+    EXPECT_EQ(Read(out + ".journal"), c.journal) << "nothing lost";
+  }
+  EXPECT_EQ(pages.Log().size(), before) << "nothing fetched";
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+            (QStringList{"drops.sql", "drops.sql.journal", "npc.txt", "other.txt"}));
+
+  // --restart throws the journal away: a whole new walk.
+  const TRun restart = RunProgram(Args({"--list", list, "--output", out, "--restart"}));
+  ASSERT_EQ(restart.code, 0) << restart.err;
+  EXPECT_TRUE(Contains(Read(out), "(122, 1222, 0.001, 1, 1);"));
+  EXPECT_EQ(pages.Count("121"), 2u);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(out + ".journal")));
+}
+
+// A full disk: the journal cannot take the next page. The run ends at once,
+// the journal keeps its whole pages, the output is untouched.
+TEST_F(LongWalk, FullDiskEndsTheRunWithTheJournalWhole) {
+  const std::string mount = Path("small");
+  QDir().mkpath(QString::fromStdString(mount));
+  if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "no small tmpfs here: " << std::strerror(errno);
+  struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{mount};
+  // Each record holds the page's rows; a long list fills 16 KiB soon.
+  std::string entries;
+  for (int id = 130000; id < 130400; ++id) entries += "/" + std::to_string(id) + "\n";
+  const std::string list = List(entries);
+  const std::string out = mount + "/drops.sql";
+  Write(out, "older script");
+  const TRun run = RunProgram(Args({"--list", list, "--output", out}));
+  EXPECT_EQ(run.code, 1) << run.err;
+  EXPECT_TRUE(Contains(run.err, "No space left on device")) << run.err;
+  EXPECT_EQ(Read(out), "older script");
+  const std::string journal = Read(out + ".journal");
+  ASSERT_GT(journal.size(), 100u);
+  EXPECT_EQ(journal.substr(journal.size() - 1), "\n");
+  const size_t lastEnd = journal.rfind("\nend ");
+  ASSERT_NE(lastEnd, std::string::npos);
+  EXPECT_EQ(journal.find('\n', lastEnd + 1), journal.size() - 1) << "the journal ends with a whole record";
+  const size_t records = static_cast<size_t>(std::stoi(journal.substr(lastEnd + 5)));
+  EXPECT_LT(pages.Log().size(), 400u) << "the run ended at once";
+  EXPECT_GE(pages.Log().size(), records);
+  EXPECT_LE(pages.Log().size(), records + 1) << "no page after the one the journal could not take";
+}
+
+// ---- retries
+
+TEST_F(LongWalk, PassingFailuresAreFetchedAgainAndOnlyTheLastAttemptCounts) {
+  const struct {
+    const char* what;
+    std::vector<TPages::TMake> answers;
+    size_t requests;
+    const char* line;  // the page's line in the script
+  } cases[] = {
+      {"503 then the page", {Status("503 Service Unavailable"), Page()}, 2, "(201, 2011, 5, 1, 2),"},
+      {"408", {Status("408 Request Timeout"), Page()}, 2, "(201, 2011, 5, 1, 2),"},
+      {"429", {Status("429 Too Many Requests"), Page()}, 2, "(201, 2011, 5, 1, 2),"},
+      {"500", {Status("500 Internal Server Error"), Page()}, 2, "(201, 2011, 5, 1, 2),"},
+      {"502", {Status("502 Bad Gateway"), Page()}, 2, "(201, 2011, 5, 1, 2),"},
+      {"504", {Status("504 Gateway Timeout"), Page()}, 2, "(201, 2011, 5, 1, 2),"},
+      {"cut off, then whole", {CutOff(), Page()}, 2, "(201, 2011, 5, 1, 2),"},
+      {"500 every time", {Status("500 Internal Server Error")}, 3, "-- 201: HTTP 500"},
+      {"503, 502, then 500", {Status("503 x"), Status("502 x"), Status("500 x")}, 3, "-- 201: HTTP 500"},
+      {"404 is not retried", {Status("404 Not Found")}, 1, "-- 201: HTTP 404"},
+      {"403 is not retried", {Status("403 Forbidden")}, 1, "-- 201: HTTP 403"},
+      {"two lengths", {TwoLengths()}, 1, "-- 201: два разных Content-Length (страница ненадёжна)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPages server;
+    server.Script("201", c.answers);
+    const std::string list = List("/201\n/202\n");
+    const TRun run = RunProgram({"--base-url", server.Base(), "--interval", "0", "--list", list, "--quiet"});
+    // The waits come from the doubling: kept short by a Retry-After would
+    // change the case, so the first retry's wait is the real 2 s, the second 4 s.
+    EXPECT_EQ(server.Count("201"), c.requests);
+    EXPECT_EQ(server.Count("202"), 1u);
+    const std::vector<std::string> script = [&] {
+      std::vector<std::string> lines;
+      size_t pos = 0;
+      while (pos < run.out.size()) {
+        const size_t end = run.out.find("\r\n", pos);
+        lines.push_back(run.out.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        if (end == std::string::npos) break;
+        pos = end + 2;
+      }
+      return lines;
+    }();
+    EXPECT_EQ(std::count(script.begin(), script.end(), c.line), 1) << run.out;
+    const bool delivered = c.line[0] == '(';
+    EXPECT_EQ(
+        std::count_if(script.begin(), script.end(), [](const std::string& l) { return l.rfind("-- 201", 0) == 0; }),
+        delivered ? 0 : 1);
+    EXPECT_EQ(run.code, delivered ? 0 : 3) << run.err;
+    if (c.requests >= 2) {
+      EXPECT_GE(server.GapMs("201", 1), 1900) << "the first wait is 2 s";
+    }
+    if (c.requests >= 3) {
+      EXPECT_GE(server.GapMs("201", 2), 3900) << "the second doubles";
+    }
+  }
+}
+
+TEST_F(LongWalk, RetryAfterSetsTheWaitAndStderrSaysSo) {
+  // The date is made when the request comes: two seconds ahead of it.
+  const TPages::TMake inTwoSeconds = [](const std::string& id) {
+    char date[64];
+    const time_t when = std::time(nullptr) + 2;
+    std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", std::gmtime(&when));
+    return Status("503 x", std::string("Retry-After: ") + date + "\r\n")(id);
+  };
+  const struct {
+    const char* what;
+    TPages::TMake first;
+    int64_t leastMs, mostMs;
+  } cases[] = {
+      {"seconds on a 503", Status("503 x", "Retry-After: 1\r\n"), 900, 1900},
+      {"seconds on a 429", Status("429 x", "Retry-After: 0\r\n"), 0, 1500},
+      {"an HTTP date", inTwoSeconds, 900, 3500},
+      {"ignored on a 500", Status("500 x", "Retry-After: 0\r\n"), 1900, 60000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPages server;
+    server.Script("211", {c.first, Page()});
+    const TRun run = RunProgram({"--base-url", server.Base(), "--interval", "0", "--list", List("/211\n")});
+    EXPECT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(server.Count("211"), 2u);
+    EXPECT_GE(server.GapMs("211", 1), c.leastMs);
+    EXPECT_LE(server.GapMs("211", 1), c.mostMs);
+    EXPECT_TRUE(Contains(run.err, "[1/1] 211: HTTP ")) << run.err;
+    EXPECT_TRUE(Contains(run.err, ", повтор 1 из 2 через ")) << run.err;
+  }
+}
+
+TEST_F(LongWalk, StopDuringAWaitEndsAtOnceAndTheResumeFetchesThePageAgain) {
+  pages.Script("222", {Status("503 x", "Retry-After: 600\r\n"), Page()});
+  const std::string list = List("/221\n/222\n/223\n");
+  const std::string out = Path("drops.sql");
+  QProcess p;
+  Start(p, Args({"--list", list, "--output", out}));
+  ASSERT_TRUE(pages.WaitFor("222"));
+  // The wait has begun once standard error says so.
+  p.setReadChannel(QProcess::StandardError);
+  std::string said;
+  const TClock::time_point deadline = TClock::now() + std::chrono::seconds(20);
+  while (!Contains(said, "повтор 1 из 2 через 600 с") && TClock::now() < deadline) {
+    if (p.waitForReadyRead(1000)) said += p.readAllStandardError().toStdString();
+  }
+  ASSERT_TRUE(Contains(said, "[2/3] 222: HTTP 503, повтор 1 из 2 через 600 с")) << said;
+  const TClock::time_point stop = TClock::now();
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  TRun run = Finish(p);
+  run.err = said + run.err;
+  EXPECT_LT(TClock::now() - stop, std::chrono::seconds(5)) << "the 600 s wait was not sat out";
+  EXPECT_EQ(run.code, 130) << run.err;
+  EXPECT_TRUE(Contains(run.err, "--resume")) << run.err;
+  EXPECT_EQ(Read(out), "<missing>");
+  const TRun resumed = RunProgram(Args({"--list", list, "--output", out, "--resume"}));
+  EXPECT_EQ(resumed.code, 0) << resumed.err;
+  EXPECT_EQ(pages.Log(), (std::vector<std::string>{"221", "222", "222", "223"}));
+  EXPECT_TRUE(Contains(Read(out), "(222, 2222, 0.001, 1, 1),"));
+}
+
+// ---- blocked pages
+
+TEST_F(LongWalk, FiveBlockedPagesInARowStopTheWalkAndResumeGoesOn) {
+  std::string entries;
+  for (int id = 301; id <= 310; ++id) entries += "/" + std::to_string(id) + "\n";
+  const std::string list = List(entries);
+  // A challenge page and a 403 between good pages do not stop the walk ...
+  pages.Script("301", {Challenge()});
+  pages.Script("303", {Status("403 Forbidden")});
+  // ... five in a row do.
+  for (const char* id : {"305", "306", "307"}) pages.Script(id, {Status("403 Forbidden")});
+  for (const char* id : {"308", "309"}) pages.Script(id, {Challenge()});
+  const std::string out = Path("drops.sql");
+  const TRun run = RunProgram(Args({"--list", list, "--output", out, "--retries", "0"}));
+  EXPECT_EQ(run.code, 3) << run.err;
+  EXPECT_TRUE(Contains(run.err, "5 страниц подряд не пришли")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "[1/10] 301: не страница NPC")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "--resume")) << run.err;
+  EXPECT_EQ(pages.Count("310"), 0u) << "nothing after the stop";
+  EXPECT_EQ(Read(out), "<missing>");
+
+  // The site answers again: the resume goes on after the fifth blocked page.
+  for (int id = 301; id <= 309; ++id) pages.Plain(std::to_string(id));
+  const TRun resumed = RunProgram(Args({"--list", list, "--output", out, "--resume", "--failed", Path("again.txt")}));
+  EXPECT_EQ(resumed.code, 3) << resumed.err;
+  EXPECT_EQ(pages.Count("310"), 1u);
+  EXPECT_EQ(pages.Count("309"), 1u);
+  const std::string script = Read(out);
+  for (const char* line : {"-- 301: не страница NPC (ни данных о добыче, ни Quick Facts)", "-- 303: HTTP 403",
+                           "-- 307: HTTP 403", "-- 309: не страница NPC (ни данных о добыче, ни Quick Facts)",
+                           "(302, 3022, 0.001, 1, 1),", "(310, 3102, 0.001, 1, 1);"})
+    EXPECT_TRUE(Contains(script, line)) << line;
+  // The failed entries as a list that --list walks again.
+  EXPECT_EQ(Read(Path("again.txt")), "/301\n/303\n/305\n/306\n/307\n/308\n/309\n");
+  const TRun again = RunProgram(Args({"--list", Path("again.txt")}));
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_TRUE(Contains(again.out, "(309, 3092, 0.001, 1, 1);"));
+}
+
+// ---- entries, options and outputs
+
+TEST_F(LongWalk, EntriesThatCannotBeAddressesAreNotFetched) {
+  const std::string list = List("/401\n/40 2\n/40\"3\n/4\t04\n/" + std::string(3000, '5') + "\n/406\n");
+  const TRun run = RunProgram(Args({"--list", list}));
+  EXPECT_EQ(run.code, 3) << run.err;
+  EXPECT_EQ(pages.Log(), (std::vector<std::string>{"401", "406"}));
+  for (const char* line : {"-- 40 2: адрес с пробелом, кавычкой или управляющим знаком",
+                           "-- 40\"3: адрес с пробелом, кавычкой или управляющим знаком",
+                           "-- 4 04: адрес с пробелом, кавычкой или управляющим знаком",
+                           "-- 5555555555555555555555555555555555555555...: запись длиннее 2000 знаков"})
+    EXPECT_TRUE(Contains(run.out, line)) << line << "\n" << run.out.substr(0, 2000);
+}
+
+TEST_F(LongWalk, IdRangesWalkTheSameAsAListAndUsageErrors) {
+  const TRun fromList = RunProgram(Args({"--list", List("/501\n/502\n/503\n/507\n")}));
+  const TRun fromIds = RunProgram(Args({"--ids", "501-503,507"}));
+  EXPECT_EQ(fromIds.code, 0) << fromIds.err;
+  EXPECT_EQ(fromIds.out, fromList.out);
+  const size_t fetched = pages.Log().size();
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } usage[] = {
+      {{"--ids", "5-3"}, "--ids: '5-3'"},
+      {{"--ids", "1,,2"}, "--ids: ''"},
+      {{"--ids", "1-9999999"}, "more than 1000000 ids"},
+      {{"--ids", "1", "--list", "x"}, "--list and --ids"},
+      {{"--ids", "1", "--zero", ""}, "--zero takes a plain number"},
+      {{"--ids", "1", "--zero", "abc"}, "--zero takes a plain number"},
+      {{"--ids", "1", "--zero", "1e5"}, "--zero takes a plain number"},
+      {{"--ids", "1", "--retries", "-1"}, "--retries takes"},
+      {{"--ids", "1", "--timeout", "0"}, "--timeout takes"},
+      {{"--ids", "1", "--resume"}, "--resume needs --output FILE"},
+      {{"--ids", "1", "--output", "o.sql", "--resume", "--restart"}, "exclude each other"},
+      {{"--resume"}, "needs --list"},
+  };
+  for (const auto& c : usage) {
+    SCOPED_TRACE(c.message);
+    const TRun run = RunProgram(Args(c.args));
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+  }
+  EXPECT_EQ(pages.Log().size(), fetched);
+}
+
+TEST_F(LongWalk, FirstPageComesAtOnceAndTheIntervalIsThePauseBetweenPages) {
+  const TClock::time_point start = TClock::now();
+  QProcess p;
+  Start(p, Args({"--list", List("/601\n/602\n")}, "3000"));
+  ASSERT_TRUE(pages.WaitFor("601"));
+  const TClock::time_point first = TClock::now();
+  EXPECT_LT(first - start, std::chrono::milliseconds(2500)) << "the first page did not wait an interval";
+  ASSERT_TRUE(pages.WaitFor("602"));
+  EXPECT_GE(TClock::now() - first, std::chrono::milliseconds(2900)) << "the pause comes between the pages";
+  EXPECT_EQ(Finish(p).code, 0);
+}
+
+TEST_F(LongWalk, OutputsThatAreNotPlainFilesAreWrittenIntoAndKept) {
+  const std::string list = List("/701\n");
+  // A character device stays a device.
+  const TRun toNull = RunProgram(Args({"--list", list, "--output", "/dev/null"}));
+  EXPECT_EQ(toNull.code, 0) << toNull.err;
+  struct stat st {};
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_FALSE(QFile::exists(QStringLiteral("/dev/null.journal")));
+
+  const std::string reference = Path("reference.sql");
+  ASSERT_EQ(RunProgram(Args({"--list", list, "--output", reference})).code, 0);
+  // A FIFO gets the script through its reader and stays a FIFO.
+  const std::string fifo = Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string fromFifo;
+  std::thread reader([&] { fromFifo = Read(fifo); });
+  const TRun toFifo = RunProgram(Args({"--list", list, "--output", fifo}));
+  reader.join();
+  EXPECT_EQ(toFifo.code, 0) << toFifo.err;
+  EXPECT_EQ(fromFifo, Read(reference));
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  // A symbolic link stays a link; its target gets the script and keeps its permissions.
+  const std::string target = Path("target.sql");
+  Write(target, "older");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  const std::string link = Path("link.sql");
+  ASSERT_EQ(::symlink("target.sql", link.c_str()), 0);
+  const TRun toLink = RunProgram(Args({"--list", list, "--output", link}));
+  EXPECT_EQ(toLink.code, 0) << toLink.err;
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Read(target), Read(reference));
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  // A folder that cannot be written is found before any page is fetched.
+  const size_t fetched = pages.Log().size();
+  const TRun noFolder = RunProgram(Args({"--list", list, "--output", Path("none/drops.sql")}));
+  EXPECT_EQ(noFolder.code, 2);
+  EXPECT_TRUE(Contains(noFolder.err, "No such file or directory")) << noFolder.err;
+  EXPECT_EQ(pages.Log().size(), fetched);
+}
+
+TEST_F(LongWalk, ScriptOnAFullDiskSaysWhy) {
+  const std::string mount = Path("small");
+  QDir().mkpath(QString::fromStdString(mount));
+  if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=8k") != 0)
+    GTEST_SKIP() << "no small tmpfs here: " << std::strerror(errno);
+  struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{mount};
+  std::string entries;
+  for (int id = 140000; id < 140400; ++id) entries += "/" + std::to_string(id) + "\n";
+  // Standard output into a file on the small disk: no journal, the script itself fills it.
+  const std::string out = mount + "/drops.sql";
+  QProcess p;
+  p.setStandardOutputFile(QString::fromStdString(out));
+  Start(p, Args({"--list", List(entries), "--quiet"}));
+  const TRun run = Finish(p);
+  EXPECT_EQ(run.code, 1) << run.err;
+  EXPECT_TRUE(Contains(run.err, "No space left on device")) << run.err;
+}
+
+}  // namespace
+
+DM_APP_TEST_SETUP()

@@ -1,0 +1,291 @@
+// The window keeps what it collected: the list's unsaved state, the question
+// when the window is closed, deleting and clearing lines, and the fields that
+// take only what they can use.
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileDialog>
+
+#include "DropListEdit.h"
+#include "ListGuard.h"
+#include "app_support.h"
+#include "loop_wait.h"
+
+namespace {
+
+class Keep : public SchemaInFolder {
+ protected:
+  void AddRows(const std::string& id, const std::vector<std::string>& items) {
+    schema->IdEdit->Edit()->setText(QString::fromStdString(id));
+    DeliverPage(*schema, LootSection(items));
+  }
+  bool Unsaved() const { return schema->ListGuard()->Unsaved(); }
+  QWidget* Form() const { return schema->MainForm->Control(); }
+  // The save dialog, when it comes, is given a file in the test's folder (or cancelled).
+  void AnswerSaveDialog(bool accept) {
+    answers.WhenOpen<QFileDialog>([this, accept](QFileDialog* dialog) {
+      if (!accept) {
+        static_cast<QDialog*>(dialog)->reject();
+        return;
+      }
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(dir.filePath("saved.sql"));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+  }
+  // The next message box is answered with the button of that caption; its text is kept.
+  void AnswerBox(const QString& caption) {
+    answers.WhenOpen<QMessageBox>([this, caption](QMessageBox* box) {
+      seen.push_back(box->text());
+      for (QAbstractButton* b : box->buttons()) {
+        if (b->text() == caption) {
+          b->click();
+          return;
+        }
+      }
+      ADD_FAILURE() << "no button " << caption.toStdString() << " in " << box->text().toStdString();
+      box->reject();
+    });
+  }
+  TOneShotAnswers answers;
+  std::vector<QString> seen;
+};
+
+TEST_F(Keep, ListIsUnsavedOnceALineComesUntilTheScriptLeavesWhole) {
+  EXPECT_FALSE(Unsaved()) << "the SQL header alone is nothing to lose";
+  EXPECT_FALSE(Form()->isWindowModified());
+  EXPECT_EQ(Form()->windowTitle(), QString::fromUtf8("Dropminer 2.0"));
+
+  AddRows("7", {"1|2|3|4"});
+  EXPECT_TRUE(Unsaved());
+  EXPECT_TRUE(Form()->isWindowModified());
+  EXPECT_TRUE(Form()->windowTitle().endsWith("[*]")) << "the title shows the mark the Qt way";
+
+  schema->DropListMenu()->CopyAllAction()->trigger();
+  EXPECT_FALSE(Unsaved()) << "a whole copy takes everything";
+  schema->DropListMenu()->CopyLineAction()->trigger();
+  AddRows("7", {"5|6|7|8"});
+  EXPECT_TRUE(Unsaved());
+  schema->DropListMenu()->CopyLineAction()->trigger();
+  EXPECT_TRUE(Unsaved()) << "one line copied is not the script";
+
+  AnswerSaveDialog(false);
+  EXPECT_FALSE(schema->DropListMenu()->SaveAs());
+  EXPECT_TRUE(Unsaved()) << "a cancelled save saves nothing";
+  AnswerSaveDialog(true);
+  EXPECT_TRUE(schema->DropListMenu()->SaveAs());
+  EXPECT_FALSE(Unsaved());
+  EXPECT_TRUE(QFile::exists(dir.filePath("saved.sql")));
+
+  // A drop file's lines are the user's too.
+  QFile drop(dir.filePath("lootatlasdrop.txt"));
+  ASSERT_TRUE(drop.open(QIODevice::WriteOnly));
+  drop.write("(1, 2, 3, 4, 5),\r\n");
+  drop.close();
+  TBoxAnswerer yes;  // the drop file's own question
+  yes.press = QMessageBox::Yes;
+  QTest::mouseClick(schema->LoadDropButton->Button(), Qt::LeftButton);
+  EXPECT_EQ(ListLines(*schema), std::vector<std::string>{"(1, 2, 3, 4, 5),"});
+  EXPECT_TRUE(Unsaved());
+}
+
+struct CloseCase {
+  const char* name;
+  bool rows;           // unsaved rows in the list
+  bool walking;        // a walk runs
+  const char* answer;  // the button pressed; nullptr: no question expected
+  int saveDialog;      // -1 none comes, 0 cancelled, 1 a file chosen
+  bool closes;
+};
+
+class CloseQuestion : public Keep, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseQuestion, AsksOnlyWhenSomethingWouldBeLost) {
+  const CloseCase& c = GetParam();
+  if (c.rows) AddRows("9", {"1|2|3|4"});
+  if (c.walking) {
+    schema->BaseList->SetStrings("/1\r\n/2\r\n");
+    QTest::mouseClick(schema->StartButton->Button(), Qt::LeftButton);
+    ASSERT_TRUE(schema->Walk->Running());
+  }
+  Form()->show();
+  if (c.answer != nullptr) AnswerBox(QString::fromUtf8(c.answer));
+  if (c.saveDialog >= 0) AnswerSaveDialog(c.saveDialog == 1);
+  bool dialogSeen = false;
+  answers.WhenOpen<QFileDialog>([&](QFileDialog*) { dialogSeen = true; });  // only looks
+
+  const bool closed = Form()->close();
+  EXPECT_EQ(closed, c.closes);
+  EXPECT_EQ(THIMainForm::MainFormClosed(), c.closes);
+  EXPECT_EQ(seen.size(), c.answer != nullptr ? 1u : 0u);
+  if (!seen.empty() && c.rows) {
+    EXPECT_TRUE(seen[0].contains(QString::fromUtf8("несохранённые строки")));
+  }
+  if (!seen.empty() && c.walking) {
+    EXPECT_TRUE(seen[0].contains(QString::fromUtf8("Перебор ещё идёт")));
+  }
+  if (c.walking) {
+    EXPECT_EQ(schema->Walk->Running(), !c.closes) << "the walk stops only when the window closes";
+  }
+  if (c.saveDialog == 1) {
+    EXPECT_TRUE(QFile::exists(dir.filePath("saved.sql")));
+  }
+  if (!c.closes) {
+    EXPECT_TRUE(Form()->isVisible());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keep, CloseQuestion,
+    testing::Values(CloseCase{"NothingCollected", false, false, nullptr, -1, true},
+                    CloseCase{"SaveChosen", true, false, "Сохранить…", 1, true},
+                    CloseCase{"SaveDialogCancelled", true, false, "Сохранить…", 0, false},
+                    CloseCase{"CloseWithoutSaving", true, false, "Закрыть без сохранения", -1, true},
+                    CloseCase{"Cancel", true, false, "Отмена", -1, false},
+                    CloseCase{"WalkCancelGoesOn", true, true, "Отмена", -1, false},
+                    CloseCase{"WalkDiscardStopsIt", false, true, "Закрыть без сохранения", -1, true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Keep, NoQuestionAfterTheScriptWasCopiedWhole) {
+  AddRows("9", {"1|2|3|4"});
+  schema->DropListMenu()->CopyAllAction()->trigger();
+  Form()->show();
+  TBoxAnswerer boxes;
+  EXPECT_TRUE(Form()->close());
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(Keep, DeleteTakesExactlyTheSelectedLines) {
+  AddRows("3", {"1|1|1|1", "2|2|2|2", "3|3|3|3", "4|4|4|4"});
+  schema->DropListMenu()->CopyAllAction()->trigger();
+  QListView* list = schema->DropList->ListWidget();
+  list->selectionModel()->select(QItemSelection(list->model()->index(12, 0), list->model()->index(13, 0)),
+                                 QItemSelectionModel::ClearAndSelect);
+  schema->DropListEdit()->DeleteAction()->trigger();
+  EXPECT_EQ(Rows(*schema), (std::vector<std::string>{"(3, 1, 1, 1, 1),", "(3, 4, 4, 4, 4),"}));
+  EXPECT_TRUE(Unsaved()) << "what is left differs from what was taken";
+  EXPECT_EQ(list->currentIndex().row(), 12) << "the line after the deleted ones";
+
+  list->selectionModel()->clearSelection();
+  schema->DropListEdit()->DeleteAction()->trigger();
+  EXPECT_EQ(Rows(*schema).size(), 2u) << "nothing selected: nothing goes";
+  AddRows("5", {"9|9|9|9"});
+  EXPECT_EQ(Rows(*schema).back(), "(5, 9, 9, 9, 9),") << "rows still come after a delete";
+}
+
+struct ClearCase {
+  const char* name;
+  bool unsaved;
+  const char* answer;  // nullptr: no question expected
+  bool cleared;
+};
+
+class ClearList : public Keep, public testing::WithParamInterface<ClearCase> {};
+
+TEST_P(ClearList, GoesBackToTheHeaderAskingWhenUnsavedLinesWouldGo) {
+  const ClearCase& c = GetParam();
+  const std::vector<std::string> header = ListLines(*schema);
+  AddRows("4", {"1|2|3|4"});
+  if (!c.unsaved) schema->DropListMenu()->CopyAllAction()->trigger();
+  const std::vector<std::string> before = ListLines(*schema);
+  if (c.answer != nullptr) AnswerBox(QString::fromUtf8(c.answer));
+  schema->DropListEdit()->ClearAction()->trigger();
+  EXPECT_EQ(seen.size(), c.answer != nullptr ? 1u : 0u);
+  EXPECT_EQ(ListLines(*schema), c.cleared ? header : before);
+  EXPECT_EQ(Unsaved(), c.unsaved && !c.cleared);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keep, ClearList,
+                         testing::Values(ClearCase{"SavedClearsAtOnce", false, nullptr, true},
+                                         ClearCase{"UnsavedKept", true, "Оставить", false},
+                                         ClearCase{"UnsavedCleared", true, "Очистить", true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Keep, APastedAddressThatGivesNoPageSaysSo) {
+  const struct {
+    const char* what;
+    std::string pasted;
+    const char* note;  // the start of the progress line; nullptr: nothing said
+  } cases[] = {
+      {"no address", "  215644 ", "Адрес не http:// и не https://"},
+      {"another scheme", "ftp://127.0.0.1:9/npc/1", "Адрес не http:// и не https://"},
+      {"no id", "http://127.0.0.1:9/npc/", "В адресе нет номера NPC"},
+      {"a page address", "http://127.0.0.1:9/npc/5", nullptr},
+  };
+  QLineEdit* edit = schema->UrlEdit->Edit();
+  for (const auto& c : cases) {
+    FireString(Link<&THILabel::doText>(schema->ProgressLabel.get()), "");
+    QApplication::clipboard()->setText(QString::fromStdString(c.pasted));
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    const std::string shown = LabelText(*schema->ProgressLabel);
+    if (c.note == nullptr) {
+      EXPECT_EQ(shown, "") << c.what;
+    } else {
+      EXPECT_EQ(shown.rfind(c.note, 0), 0u) << c.what << ": " << shown;
+    }
+  }
+}
+
+TEST_F(Keep, IntervalFieldTakesDigitsOnly) {
+  QLineEdit* edit = schema->IntervalEdit->Edit();
+  edit->selectAll();
+  QTest::keyClicks(edit, "-5x0 s0");
+  EXPECT_EQ(edit->text(), "500");
+  EXPECT_EQ(schema->StepTimer->Interval, 500);
+}
+
+TEST_F(Keep, ABiggerWindowGivesTheListAndTheWebViewTheRoom) {
+  Form()->show();
+  ASSERT_TRUE(RunUntil([&] { return Form()->isVisible(); }));
+  const QSize first = Form()->size();
+  const QRect list = schema->DropList->Control()->geometry();
+  const QRect view = schema->InfoView->Control()->geometry();
+  const QPoint note = schema->NoteLabel->Control()->pos();
+  const QRect button = schema->UrlEdit->Control()->geometry();
+  ASSERT_EQ(list, QRect(15, 100, 370, 225)) << "the first size keeps the layout";
+
+  Form()->resize(first + QSize(200, 100));
+  ASSERT_TRUE(RunUntil([&] { return schema->DropList->Control()->height() == 325; }));
+  EXPECT_EQ(schema->DropList->Control()->geometry(), QRect(15, 100, 470, 325));
+  EXPECT_EQ(schema->InfoView->Control()->geometry(), QRect(500, 60, 425, 365));
+  EXPECT_EQ(schema->NoteLabel->Control()->pos(), note + QPoint(0, 100));
+  EXPECT_EQ(schema->UrlEdit->Control()->geometry(), button) << "the top rows stay";
+
+  Form()->resize(first - QSize(50, 50));
+  ASSERT_TRUE(RunUntil([&] { return schema->DropList->Control()->height() == 225; }));
+  EXPECT_EQ(schema->DropList->Control()->geometry(), list) << "smaller than the layout: nothing shrinks";
+  EXPECT_EQ(schema->InfoView->Control()->geometry(), view);
+}
+
+}  // namespace
+
+namespace {
+
+// The window started where there is no display: one line naming batch mode, exit 2.
+TEST(NoDisplay, SaysSoAndNamesBatchMode) {
+  char self[4096] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  std::string program(self, static_cast<size_t>(n));
+  program = program.substr(0, program.rfind('/')) + "/../app/dropminer";
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + program +
+                              "' --base-url http://127.0.0.1:9/npc/ 2>&1";
+  FILE* out = ::popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buffer[512];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, got);
+  const int status = ::pclose(out);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << text;
+  EXPECT_NE(text.find("no display"), std::string::npos) << text;
+  EXPECT_NE(text.find("--list"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "one line: " << text;
+}
+
+}  // namespace
+
+DM_APP_TEST_SETUP()
