@@ -118,7 +118,7 @@ bool WholeNumber(const QString& text, int32_t least, int32_t most, int32_t& valu
 
 }  // namespace
 
-bool IdRangesList(const std::string& spec, std::string& list, std::string& error) {
+bool IdRangesList(const std::string& ranges, std::string& list, std::string& error) {
   list.clear();
   int64_t count = 0;
   size_t pos = 0;
@@ -128,8 +128,8 @@ bool IdRangesList(const std::string& spec, std::string& list, std::string& error
     return n <= INT32_MAX;
   };
   for (;;) {
-    const size_t comma = spec.find(',', pos);
-    const std::string part = spec.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+    const size_t comma = ranges.find(',', pos);
+    const std::string part = ranges.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
     const size_t dash = part.find('-');
     int64_t first = 0, last = 0;
     const bool ok = dash == std::string::npos

@@ -14,14 +14,11 @@
 #include <httplib.h>
 
 #include "NpcPage.h"
+#include "ProgramRun.h"
 #include "SqlScript.h"
 #include "app_support.h"
 #include "loop_wait.h"
 #include "mariadb_server.h"
-
-#ifndef DM_DROPMINER
-#define DM_DROPMINER "dropminer"
-#endif
 
 namespace {
 
@@ -116,46 +113,6 @@ class PageServer {
   std::set<std::string> held_;
 };
 
-struct TRun {
-  int code = -1;
-  std::string out, err;
-};
-
-// The program's environment: no display, no platform.
-QProcessEnvironment Headless() {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
-  return env;
-}
-
-void StartProgram(QProcess& p, const std::vector<std::string>& args) {
-  QStringList list;
-  for (const std::string& a : args) list << QString::fromStdString(a);
-  p.setProcessEnvironment(Headless());
-  p.start(QStringLiteral(DM_DROPMINER), list);
-}
-
-TRun Finish(QProcess& p) {
-  TRun run;
-  if (!p.waitForFinished(60000)) {
-    p.kill();
-    p.waitForFinished();
-  }
-  const QByteArray out = p.readAllStandardOutput(), err = p.readAllStandardError();
-  run.out.assign(out.constData(), static_cast<size_t>(out.size()));
-  run.err.assign(err.constData(), static_cast<size_t>(err.size()));
-  run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  return run;
-}
-
-TRun RunProgram(const std::vector<std::string>& args, const std::string& input = {}) {
-  QProcess p;
-  StartProgram(p, args);
-  p.write(input.data(), static_cast<qint64>(input.size()));
-  p.closeWriteChannel();
-  return Finish(p);
-}
-
 std::string WriteFile(const QTemporaryDir& dir, const char* name, const std::string& content) {
   const QString path = dir.filePath(QString::fromUtf8(name));
   QFile f(path);
@@ -164,16 +121,20 @@ std::string WriteFile(const QTemporaryDir& dir, const char* name, const std::str
   return path.toStdString();
 }
 
-// Lines of a script: CR LF between lines.
-std::vector<std::string> ScriptLines(const std::string& script) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  for (;;) {
-    const size_t end = script.find("\r\n", pos);
-    lines.push_back(script.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
-    if (end == std::string::npos) return lines;
-    pos = end + 2;
-  }
+// Loads the list into the window and starts its walk, 20 ms between pages.
+void StartWindowWalk(TClassMainForm_1FEF530& schema, const std::string& list) {
+  TData name;
+  MakeString(name, list);
+  schema.BaseList->doLoad(name, 4);
+  schema.IntervalEdit->Edit()->setText(QStringLiteral("20"));
+  QTest::mouseClick(schema.StartButton->Button(), Qt::LeftButton);
+}
+
+// The bytes "Копировать всё" puts on the clipboard.
+std::string CopyAll(TClassMainForm_1FEF530& schema) {
+  schema.DropListMenu()->CopyAllAction()->trigger();
+  const QByteArray bytes = QApplication::clipboard()->text().toUtf8();
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 size_t Count(const std::vector<std::string>& v, const std::string& s) {
@@ -205,22 +166,17 @@ TEST_F(BatchTest, ScriptIsTheWindowsWholeScriptWithOneRequestAPage) {
 
   auto schema = MakeSchema(server.Base());
   schema->MainForm->Control()->show();
-  TData name;
-  MakeString(name, list);
-  schema->BaseList->doLoad(name, 4);
   schema->ZeroEdit->Edit()->setText(QStringLiteral("0.5"));
-  schema->IntervalEdit->Edit()->setText(QStringLiteral("20"));
   TBoxAnswerer answerer;
-  QTest::mouseClick(schema->StartButton->Button(), Qt::LeftButton);
+  StartWindowWalk(*schema, list);
   const size_t lines = ScriptLines(batch.out).size();
   ASSERT_TRUE(
       RunUntil([&] { return static_cast<size_t>(schema->DropList->LineCount()) >= lines && !answerer.boxes.empty(); }));
-  schema->DropListMenu()->CopyAllAction()->trigger();
-  const QByteArray window = QApplication::clipboard()->text().toUtf8();
+  const std::string window = CopyAll(*schema);
   DisableDispatch();
   schema.reset();
 
-  EXPECT_EQ(batch.out, std::string(window.constData(), static_cast<size_t>(window.size())));
+  EXPECT_EQ(batch.out, window);
   // What makes the comparison worth having: a zero-drop row, a comment line, a
   // page without rows, a failed page, and the script's end.
   const std::vector<std::string> got = ScriptLines(batch.out);
@@ -254,16 +210,10 @@ TEST_F(BatchTest, ScriptOptionsGiveTheWindowsBytes) {
     schema->MainForm->Control()->show();
     schema->DropListMenu()->ReplaceAction()->setChecked(c.replace);
     schema->DropListMenu()->NamesAction()->setChecked(c.names);
-    TData name;
-    MakeString(name, list);
-    schema->BaseList->doLoad(name, 4);
-    schema->IntervalEdit->Edit()->setText(QStringLiteral("20"));
     TBoxAnswerer answerer;
-    QTest::mouseClick(schema->StartButton->Button(), Qt::LeftButton);
+    StartWindowWalk(*schema, list);
     ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
-    schema->DropListMenu()->CopyAllAction()->trigger();
-    const QByteArray window = QApplication::clipboard()->text().toUtf8();
-    EXPECT_EQ(batch.out, std::string(window.constData(), static_cast<size_t>(window.size())));
+    EXPECT_EQ(batch.out, CopyAll(*schema));
 
     const std::vector<std::string> got = ScriptLines(batch.out);
     // The failed page keeps its older rows; the page without loot loses its.
@@ -298,19 +248,13 @@ TEST_F(BatchTest, LargeScriptIsTheWindowsBytes) {
   ASSERT_EQ(toStdout.code, 0) << toStdout.err;
 
   auto schema = MakeSchema(server.Base());
-  TData name;
-  MakeString(name, list);
-  schema->BaseList->doLoad(name, 4);
-  schema->IntervalEdit->Edit()->setText(QStringLiteral("20"));
   TBoxAnswerer answerer;
-  QTest::mouseClick(schema->StartButton->Button(), Qt::LeftButton);
+  StartWindowWalk(*schema, list);
   ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }, 60000));
-  schema->DropListMenu()->CopyAllAction()->trigger();
-  const QByteArray window = QApplication::clipboard()->text().toUtf8();
+  const std::string expected = CopyAll(*schema);
   DisableDispatch();
   schema.reset();
 
-  const std::string expected(window.constData(), static_cast<size_t>(window.size()));
   EXPECT_EQ(ReadFile(target), expected);
   EXPECT_EQ(toStdout.out, expected);
   EXPECT_GT(expected.size(), 2 * kMaxStatementBytes);
@@ -399,7 +343,8 @@ TEST_F(BatchTest, TerminatedWalkWritesTheRowsSoFarAsAValidScript) {
 TEST_F(BatchTest, FailedPagesGiveExitThreeAndAreNamed) {
   server.Status("752", 404);
   server.Status("754", 500);
-  const TRun run = RunProgram(Args({"--list", List("/751\r\n/752\r\n/753\r\n/754\r\n")}));
+  // Not about retries: the 500 is not fetched again.
+  const TRun run = RunProgram(Args({"--list", List("/751\r\n/752\r\n/753\r\n/754\r\n"), "--retries", "0"}));
   EXPECT_EQ(run.code, 3) << run.err;
   const std::vector<std::string> lines = ScriptLines(run.out);
   EXPECT_EQ(Count(lines, "-- 752: HTTP 404"), 1u);

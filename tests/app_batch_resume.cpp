@@ -17,12 +17,9 @@
 #include <QTemporaryDir>
 
 #include "NpcPage.h"
+#include "ProgramRun.h"
 #include "app_support.h"
 #include "netqt_server.h"
-
-#ifndef DM_DROPMINER
-#define DM_DROPMINER "dropminer"
-#endif
 
 namespace {
 
@@ -143,41 +140,6 @@ TPages::TMake TwoLengths() {
   };
 }
 
-struct TRun {
-  int code = -1;
-  std::string out, err;
-};
-
-void Start(QProcess& p, const std::vector<std::string>& args) {
-  QStringList list;
-  for (const std::string& a : args) list << QString::fromStdString(a);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral(DM_DROPMINER), list);
-  p.waitForStarted();
-}
-
-TRun Finish(QProcess& p, int timeoutMs = 60000) {
-  TRun run;
-  if (!p.waitForFinished(timeoutMs)) {
-    p.kill();
-    p.waitForFinished();
-  }
-  const QByteArray out = p.readAllStandardOutput(), err = p.readAllStandardError();
-  run.out.assign(out.constData(), static_cast<size_t>(out.size()));
-  run.err.assign(err.constData(), static_cast<size_t>(err.size()));
-  run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  return run;
-}
-
-TRun RunProgram(const std::vector<std::string>& args) {
-  QProcess p;
-  Start(p, args);
-  p.closeWriteChannel();
-  return Finish(p);
-}
-
 std::string Read(const std::string& path) {
   QFile f(QString::fromStdString(path));
   if (!f.open(QIODevice::ReadOnly)) return "<missing>";
@@ -192,6 +154,29 @@ void Write(const std::string& path, const std::string& text) {
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A small tmpfs mounted on a folder while it lives, when this process may
+// mount one: a disk that is soon full.
+class TSmallDisk {
+ public:
+  TSmallDisk(const std::string& path, const char* options) : path_(path) {
+    QDir().mkpath(QString::fromStdString(path));
+    mounted_ = ::mount("tmpfs", path.c_str(), "tmpfs", 0, options) == 0;
+    if (!mounted_) error_ = std::strerror(errno);
+  }
+  ~TSmallDisk() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  TSmallDisk(const TSmallDisk&) = delete;
+  TSmallDisk& operator=(const TSmallDisk&) = delete;
+  bool Mounted() const { return mounted_; }
+  const std::string& Error() const { return error_; }  // why it could not be mounted
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+  std::string error_;
+};
 
 class LongWalk : public ::testing::Test {
  protected:
@@ -238,7 +223,7 @@ TEST_F(LongWalk, KilledAtSeveralMomentsAndResumedGivesTheUninterruptedScript) {
   {
     // Killed in the pause after the first page.
     QProcess p;
-    Start(p, Args({"--list", list, "--output", out}, "3000"));
+    StartProgram(p, Args({"--list", list, "--output", out}, "3000"));
     ASSERT_TRUE(WaitForRecords(journal, 1));
     Kill9(p);
   }
@@ -246,7 +231,7 @@ TEST_F(LongWalk, KilledAtSeveralMomentsAndResumedGivesTheUninterruptedScript) {
     // Killed in the middle of the third page.
     pages.Hold("103");
     QProcess p;
-    Start(p, Args({"--list", list, "--output", out, "--resume"}));
+    StartProgram(p, Args({"--list", list, "--output", out, "--resume"}));
     ASSERT_TRUE(pages.WaitFor("103", 2));  // the reference run asked once
     Kill9(p);
     pages.Plain("103");
@@ -254,7 +239,7 @@ TEST_F(LongWalk, KilledAtSeveralMomentsAndResumedGivesTheUninterruptedScript) {
   {
     // Killed with every page journaled, in the pause before the script is put in place.
     QProcess p;
-    Start(p, Args({"--list", list, "--output", out, "--resume"}, "3000"));
+    StartProgram(p, Args({"--list", list, "--output", out, "--resume"}, "3000"));
     ASSERT_TRUE(WaitForRecords(journal, 4));
     Kill9(p);
   }
@@ -277,7 +262,7 @@ TEST_F(LongWalk, TornRecordAtTheJournalsEndIsFetchedAgain) {
   const std::string out = Path("drops.sql");
   {
     QProcess p;
-    Start(p, Args({"--list", list, "--output", out}, "3000"));
+    StartProgram(p, Args({"--list", list, "--output", out}, "3000"));
     ASSERT_TRUE(WaitForRecords(out + ".journal", 2));
     Kill9(p);
   }
@@ -312,7 +297,7 @@ TEST_F(LongWalk, ResumedReplaceScriptWithNamesEqualsTheUninterruptedOne) {
   const std::string out = Path("drops.sql");
   {
     QProcess p;
-    Start(p, Args({"--list", list, "--output", out, "--replace", "--names"}, "3000"));
+    StartProgram(p, Args({"--list", list, "--output", out, "--replace", "--names"}, "3000"));
     ASSERT_TRUE(WaitForRecords(out + ".journal", 1));
     Kill9(p);
   }
@@ -331,7 +316,7 @@ TEST_F(LongWalk, JournalInTheWayOrOfAnotherRunStopsBeforeFetching) {
   const std::string out = Path("drops.sql");
   {
     QProcess p;
-    Start(p, Args({"--list", list, "--output", out}, "5000"));
+    StartProgram(p, Args({"--list", list, "--output", out}, "5000"));
     ASSERT_TRUE(WaitForRecords(out + ".journal", 1));
     Kill9(p);
   }
@@ -381,13 +366,8 @@ TEST_F(LongWalk, JournalInTheWayOrOfAnotherRunStopsBeforeFetching) {
 // the journal keeps its whole pages, the output is untouched.
 TEST_F(LongWalk, FullDiskEndsTheRunWithTheJournalWhole) {
   const std::string mount = Path("small");
-  QDir().mkpath(QString::fromStdString(mount));
-  if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=16k") != 0)
-    GTEST_SKIP() << "no small tmpfs here: " << std::strerror(errno);
-  struct Unmount {
-    std::string path;
-    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-  } unmount{mount};
+  const TSmallDisk disk(mount, "size=16k");
+  if (!disk.Mounted()) GTEST_SKIP() << "no small tmpfs here: " << disk.Error();
   // Each record holds the page's rows; a long list fills 16 KiB soon.
   std::string entries;
   for (int id = 130000; id < 130400; ++id) entries += "/" + std::to_string(id) + "\n";
@@ -442,17 +422,7 @@ TEST_F(LongWalk, PassingFailuresAreFetchedAgainAndOnlyTheLastAttemptCounts) {
     // change the case, so the first retry's wait is the real 2 s, the second 4 s.
     EXPECT_EQ(server.Count("201"), c.requests);
     EXPECT_EQ(server.Count("202"), 1u);
-    const std::vector<std::string> script = [&] {
-      std::vector<std::string> lines;
-      size_t pos = 0;
-      while (pos < run.out.size()) {
-        const size_t end = run.out.find("\r\n", pos);
-        lines.push_back(run.out.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
-        if (end == std::string::npos) break;
-        pos = end + 2;
-      }
-      return lines;
-    }();
+    const std::vector<std::string> script = ScriptLines(run.out);
     EXPECT_EQ(std::count(script.begin(), script.end(), c.line), 1) << run.out;
     const bool delivered = c.line[0] == '(';
     EXPECT_EQ(
@@ -505,7 +475,7 @@ TEST_F(LongWalk, StopDuringAWaitEndsAtOnceAndTheResumeFetchesThePageAgain) {
   const std::string list = List("/221\n/222\n/223\n");
   const std::string out = Path("drops.sql");
   QProcess p;
-  Start(p, Args({"--list", list, "--output", out}));
+  StartProgram(p, Args({"--list", list, "--output", out}));
   ASSERT_TRUE(pages.WaitFor("222"));
   // The wait has begun once standard error says so.
   p.setReadChannel(QProcess::StandardError);
@@ -617,7 +587,7 @@ TEST_F(LongWalk, IdRangesWalkTheSameAsAListAndUsageErrors) {
 TEST_F(LongWalk, FirstPageComesAtOnceAndTheIntervalIsThePauseBetweenPages) {
   const TClock::time_point start = TClock::now();
   QProcess p;
-  Start(p, Args({"--list", List("/601\n/602\n")}, "3000"));
+  StartProgram(p, Args({"--list", List("/601\n/602\n")}, "3000"));
   ASSERT_TRUE(pages.WaitFor("601"));
   const TClock::time_point first = TClock::now();
   EXPECT_LT(first - start, std::chrono::milliseconds(2500)) << "the first page did not wait an interval";
@@ -674,20 +644,15 @@ TEST_F(LongWalk, OutputsThatAreNotPlainFilesAreWrittenIntoAndKept) {
 
 TEST_F(LongWalk, ScriptOnAFullDiskSaysWhy) {
   const std::string mount = Path("small");
-  QDir().mkpath(QString::fromStdString(mount));
-  if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=8k") != 0)
-    GTEST_SKIP() << "no small tmpfs here: " << std::strerror(errno);
-  struct Unmount {
-    std::string path;
-    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-  } unmount{mount};
+  const TSmallDisk disk(mount, "size=8k");
+  if (!disk.Mounted()) GTEST_SKIP() << "no small tmpfs here: " << disk.Error();
   std::string entries;
   for (int id = 140000; id < 140400; ++id) entries += "/" + std::to_string(id) + "\n";
   // Standard output into a file on the small disk: no journal, the script itself fills it.
   const std::string out = mount + "/drops.sql";
   QProcess p;
   p.setStandardOutputFile(QString::fromStdString(out));
-  Start(p, Args({"--list", List(entries), "--quiet"}));
+  StartProgram(p, Args({"--list", List(entries), "--quiet"}));
   const TRun run = Finish(p);
   EXPECT_EQ(run.code, 1) << run.err;
   EXPECT_TRUE(Contains(run.err, "No space left on device")) << run.err;

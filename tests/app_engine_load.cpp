@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "ProgramRun.h"
 #include "app_pages.h"
 
 namespace {
@@ -75,12 +76,8 @@ TEST(EngineLoad, BatchRunNeverLoadsTheEngine) {
   list.write("/101\n/102\n/103\n");
   list.close();
   QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove(QStringLiteral("DISPLAY"));
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral(DM_DROPMINER),
-          {QStringLiteral("--list"), list.fileName(), QStringLiteral("--interval"), QStringLiteral("0"),
-           QStringLiteral("--base-url"), QStringLiteral("http://127.0.0.1:%1/npc/").arg(port)});
+  StartProgram(p, {"--list", list.fileName().toStdString(), "--interval", "0", "--base-url",
+                   "http://127.0.0.1:" + std::to_string(port) + "/npc/"});
   ASSERT_TRUE(p.waitForStarted());
   child = static_cast<pid_t>(p.processId());
   const bool finished = p.waitForFinished(60000);

@@ -38,14 +38,7 @@ class LongList : public SchemaInFolder {
   }
 
   // Presses the keys on the list; answers whether the action for them ran.
-  bool Press(QAction* action, QKeyCombination keys) {
-    list->setFocus();
-    bool ran = false;
-    const auto c = QObject::connect(action, &QAction::triggered, [&] { ran = true; });
-    QTest::keyClick(list, keys.key(), keys.keyboardModifiers());
-    QObject::disconnect(c);
-    return ran;
-  }
+  bool Press(QAction* action, QKeyCombination keys) { return PressRuns(list, action, keys); }
 
   QWidget* form = nullptr;
   QListView* list = nullptr;

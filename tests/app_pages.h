@@ -39,6 +39,19 @@ inline std::vector<std::string> RowsOf(std::initializer_list<const char*> ids) {
   return rows;
 }
 
+inline std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The request log of pages fetched by the window: each id twice, its size
+// query and its download.
+inline std::vector<std::string> Twice(std::initializer_list<const char*> ids) {
+  std::vector<std::string> log;
+  for (const char* id : ids) log.insert(log.end(), 2, id);
+  return log;
+}
+
 class PageServer {
  public:
   PageServer() {

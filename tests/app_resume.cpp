@@ -16,17 +16,6 @@ namespace {
 
 const char* const kList = "/301\r\n/302\r\n\r\n/303\r\n/304\r\n/305\r\n";  // a blank line is no entry
 
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::vector<std::string> Twice(std::initializer_list<const char*> ids) {
-  std::vector<std::string> log;
-  for (const char* id : ids) log.insert(log.end(), 2, id);
-  return log;
-}
-
 class Resume : public FetchTest {
  protected:
   QPushButton* ContinueButton() const { return schema->WalkResume()->Button(); }
@@ -245,6 +234,7 @@ TEST_F(Session, SettingsAreKeptBetweenStarts) {
   TBoxAnswerer answerer;
   StopAfterTwo();
   schema->MainForm->Control()->move(40, 50);
+  schema->DropListMenu()->ReplaceAction()->setChecked(true);
   const QString listFolder = QDir::currentPath();
 
   session = Restart(std::move(session), true);
@@ -253,6 +243,8 @@ TEST_F(Session, SettingsAreKeptBetweenStarts) {
   EXPECT_EQ(schema->StepTimer->Interval, 10);
   EXPECT_EQ(EditText(*schema->ZeroEdit), "0.5");
   EXPECT_EQ(QDir::currentPath(), listFolder);
+  EXPECT_TRUE(schema->DropListMenu()->ReplaceAction()->isChecked());
+  EXPECT_FALSE(schema->DropListMenu()->NamesAction()->isChecked());
   ASSERT_TRUE(ContinueButton()->isVisible()) << "a walk closed before its end can go on";
   EXPECT_EQ(ContinueButton()->text(), QString::fromUtf8("Продолжить перебор (с 3 из 5)"));
   session->Closed();
@@ -268,6 +260,7 @@ TEST(Settings, ReadBackWhatWasKept) {
   v.ListFolder = dir.path();
   v.Place = QRect(10, 20, 800, 400);
   v.Maximized = true;
+  v.Names = true;
   v.WalkDone = 2;
   v.WalkList = {"/1", "/2", "/3"};
   ASSERT_TRUE(settings.Save(v));
@@ -278,6 +271,8 @@ TEST(Settings, ReadBackWhatWasKept) {
   EXPECT_EQ(r.ListFolder, dir.path());
   EXPECT_EQ(r.Place, QRect(10, 20, 800, 400));
   EXPECT_TRUE(r.Maximized);
+  EXPECT_FALSE(r.Replace);
+  EXPECT_TRUE(r.Names);
   EXPECT_EQ(r.WalkDone, 2);
   EXPECT_EQ(r.WalkList, v.WalkList);
 }

@@ -108,14 +108,7 @@ class Shortcuts : public SchemaInFolder {
 
   // Focuses the list and presses the keys on it; answers whether the list's
   // action for them ran.
-  bool Press(QAction* action, QKeyCombination keys) {
-    list->setFocus();
-    bool ran = false;
-    const auto c = QObject::connect(action, &QAction::triggered, [&] { ran = true; });
-    QTest::keyClick(list, keys.key(), keys.keyboardModifiers());
-    QObject::disconnect(c);
-    return ran;
-  }
+  bool Press(QAction* action, QKeyCombination keys) { return PressRuns(list, action, keys); }
 
   QWidget* form = nullptr;
   QListView* list = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -132,6 +133,17 @@ inline std::vector<std::string> Rows(const TClassMainForm_1FEF530& s) {
 
 inline std::string EditText(const THIEdit& e) { return DisplayToBytes(e.Edit()->text()); }
 inline std::string LabelText(const THILabel& l) { return DisplayToBytes(l.Label()->text()); }
+
+// Focuses the widget and presses the keys on it; answers whether the action
+// ran for them.
+inline bool PressRuns(QWidget* widget, QAction* action, QKeyCombination keys) {
+  widget->setFocus();
+  bool ran = false;
+  const auto c = QObject::connect(action, &QAction::triggered, [&] { ran = true; });
+  QTest::keyClick(widget, keys.key(), keys.keyboardModifiers());
+  QObject::disconnect(c);
+  return ran;
+}
 
 // Fires a page into the content hub the way the getter delivers it.
 inline void DeliverPage(TClassMainForm_1FEF530& s, const std::string& page) {

@@ -11,18 +11,6 @@ const QString kStart = QString::fromUtf8("Запустить перебор");
 const QString kStop = QString::fromUtf8("Остановить перебор");
 const QString kEnd = QString::fromUtf8("конец перебора");
 
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// Each id twice: its size query and its download.
-std::vector<std::string> Twice(std::initializer_list<const char*> ids) {
-  std::vector<std::string> log;
-  for (const char* id : ids) log.insert(log.end(), 2, id);
-  return log;
-}
-
 TEST_F(FetchTest, StopInTheMiddleKeepsThePageInFlightAndFetchesNothingMore) {
   server.SlowBody("302", 500);
   OpenList("/301\r\n/302\r\n/303\r\n/304\r\n/305\r\n");
@@ -56,6 +44,7 @@ TEST_F(FetchTest, StopInTheMiddleKeepsThePageInFlightAndFetchesNothingMore) {
 TEST_F(FetchTest, ProgressCountsEntriesRowsAndFailedPages) {
   server.Status("402", 404);
   server.Status("404", 500);
+  schema->Walk->RetryFirstMs = 10;                          // the 500 is fetched again, without the real waits
   OpenList("/401\r\n/402\r\n\r\n \t\r\n/403\r\n/404\r\n");  // blank lines are no entries
   SetInterval("10");
   TBoxAnswerer answerer;
@@ -197,12 +186,19 @@ TEST_F(FetchTest, StartAtAnEntryFetchesOnlyTheEntriesAfterIt) {
 // ---- the comment line of every kind of failed page
 
 // Time limits short enough for a test: 300 ms without a byte, 1.5 s in all.
+// A page that failed for a passing reason is still fetched again, but 10 ms
+// later instead of seconds: these cases are about the line it ends with, not
+// about the waits.
 class FailedPages : public WindowDriver {
  protected:
   void SetUp() override { THIHTTP_Get::SetTimeLimits(300, 1500); }
   void TearDown() override {
     WindowDriver::TearDown();
     THIHTTP_Get::SetTimeLimits(0, 0);
+  }
+  void BuildWithQuickRetries(const std::string& base) {
+    Build(base);
+    schema->Walk->RetryFirstMs = 10;
   }
 };
 
@@ -247,7 +243,7 @@ TEST_F(FailedPages, EachKindNamesTheIdAndTheReason) {
       server = std::make_unique<TTestServer>([answer](const TTestServer::TRequest&) { return answer; });
       base = server->Url("/npc/");
     }
-    Build(base);
+    BuildWithQuickRetries(base);
     OpenList(std::string(c.line) + "\r\n");
     SetInterval("10");
     TBoxAnswerer answerer;

@@ -4,12 +4,14 @@
 #include <optional>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QWidget>
 
 #include "DropListEdit.h"
+#include "DropListMenu.h"
 #include "ListGuard.h"
 #include "ModalDialog.h"
 #include "WalkResume.h"
@@ -54,6 +56,8 @@ void TWindowSession::ApplyFields() {
     FireString(Link<&THIEdit::doText>(schema_.IntervalEdit.get()), std::to_string(*settings_.IntervalMs));
   if (settings_.Zero) FireString(Link<&THIEdit::doText>(schema_.ZeroEdit.get()), *settings_.Zero);
   if (!dispatching) DisableDispatch();
+  schema_.DropListMenu()->ReplaceAction()->setChecked(settings_.Replace);
+  schema_.DropListMenu()->NamesAction()->setChecked(settings_.Names);
   if (settings_.WalkDone) schema_.WalkResume()->Offer({settings_.WalkList, *settings_.WalkDone, 0});
 }
 
@@ -138,6 +142,8 @@ void TWindowSession::Closed() {
     v.Zero = std::string(zero.constData(), static_cast<size_t>(zero.size()));
     if (schema_.BaseDialog->Dialog() != nullptr) v.ListFolder = QDir::currentPath();
     v.Maximized = form->isMaximized();
+    v.Replace = schema_.DropListMenu()->ReplaceAction()->isChecked();
+    v.Names = schema_.DropListMenu()->NamesAction()->isChecked();
     v.Place = form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry();
     const std::optional<TWalkResume::TPoint> walk = schema_.WalkResume()->Unfinished();
     v.WalkDone = walk ? std::optional<int32_t>(walk->Done) : std::nullopt;

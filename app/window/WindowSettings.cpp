@@ -88,6 +88,8 @@ TWindowSettings::TValues TWindowSettings::Load() const {
       Warn(path_, "the window's place is not a rectangle");
   }
   v.Maximized = s.value("window/maximized", false).toBool();
+  v.Replace = s.value("script/replace", false).toBool();
+  v.Names = s.value("script/names", false).toBool();
   if (s.contains("walk/done")) {
     const int done = s.value("walk/done").toInt(&ok);
     const QStringList list = s.value("walk/list").toStringList();
@@ -116,6 +118,8 @@ bool TWindowSettings::Save(const TValues& v) const {
   put("list-folder", v.ListFolder.value_or(QString()), v.ListFolder.has_value());
   put("window/place", v.Place.value_or(QRect()), v.Place.has_value());
   s.setValue("window/maximized", v.Maximized);
+  s.setValue("script/replace", v.Replace);
+  s.setValue("script/names", v.Names);
   QStringList list;
   for (const std::string& line : v.WalkList) list << QString::fromStdString(line);
   put("walk/done", v.WalkDone.value_or(0), v.WalkDone.has_value());

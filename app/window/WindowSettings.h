@@ -1,7 +1,8 @@
 // TWindowSettings: what the window remembers between starts, in a settings
 // file of the user's config folder: the interval, the zero-drop text, the
 // base address last given with --base-url, the folder of the last NPC list,
-// the window's place, and a walk closed before its end.
+// the window's place, a walk closed before its end, and the list menu's two
+// script options (replace mode, names).
 //
 // A file that cannot be read as settings, or a value that makes no sense (a
 // negative interval, a base address that is not http(s) and "/npc/"), is
@@ -25,6 +26,8 @@ class TWindowSettings {
     std::optional<QString> ListFolder;
     std::optional<QRect> Place;  // the window's normal position and size
     bool Maximized = false;
+    bool Replace = false;               // the script deletes the rows of the NPCs it brings first
+    bool Names = false;                 // rows end with their item's name
     std::optional<int32_t> WalkDone;    // entries done of a walk closed before its end
     std::vector<std::string> WalkList;  // that walk's NPC list
   };
