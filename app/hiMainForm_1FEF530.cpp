@@ -360,7 +360,10 @@ void TClassMainForm_1FEF530::CreateComponents() {
   PageHub = Hub(2);
   TitleFinder = Finder("<title>", "</title>");
   TitleFinder->IncludeMarkers = false;
-  TitleFinder->Cut = true;
+  // Cutting the titles out would give the same titles (no "<title>" can
+  // begin inside a "</title>"), and the text left after them goes nowhere:
+  // not cutting spares a copy of the whole page.
+  TitleFinder->Cut = false;
 
   TitleLabel = label(400, 35, 320, 15, "");
 
@@ -447,7 +450,9 @@ void TClassMainForm_1FEF530::MakeLinks() {
   Walk->onStart = Link<&THIDoData::doData>(CountData.get());
   Walk->onHalt = Link<&THITimer::doStop>(StepTimer.get());
   Walk->onCaption = Link<&THIButton::doCaption>(StartButton.get());
-  Walk->onProgress = Link<&THILabel::doText>(ProgressLabel.get());
+  // The progress line is for the eye: a run without a window shows no label,
+  // and fitting its text into the label for every page is font work.
+  if (window) Walk->onProgress = Link<&THILabel::doText>(ProgressLabel.get());
   // The timer goes through the lines from the walk's first one (the list's first, or
   // the line after the entries a continued walk had done).
   CountData->dataData = Link<&THIWalk::varLines>(Walk.get());

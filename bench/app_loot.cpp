@@ -64,6 +64,14 @@ void BM_WindowLootPath(benchmark::State& state) {
   const TPointLink hub = Link<&THIHub::doEvent>(schema.ContentHub.get());
   // The control itself, not ListWidget(), which would put the rows in.
   const auto* shown = static_cast<const QListView*>(schema.DropList->Control());
+  const auto rowsShown = [&] { return shown->model()->rowCount() >= schema.DropList->LineCount(); };
+  // One page before the timing: the first page shown also loads and starts
+  // the web engine, which is no cost of the page.
+  {
+    TMemoryStream stream(page);
+    FireStream(hub, &stream);
+    if (!RunUntil(rowsShown)) state.SkipWithError("rows not shown");
+  }
   for (auto _ : state) {
     state.PauseTiming();
     TData none;
@@ -73,7 +81,7 @@ void BM_WindowLootPath(benchmark::State& state) {
     TMemoryStream stream(page);
     FireStream(hub, &stream);
     // The rows reach the control once the event loop runs.
-    if (!RunUntil([&] { return shown->model()->rowCount() >= schema.DropList->LineCount(); })) {
+    if (!RunUntil(rowsShown)) {
       state.SkipWithError("rows not shown");
       break;
     }
@@ -98,6 +106,10 @@ void BM_ComponentLootPath(benchmark::State& state) {
   const std::string page = BigPage(static_cast<size_t>(state.range(0)), static_cast<size_t>(state.range(1)));
   TLootPath path("215644", "0.001");
   EnableDispatch();
+  {
+    TMemoryStream stream(page);  // one page before the timing, as the window has
+    path.Page(&stream);
+  }
   for (auto _ : state) {
     state.PauseTiming();
     path.DropList.texts.clear();

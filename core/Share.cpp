@@ -16,12 +16,14 @@ const char* const TagNames[TagCount] = {"NULL",   "Integer", "String", "Data",  
 // ---------------------------------------------------------------- constructors
 
 void MakeNull(TData& d) {
+  d.SharedStr.reset();
   d.Tag = data_null;
   d.TailLink = nullptr;
   d.Next = nullptr;
 }
 
 void MakeInteger(TData& d, int32_t n) {
+  d.SharedStr.reset();
   d.Tag = data_int;
   d.IntValue = n;
   d.TailLink = nullptr;
@@ -31,11 +33,27 @@ void MakeInteger(TData& d, int32_t n) {
 void MakeString(TData& d, std::string s) {
   d.Tag = data_str;
   d.StrValue = std::move(s);
+  d.SharedStr.reset();
   d.TailLink = nullptr;
   d.Next = nullptr;
 }
 
+void MakeSharedString(TData& d, std::shared_ptr<const std::string> text) {
+  d.Tag = data_str;
+  d.StrValue.clear();
+  d.SharedStr = std::move(text);
+  d.TailLink = nullptr;
+  d.Next = nullptr;
+}
+
+void OwnString(TData& d) {
+  if (!d.SharedStr) return;
+  d.StrValue = *d.SharedStr;
+  d.SharedStr.reset();
+}
+
 void MakeReal(TData& d, double x) {
+  d.SharedStr.reset();
   d.Tag = data_real;
   d.RealValue = x;
   d.TailLink = nullptr;
@@ -43,6 +61,7 @@ void MakeReal(TData& d, double x) {
 }
 
 void MakeStream(TData& d, TStream* stream) {
+  d.SharedStr.reset();
   d.Tag = data_stream;
   d.IntValue = reinterpret_cast<intptr_t>(stream);
   d.TailLink = nullptr;
@@ -50,6 +69,7 @@ void MakeStream(TData& d, TStream* stream) {
 }
 
 void MakeArray(TData& d, TArrayRec* rec) {
+  d.SharedStr.reset();
   d.Tag = data_array;
   d.IntValue = reinterpret_cast<intptr_t>(rec);
   d.TailLink = nullptr;
@@ -237,7 +257,7 @@ int32_t RoundToInt32(double x) {
 int32_t ValueToInteger(const TData& d) {
   switch (d.Tag) {
     case data_int: return static_cast<int32_t>(d.IntValue);
-    case data_str: return TextToInt(d.StrValue);
+    case data_str: return TextToInt(StringText(d));
     case data_real: return RoundToInt32(d.RealValue);
     default: return 0;
   }
@@ -246,7 +266,7 @@ int32_t ValueToInteger(const TData& d) {
 std::string ValueToString(const TData& d) {
   switch (d.Tag) {
     case data_int: return IntToText(static_cast<int32_t>(d.IntValue));
-    case data_str: return d.StrValue;
+    case data_str: return StringText(d);
     case data_real: return RealToText(d.RealValue);
     default: return {};
   }
@@ -255,7 +275,7 @@ std::string ValueToString(const TData& d) {
 double ValueToReal(const TData& d) {
   switch (d.Tag) {
     case data_int: return static_cast<double>(static_cast<int32_t>(d.IntValue));
-    case data_str: return TextToReal(d.StrValue);
+    case data_str: return TextToReal(StringText(d));
     case data_real: return d.RealValue;
     default: return 0.0;
   }
@@ -266,9 +286,10 @@ int32_t ValueToIndex(const TData& d) {
     case data_int: return static_cast<int32_t>(d.IntValue);
     case data_real: return RoundToInt32(d.RealValue);
     case data_str: {
-      if (d.StrValue.empty()) return -1;
-      const int32_t n = TextToInt(d.StrValue);
-      if (n == 0 && d.StrValue[0] != '0') return -1;
+      const std::string& text = StringText(d);
+      if (text.empty()) return -1;
+      const int32_t n = TextToInt(text);
+      if (n == 0 && text[0] != '0') return -1;
       return n;
     }
     default: return -1;
@@ -370,6 +391,7 @@ void SetTail(TData& d, const TPointLink& link) {
 
 void SetTailNull(TData& d, const TPointLink& link) {
   d.Tag = data_null | TailFlag;
+  d.SharedStr.reset();
   d.TailLink = &link;
 }
 
@@ -382,7 +404,14 @@ void SetTailValue(TData& d, const TPointLink& link, const TData& v) {
 void SetTailString(TData& d, const TPointLink& link, std::string s) {
   d.Tag = data_str | TailFlag;
   d.StrValue = std::move(s);
+  d.SharedStr.reset();
   d.Next = nullptr;
+  d.TailLink = &link;
+}
+
+void SetTailSharedString(TData& d, const TPointLink& link, std::shared_ptr<const std::string> text) {
+  MakeSharedString(d, std::move(text));
+  d.Tag = data_str | TailFlag;
   d.TailLink = &link;
 }
 
@@ -407,14 +436,18 @@ bool AskLinked(const TPointLink& link, TData& answer) {
   return answer.Tag != data_break;
 }
 
+// The text of an answer, moved out where the answer owns it.
+std::string TakeAnswerText(TData& answer) {
+  if (answer.Tag != data_str) return ValueToString(answer);
+  if (answer.SharedStr) return *answer.SharedStr;
+  return std::move(answer.StrValue);
+}
+
 }  // namespace
 
 std::string ReadTextPoint(TData& d, const TPointLink& link, const std::string& def) {
   TData answer;
-  if (AskLinked(link, answer)) {
-    if (answer.Tag == data_str) return std::move(answer.StrValue);
-    return ValueToString(answer);
-  }
+  if (AskLinked(link, answer)) return TakeAnswerText(answer);
   if (!def.empty()) return def;
   if (d.Tag == data_null) return def;
   // A copy, not a move: consuming the last value only changes its tag, and
@@ -426,20 +459,38 @@ std::string ReadTextPoint(TData& d, const TPointLink& link, const std::string& d
 
 std::string TakeTextPoint(TData& d, const TPointLink& link) {
   if (link.Assigned() || d.Tag != data_str) return ReadTextPoint(d, link);
-  std::string s = std::move(d.StrValue);
+  std::string s = d.SharedStr ? *d.SharedStr : std::move(d.StrValue);
   ConsumeData(d);
   return s;
+}
+
+TTextRead TakeTextShared(TData& d, const TPointLink& link) {
+  TTextRead read;
+  if (link.Assigned()) {
+    TData answer;
+    if (AskLinked(link, answer)) {
+      if (answer.Tag == data_str && answer.SharedStr) {
+        read.Shared = std::move(answer.SharedStr);
+      } else {
+        read.Own = TakeAnswerText(answer);
+      }
+      return read;
+    }
+  }
+  if (d.Tag == data_str && d.SharedStr) {
+    read.Shared = d.SharedStr;
+    ConsumeData(d);
+    return read;
+  }
+  read.Own = TakeTextPoint(d, TPointLink{});
+  return read;
 }
 
 std::string_view ReadTextView(TData& d, const TPointLink& link, const std::string& def, std::string& buf) {
   if (link.Assigned()) {
     TData answer;
     if (AskLinked(link, answer)) {
-      if (answer.Tag == data_str) {
-        buf = std::move(answer.StrValue);
-      } else {
-        buf = ValueToString(answer);
-      }
+      buf = TakeAnswerText(answer);
       return buf;
     }
   }

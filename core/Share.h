@@ -61,6 +61,12 @@ struct TData {
   // reference here, so the slot is as wide as a pointer.
   intptr_t IntValue = 0;
   std::string StrValue;
+  // A String value may hold its text in a buffer shared with other values
+  // and with the stream it came from, instead of in StrValue: a page of
+  // megabytes handed to several readers is then never copied. Set, it is the
+  // text and StrValue is unused; nobody changes the buffer while it is shared.
+  // StringText() gives the text either way.
+  std::shared_ptr<const std::string> SharedStr;
   double RealValue = 0.0;
   const TPointLink* TailLink = nullptr;
   TData* Next = nullptr;  // not owned: the sender keeps the chain alive
@@ -69,6 +75,8 @@ struct TData {
 void MakeNull(TData& d);
 void MakeInteger(TData& d, int32_t n);
 void MakeString(TData& d, std::string s);
+// A String value whose text is the shared buffer (never null).
+void MakeSharedString(TData& d, std::shared_ptr<const std::string> text);
 void MakeReal(TData& d, double x);
 void MakeStream(TData& d, TStream* stream);
 struct TArrayRec;
@@ -81,6 +89,11 @@ TData RealValue(double x);
 TData BreakValue();
 
 inline uint8_t TagOf(const TData& d) { return d.Tag; }
+// The text of a String value, shared or its own.
+inline const std::string& StringText(const TData& d) { return d.SharedStr ? *d.SharedStr : d.StrValue; }
+// A String value whose text is shared gets a copy of its own in StrValue,
+// which can then be changed where it lies.
+void OwnString(TData& d);
 inline bool IsInteger(const TData& d) { return d.Tag == data_int; }
 inline TStream* StreamOf(const TData& d) { return reinterpret_cast<TStream*>(d.IntValue); }
 inline TArrayRec* ArrayOf(const TData& d) { return reinterpret_cast<TArrayRec*>(d.IntValue); }
@@ -150,6 +163,7 @@ void SetTail(TData& d, const TPointLink& link);
 void SetTailNull(TData& d, const TPointLink& link);
 void SetTailValue(TData& d, const TPointLink& link, const TData& v);
 void SetTailString(TData& d, const TPointLink& link, std::string s);
+void SetTailSharedString(TData& d, const TPointLink& link, std::shared_ptr<const std::string> text);
 
 // Takes the current value of d: d becomes a copy of its Next, or NULL.
 void ConsumeData(TData& d);
@@ -163,6 +177,14 @@ std::string TakeTextPoint(TData& d, const TPointLink& link);
 // default applies, else of the text read, which is kept in buf. The view lasts
 // as long as def and buf stay untouched.
 std::string_view ReadTextView(TData& d, const TPointLink& link, const std::string& def, std::string& buf);
+// A text read as TakeTextPoint reads it, where a String value that shares
+// its buffer hands on the buffer instead of a copy.
+struct TTextRead {
+  std::string Own;
+  std::shared_ptr<const std::string> Shared;
+  std::string_view View() const { return Shared ? std::string_view(*Shared) : std::string_view(Own); }
+};
+TTextRead TakeTextShared(TData& d, const TPointLink& link);
 int32_t ReadIntPoint(TData& d, const TPointLink& link, int32_t def = 0);
 double ReadRealPoint(TData& d, const TPointLink& link, double def = 0.0);
 void ReadValuePoint(TData& d, const TPointLink& link, const TData* def, TData& out);

@@ -10,10 +10,16 @@
 
 // ---------------------------------------------------------------- memory stream
 
+std::string& TMemoryStream::Own() {
+  if (bytes_.use_count() > 1) bytes_ = std::make_shared<std::string>(*bytes_);
+  return *bytes_;
+}
+
 size_t TMemoryStream::Read(void* buf, size_t n) {
-  if (pos_ >= bytes_.size() || n == 0) return 0;
-  const size_t count = std::min<uint64_t>(n, bytes_.size() - pos_);
-  std::memcpy(buf, bytes_.data() + pos_, count);
+  const std::string& bytes = *bytes_;
+  if (pos_ >= bytes.size() || n == 0) return 0;
+  const size_t count = std::min<uint64_t>(n, bytes.size() - pos_);
+  std::memcpy(buf, bytes.data() + pos_, count);
   pos_ += count;
   return count;
 }
@@ -22,13 +28,14 @@ size_t TMemoryStream::Write(const void* buf, size_t n) {
   if (n == 0) return 0;
   // A position far beyond the end (after a wild seek) or memory running out
   // writes nothing instead of throwing out of the stream.
-  if (pos_ > bytes_.max_size() || n > bytes_.max_size() - pos_) return 0;
+  if (pos_ > bytes_->max_size() || n > bytes_->max_size() - pos_) return 0;
   try {
-    if (pos_ == bytes_.size()) {
-      bytes_.append(static_cast<const char*>(buf), n);
+    std::string& bytes = Own();
+    if (pos_ == bytes.size()) {
+      bytes.append(static_cast<const char*>(buf), n);
     } else {
-      if (pos_ + n > bytes_.size()) bytes_.resize(pos_ + n);
-      std::memcpy(bytes_.data() + pos_, buf, n);
+      if (pos_ + n > bytes.size()) bytes.resize(pos_ + n);
+      std::memcpy(bytes.data() + pos_, buf, n);
     }
   } catch (const std::exception&) {
     return 0;
@@ -40,7 +47,7 @@ size_t TMemoryStream::Write(const void* buf, size_t n) {
 int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
   int64_t base = 0;
   if (origin == TSeekOrigin::Current) base = static_cast<int64_t>(pos_);
-  if (origin == TSeekOrigin::End) base = static_cast<int64_t>(bytes_.size());
+  if (origin == TSeekOrigin::End) base = static_cast<int64_t>(bytes_->size());
   int64_t target = 0;
   if (__builtin_add_overflow(base, offset, &target) || target < 0) return -1;
   pos_ = static_cast<uint64_t>(target);
@@ -48,9 +55,9 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
 }
 
 bool TMemoryStream::SetSize(uint64_t size) {
-  if (size > bytes_.max_size()) return false;
+  if (size > bytes_->max_size()) return false;
   try {
-    bytes_.resize(size);
+    if (size != bytes_->size()) Own().resize(size);
   } catch (const std::exception&) {
     return false;
   }

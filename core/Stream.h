@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 enum class TSeekOrigin { Begin = 0, Current = 1, End = 2 };
@@ -23,20 +24,31 @@ class TStream {
   void SetPosition(uint64_t pos) { Seek(static_cast<int64_t>(pos), TSeekOrigin::Begin); }
 };
 
+// Its bytes can be handed out as a shared buffer (to a String value) without
+// a copy; a write after that first makes the stream a copy of its own, so
+// what was handed out never changes.
 class TMemoryStream : public TStream {
  public:
-  TMemoryStream() = default;
-  explicit TMemoryStream(std::string bytes) : bytes_(std::move(bytes)) {}
+  TMemoryStream() : bytes_(std::make_shared<std::string>()) {}
+  explicit TMemoryStream(std::string bytes) : bytes_(std::make_shared<std::string>(std::move(bytes))) {}
+  // A copy shares the bytes until either side writes (no moves: a moved-from
+  // stream would have no bytes at all).
+  TMemoryStream(const TMemoryStream&) = default;
+  TMemoryStream& operator=(const TMemoryStream&) = default;
   size_t Read(void* buf, size_t n) override;
   size_t Write(const void* buf, size_t n) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-  uint64_t Size() const override { return bytes_.size(); }
+  uint64_t Size() const override { return bytes_->size(); }
   uint64_t Position() const override { return pos_; }
   bool SetSize(uint64_t size) override;
-  const std::string& Bytes() const { return bytes_; }
+  const std::string& Bytes() const { return *bytes_; }
+  std::shared_ptr<const std::string> SharedBytes() const { return bytes_; }
 
  private:
-  std::string bytes_;
+  // The bytes to change: first a copy of their own when they are shared.
+  std::string& Own();
+
+  std::shared_ptr<std::string> bytes_;
   uint64_t pos_ = 0;
 };
 

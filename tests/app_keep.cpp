@@ -53,6 +53,20 @@ class Keep : public SchemaInFolder {
   std::vector<QString> seen;
 };
 
+// The title is set once, not for every row; a title that something else
+// changed meanwhile, or a new caption, still gets the mark with the next row.
+TEST_F(Keep, TitleFollowsTheMarkAfterItWasChangedElsewhere) {
+  AddRows("7", {"1|2|3|4", "5|6|7|8"});
+  ASSERT_EQ(Form()->windowTitle(), QString::fromUtf8("Dropminer 2.0[*]"));
+  Form()->setWindowTitle(QStringLiteral("other"));
+  AddRows("7", {"9|10|11|12"});
+  EXPECT_EQ(Form()->windowTitle(), QString::fromUtf8("Dropminer 2.0[*]"));
+  schema->MainForm->Caption = "Renamed";
+  AddRows("7", {"13|14|15|16"});
+  EXPECT_EQ(Form()->windowTitle(), QString::fromUtf8("Renamed[*]"));
+  EXPECT_TRUE(Form()->isWindowModified());
+}
+
 TEST_F(Keep, ListIsUnsavedOnceALineComesUntilTheScriptLeavesWhole) {
   EXPECT_FALSE(Unsaved()) << "the SQL header alone is nothing to lose";
   EXPECT_FALSE(Form()->isWindowModified());

@@ -1,5 +1,8 @@
 // Points and links: firing, tail events, the reading rules of data points,
 // the dispatch switch, the start-up list, array records and the core helpers.
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -208,6 +211,76 @@ TEST_F(Points, ReadTextPointRules) {
     EXPECT_EQ(ReadTextPoint(d, c.link ? linked : none, c.def), c.result) << c.name;
     EXPECT_EQ(d.Tag, c.tagAfter) << c.name;
   }
+}
+
+// A String whose text is a buffer shared with a stream reads as that text
+// wherever a text is read, and a reader that may keep the buffer keeps it
+// instead of a copy.
+TEST_F(Points, SharedStringReadsAsItsTextEverywhere) {
+  const auto page = std::make_shared<const std::string>("0042 page");
+  const auto shared = [&] {
+    TData d;
+    MakeSharedString(d, page);
+    return d;
+  };
+  EXPECT_EQ(ValueToString(shared()), "0042 page");
+  EXPECT_EQ(ValueToInteger(shared()), 42);
+  EXPECT_EQ(ValueToIndex(shared()), 42);
+  EXPECT_EQ(ValueToReal(shared()), 42.0);
+  EXPECT_EQ(shared().StrValue, "") << "the text is in the buffer only";
+
+  TSource src;
+  const TPointLink linked = src.link(), none;
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "linked answer" : "incoming value");
+    src.answer = shared();
+    std::string buf;
+    TData d = link ? StringValue("in") : shared();
+    EXPECT_EQ(ReadTextPoint(d, link ? linked : none), "0042 page");
+    d = link ? StringValue("in") : shared();
+    EXPECT_EQ(TakeTextPoint(d, link ? linked : none), "0042 page");
+    d = link ? StringValue("in") : shared();
+    EXPECT_EQ(ReadTextView(d, link ? linked : none, "", buf), "0042 page");
+    d = link ? StringValue("in") : shared();
+    const TTextRead read = TakeTextShared(d, link ? linked : none);
+    EXPECT_EQ(read.Shared, page) << "kept, not copied";
+    EXPECT_EQ(read.View(), "0042 page");
+    if (!link) {
+      EXPECT_EQ(d.Tag, data_null) << "the incoming value is consumed";
+    }
+  }
+  // An unshared text comes as its own copy.
+  TData own = StringValue("own");
+  const TTextRead read = TakeTextShared(own, none);
+  EXPECT_EQ(read.Shared, nullptr);
+  EXPECT_EQ(read.View(), "own");
+}
+
+// A value made again over a shared String no longer reads as the old buffer.
+TEST_F(Points, MakingAValueDropsTheSharedText) {
+  const auto page = std::make_shared<const std::string>("7");
+  const std::vector<std::pair<const char*, std::function<void(TData&)>>> makers = {
+      {"MakeString", [](TData& d) { MakeString(d, "new"); }},
+      {"SetTailString", [](TData& d) { SetTailString(d, TPointLink{}, "new"); }},
+      {"MakeInteger", [](TData& d) { MakeInteger(d, 3); }},
+      {"MakeNull", [](TData& d) { MakeNull(d); }},
+  };
+  for (const auto& [name, make] : makers) {
+    TData d;
+    MakeSharedString(d, page);
+    make(d);
+    d.Tag = static_cast<uint8_t>(d.Tag & ~TailFlag);
+    EXPECT_EQ(d.SharedStr, nullptr) << name;
+    if (d.Tag == data_str) {
+      EXPECT_EQ(ValueToString(d), "new") << name;
+    }
+  }
+  TData d;
+  MakeSharedString(d, page);
+  OwnString(d);
+  EXPECT_EQ(d.SharedStr, nullptr);
+  EXPECT_EQ(d.StrValue, "7");
+  EXPECT_EQ(page.use_count(), 1);
 }
 
 TEST_F(Points, ReadIntAndRealPointRules) {

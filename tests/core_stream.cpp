@@ -2,10 +2,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +94,38 @@ TEST(MemoryStream, WildPositionsAndSizesFailWithoutThrowing) {
   EXPECT_EQ(s.Size(), 3u);
   char c;
   EXPECT_EQ(s.Read(&c, 1), 0u);
+}
+
+// Bytes handed out as a shared buffer stay as they were whatever the stream,
+// or a copy of it, does next; the stream itself shows every change.
+TEST(MemoryStream, BytesHandedOutNeverChange) {
+  const std::vector<std::pair<const char*, std::function<void(TMemoryStream&)>>> changes = {
+      {"append", [](TMemoryStream& s) { s.SetPosition(3), s.Write("de", 2); }},
+      {"overwrite", [](TMemoryStream& s) { s.SetPosition(0), s.Write("X", 1); }},
+      {"shrink", [](TMemoryStream& s) { s.SetSize(1); }},
+      {"grow", [](TMemoryStream& s) { s.SetSize(5); }},
+  };
+  for (const auto& [name, change] : changes) {
+    TMemoryStream s("abc");
+    const std::shared_ptr<const std::string> handed = s.SharedBytes();
+    EXPECT_EQ(handed.get(), &s.Bytes()) << name << ": handed out without a copy";
+    change(s);
+    EXPECT_EQ(*handed, "abc") << name;
+    EXPECT_NE(s.Bytes(), "abc") << name;
+
+    TMemoryStream original("abc");
+    TMemoryStream copy = original;
+    change(copy);
+    EXPECT_EQ(original.Bytes(), "abc") << name << ": a copy's change stays in the copy";
+    EXPECT_EQ(copy.Bytes(), s.Bytes()) << name;
+  }
+  // Nothing handed out: a write changes the bytes where they lie.
+  TMemoryStream s("abc");
+  const std::string* before = &s.Bytes();
+  s.SetPosition(0);
+  s.Write("X", 1);
+  EXPECT_EQ(&s.Bytes(), before);
+  EXPECT_EQ(s.Bytes(), "Xbc");
 }
 
 class FileStream : public ::testing::Test {

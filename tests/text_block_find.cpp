@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "Probe.h"
@@ -19,7 +21,7 @@ class BlockFindTest : public ::testing::TestWithParam<BlockCase> {
   void SetUp() override { EnableDispatch(); }
 };
 
-std::vector<std::string> Search(THIBlockFind& bf, const std::string& text) {
+std::vector<std::string> Search(THIBlockFind& bf, TData text) {
   TEventLog log;
   TProbe found(&log, "F"), notFound(&log, "N"), result(&log, "R");
   bf.onFound = found.link();
@@ -27,7 +29,7 @@ std::vector<std::string> Search(THIBlockFind& bf, const std::string& text) {
   bf.onResult = result.link();
   THIBlockFind* target = &bf;
   TPointLink start = Link<&THIBlockFind::doSearch>(target);
-  FireString(start, text);
+  FireEvent(start, text);
   std::vector<std::string> out;
   for (const auto& line : log.lines) {
     // "F:String:[a]" -> "F:[a]", "N:NULL:" -> "N"
@@ -42,6 +44,15 @@ std::vector<std::string> Search(THIBlockFind& bf, const std::string& text) {
   return out;
 }
 
+std::vector<std::string> Search(THIBlockFind& bf, const std::string& text) { return Search(bf, StringValue(text)); }
+
+// The text as a String that shares its buffer, as a page from a memory stream comes.
+TData SharedText(const std::shared_ptr<const std::string>& text) {
+  TData d;
+  MakeSharedString(d, text);
+  return d;
+}
+
 TEST_P(BlockFindTest, FiresBlocksThenNotFoundThenResult) {
   const BlockCase& c = GetParam();
   THIBlockFind bf;
@@ -51,6 +62,11 @@ TEST_P(BlockFindTest, FiresBlocksThenNotFoundThenResult) {
   bf.Cut = c.cut;
   bf.Replacement = c.replacement;
   EXPECT_EQ(Search(bf, c.text), c.events);
+  // A shared text gives the same events, and what is cut never reaches the
+  // buffer, which other readers of the same page share.
+  const auto shared = std::make_shared<const std::string>(c.text);
+  EXPECT_EQ(Search(bf, SharedText(shared)), c.events) << "shared";
+  EXPECT_EQ(*shared, c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"CutWithReplacementInside", "x[a]y[b]z", "[", "]", false, true, "-", {"F:a", "F:b", "R:x[-]y[-]z"}},
         // An inserted replacement is not searched again.
         BlockCase{"ReplacementHoldsStartMarker", "x[a]y[b]z", "[", "]", true, true, "[", {"F:[a]", "F:[b]", "R:x[y[z"}},
-        BlockCase{"CutThenUnclosed", "x[a]y[b", "[", "]", true, true, "", {"F:[a]", "N", "R:xy[b"}}),
+        BlockCase{"CutThenUnclosed", "x[a]y[b", "[", "]", true, true, "", {"F:[a]", "N", "R:xy[b"}},
+        BlockCase{"CutAtBothEnds", "[a]y[b]", "[", "]", true, true, "", {"F:[a]", "F:[b]", "R:y"}},
+        BlockCase{"CutInsideAtBothEnds", "[a]y[b]", "[", "]", false, true, "-", {"F:a", "F:b", "R:[-]y[-]"}},
+        BlockCase{"CutAdjacentBlocks", "[a][b]", "[", "]", true, true, "", {"F:[a]", "F:[b]", "R:"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 class BlockFindCutCheck : public ::testing::Test {

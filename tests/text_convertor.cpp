@@ -32,6 +32,25 @@ TEST_F(ConvertorTest, StreamBecomesItsWholeContentFromTheStart) {
   EXPECT_EQ(stream.Position(), bytes.size());
 }
 
+// The String shares the memory stream's bytes, and a page written into the
+// stream afterwards (the next download, say) leaves it as it was.
+TEST_F(ConvertorTest, MemoryStreamIsSharedNotCopiedAndKeptWhenTheStreamChanges) {
+  TMemoryStream stream(std::string("page one"));
+  TData seen;
+  struct Keeper {
+    TData* seen;
+    void doKeep(TData& d, uint16_t) { *seen = d; }
+  } keeper{&seen};
+  conv.onResult = Link<&Keeper::doKeep>(&keeper);
+  FireStream(Link<&THIConvertor::doConvert>(&conv), &stream);
+  ASSERT_NE(seen.SharedStr, nullptr);
+  EXPECT_EQ(seen.SharedStr.get(), &stream.Bytes());
+  stream.SetPosition(0);
+  stream.Write("PAGE", 4);
+  EXPECT_EQ(ValueToString(seen), "page one");
+  EXPECT_EQ(stream.Bytes(), "PAGE one");
+}
+
 TEST_F(ConvertorTest, EmptyStreamGivesEmptyString) {
   TMemoryStream stream;
   FireStream(Link<&THIConvertor::doConvert>(&conv), &stream);

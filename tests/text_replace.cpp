@@ -2,6 +2,7 @@
 // chain of replace components handing a page fragment on by tail events.
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -141,6 +142,28 @@ TEST_F(Replace, LinkedPointsWinAndBreakFallsBackToTheProperty) {
 
 // The fragment of a loot table becomes a VALUES row through eight replace
 // components; each hands its result to the next as a tail event.
+// A text shared with a stream is replaced in a copy of its own, both where
+// the incoming text is edited in place and where the text point is linked.
+TEST_F(Replace, SharedTextIsNeverChangedInItsBuffer) {
+  const auto page = std::make_shared<const std::string>("a-b-c");
+  rep.SubStr = "-";
+  rep.DestStr = "+";
+  TSource linkedText;
+  for (const bool linked : {false, true}) {
+    TData d;
+    MakeSharedString(d, page);
+    if (linked) {
+      linkedText.answer = d;
+      rep.dataText = linkedText.link();
+      MakeNull(d);
+    }
+    FireEvent(Link<&THIReplace::doReplace>(&rep), d);
+    ASSERT_FALSE(out.texts.empty());
+    EXPECT_EQ(out.texts.back(), "a+b+c") << (linked ? "linked" : "in place");
+    EXPECT_EQ(*page, "a-b-c") << (linked ? "linked" : "in place");
+  }
+}
+
 TEST_F(Replace, PageFragmentThroughAChainOfReplaces) {
   const struct {
     const char* sub;

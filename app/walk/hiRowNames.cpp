@@ -9,7 +9,7 @@ constexpr std::string_view kItemStart = "{\"id\":";
 constexpr std::string_view kItemEnd = ",\"n\":\"";
 
 std::string_view TextOf(const TData& d, std::string& buf) {
-  if ((d.Tag & ~TailFlag) == data_str) return d.StrValue;
+  if ((d.Tag & ~TailFlag) == data_str) return StringText(d);
   buf = ValueToString(d);
   return buf;
 }

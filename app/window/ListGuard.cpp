@@ -18,7 +18,12 @@ void TListGuard::SetUnsaved(bool unsaved) {
   // Qt shows "*" in place of "[*]" while the window is modified; the title
   // carries the mark only then, so it reads as the caption otherwise.
   QWidget* window = form_.Control();
-  window->setWindowTitle(QString::fromStdString(form_.Caption) + (unsaved ? QStringLiteral("[*]") : QString()));
+  if (window->isWindowModified() == unsaved && !title_.isNull() && form_.Caption == titleCaption_ &&
+      window->windowTitle() == title_)
+    return;
+  titleCaption_ = form_.Caption;
+  title_ = QString::fromStdString(form_.Caption) + (unsaved ? QStringLiteral("[*]") : QString());
+  window->setWindowTitle(title_);
   window->setWindowModified(unsaved);
 }
 

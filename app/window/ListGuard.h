@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <QObject>
+#include <QString>
 
 #include "Share.h"
 
@@ -51,4 +53,8 @@ class TListGuard : public QObject {
   TDropListMenu& menu_;
   bool unsaved_ = false;
   uint64_t rewrites_ = 0;
+  // The caption and the title last set from it: every row marks the list,
+  // and the title is set again only when it would read otherwise.
+  std::string titleCaption_;
+  QString title_;
 };

@@ -50,8 +50,8 @@ bool CompareData(const TData& first, const TData& second, uint8_t mode) {
       return false;
     case data_int: return Ordered(static_cast<int32_t>(first.IntValue), ValueToInteger(second), mode);
     case data_str:
-      if (second.Tag == data_str) return CompareText(first.StrValue, second.StrValue, mode);
-      return CompareText(first.StrValue, ValueToString(second), mode);
+      if (second.Tag == data_str) return CompareText(StringText(first), StringText(second), mode);
+      return CompareText(StringText(first), ValueToString(second), mode);
     case data_real: return Ordered(first.RealValue, ValueToReal(second), mode);
     default: return false;
   }

@@ -1,5 +1,5 @@
 // Turns a Stream value into a String value holding the stream's whole
-// content, byte for byte.
+// content, byte for byte (shared with a memory stream, not copied).
 #pragma once
 
 #include "Share.h"

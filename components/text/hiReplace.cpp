@@ -6,6 +6,7 @@ void THIReplace::doReplace(TData& d, uint16_t) {
     // The incoming text is edited where it lies. Reading it consumes d (the
     // tag becomes NULL, the text stays, as in any consumed record), and d
     // carries the result on at the end.
+    OwnString(d);
     d.Tag = data_null;
     // An unlinked point with a text of its own gives that text.
     const std::string_view s = !dataSubStr.Assigned() && !SubStr.empty() ? SubStr

@@ -34,6 +34,7 @@ struct TProbe {
 
   void doEvent(TData& d, uint16_t) {
     last = d;
+    OwnString(last);  // the text in StrValue, where the tests look for it
     sawChain = d.Next != nullptr;
     if (log != nullptr) log->lines.push_back(name + ":" + TagNames[d.Tag] + ":" + ValueToString(d));
     if (consume) ConsumeData(d);
