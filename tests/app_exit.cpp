@@ -297,6 +297,14 @@ std::vector<std::string> FileLines(const std::string& path) {
   return lines;
 }
 
+// A shell condition, to stand before a command, that holds only while the
+// active window belongs to the process pid: a key or click made while the
+// window manager has not yet handed the focus over would otherwise reach the
+// other program's window.
+std::string OnlyIfActive(pid_t pid) {
+  return "[ \"$(xdotool getactivewindow getwindowpid 2>/dev/null)\" = " + std::to_string(pid) + " ] && ";
+}
+
 std::string SessionFile(const std::string& state, pid_t pid) {
   return state + "/dropminer/session-" + std::to_string(pid) + ".lines";
 }
@@ -325,7 +333,8 @@ TEST(ProgramKilled, NextStartRestoresTheLinesOfTheKilledWindowOnly) {
     const bool ok = WaitUntil(
         [&] {
           RunShell("for w in $(xdotool search --onlyvisible --pid " + std::to_string(pid) +
-                       " --class dropminer); do xdotool windowactivate --sync $w key Return; done",
+                       " --class dropminer); do xdotool windowactivate --sync $w && " + OnlyIfActive(pid) +
+                       "xdotool key Return; done",
                    env);
           return until(pid);
         },
@@ -344,8 +353,8 @@ TEST(ProgramKilled, NextStartRestoresTheLinesOfTheKilledWindowOnly) {
   bool walking = false;
   for (int tries = 0; tries < 5 && !walking; ++tries) {
     RunShell("w=$(xdotool search --onlyvisible --pid " + std::to_string(first) +
-                 " --name \"^Dropminer 2.0\" | head -1); xdotool windowactivate --sync $w mousemove --window $w 440 15 "
-                 "click 1",
+                 " --name \"^Dropminer 2.0\" | head -1); xdotool windowactivate --sync $w && " + OnlyIfActive(first) +
+                 "xdotool mousemove --window $w 440 15 click 1",
              env);
     walking = WaitUntil(rowsIn, 5);
   }
