@@ -325,6 +325,8 @@ TEST_F(LongWalk, JournalInTheWayOrOfAnotherRunStopsBeforeFetching) {
   const std::string otherList = List("/121\n/123\n", "other.txt");
   const std::string damaged = journal.substr(0, journal.find("figures")) + "junk here\n" +
                               journal.substr(journal.find("figures"));
+  const size_t figuresEnd = journal.find('\n', journal.find("figures"));
+  const std::string extraFigure = journal.substr(0, figuresEnd) + " 7" + journal.substr(figuresEnd);
   const struct {
     const char* what;
     std::string journal;
@@ -335,6 +337,7 @@ TEST_F(LongWalk, JournalInTheWayOrOfAnotherRunStopsBeforeFetching) {
       {"another list", journal, {"--list", otherList, "--resume"}, "belongs to a run of another list"},
       {"other options", journal, {"--list", list, "--resume", "--zero", "0.5"}, "belongs to a run of other options"},
       {"junk inside", damaged, {"--list", list, "--resume"}, "is damaged"},
+      {"a figure too many", extraFigure, {"--list", list, "--resume"}, "is damaged"},
       {"no head", "garbage\n", {"--list", list, "--resume"}, "is damaged: its head is not whole"},
   };
   const size_t before = pages.Log().size();

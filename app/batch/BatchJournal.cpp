@@ -1,5 +1,6 @@
 #include "BatchJournal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,18 +36,18 @@ void SyncFolder(const std::string& path) {
   ::close(fd);
 }
 
+// Exactly count numbers, one blank between each two.
 bool ParseNumbers(const std::string& text, std::vector<int64_t>& out, size_t count) {
   out.clear();
-  size_t pos = 0;
-  while (pos <= text.size() && out.size() < count) {
-    const size_t end = text.find(' ', pos);
-    const std::string word = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+  for (size_t pos = 0;;) {
+    const size_t end = std::min(text.find(' ', pos), text.size());
+    const std::string word = text.substr(pos, end - pos);
     if (word.empty() || word.size() > 18 || word.find_first_not_of("0123456789") != std::string::npos) return false;
     out.push_back(std::stoll(word));
-    if (end == std::string::npos) break;
+    if (end == text.size()) return out.size() == count;
+    if (out.size() == count) return false;  // more numbers than the line holds
     pos = end + 1;
   }
-  return out.size() == count && (pos > text.size() || text.find(' ', pos) == std::string::npos);
 }
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }

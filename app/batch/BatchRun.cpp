@@ -59,12 +59,6 @@ std::string JoinIds(const std::vector<std::string>& ids) {
   return s;
 }
 
-std::string_view TrimEntry(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 std::vector<std::string> ScriptShapingOptions(const TBatchOptions& options) {
@@ -128,7 +122,7 @@ bool TBatchRun::LoadList(std::string& error) {
 std::vector<std::string> TBatchRun::Entries() const {
   std::vector<std::string> entries;
   for (const std::string& line : schema_->BaseList->Lines()) {
-    const std::string_view entry = TrimEntry(line);
+    const std::string_view entry = THIWalk::TrimEntry(line);
     if (!entry.empty()) entries.emplace_back(entry);
   }
   return entries;

@@ -130,12 +130,13 @@ class TScriptWriter {
         break;
       case TKind::Head: {
         size_t between = 0;
-        const TKind next = Classify(NextStatementLine(i, between));
+        const size_t j = NextStatementLine(i, between);
+        const TKind next = Classify(j);
         if (next == TKind::Head || next == TKind::End) {
           Put(kComment, line);  // no row follows: it would not run
           break;
         }
-        if (line.size() + between + kLineEnd.size() + Line(NextStatementLine(i, between)).size() > kMaxStatementBytes) {
+        if (line.size() + between + kLineEnd.size() + Line(j).size() > kMaxStatementBytes) {
           // The comments before the first row would make the statement too
           // large: its row gets a head of its own after them.
           Put(kComment, line);

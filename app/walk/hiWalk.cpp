@@ -7,12 +7,6 @@
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 int32_t ReadInteger(const TPointLink& link) {
   TData none;
   return ReadIntPoint(none, link);
@@ -24,6 +18,12 @@ std::string ReadText(const TPointLink& link) {
 }
 
 }  // namespace
+
+std::string_view THIWalk::TrimEntry(std::string_view line) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  return line;
+}
 
 std::string THIWalk::CommentLine(const std::string& id, const std::string& reason) {
   std::string line = "-- " + id + ": " + reason;
@@ -114,7 +114,7 @@ void THIWalk::CountEntries(int32_t skip) {
   for (int32_t i = 0; i < lines_; ++i) {
     TData index, item;
     MakeInteger(index, i);
-    if (!list->Get(index, item) || Trim(ValueToString(item)).empty()) continue;
+    if (!list->Get(index, item) || TrimEntry(ValueToString(item)).empty()) continue;
     if (figures_.Entries == skip) firstLine_ = i;
     ++figures_.Entries;
   }
@@ -188,7 +188,7 @@ void THIWalk::EndStopped() {
 
 void THIWalk::doEntry(TData& d, uint16_t) {
   if (!Running()) return;
-  const std::string line(Trim(ValueToString(d)));
+  const std::string line(TrimEntry(ValueToString(d)));
   if (line.empty()) return;  // a blank line: this tick has nothing to fetch
   if (line.size() > MaxEntry) {
     FailEntry(line, LongEntryText);

@@ -41,6 +41,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Share.h"
@@ -142,6 +143,9 @@ class THIWalk {
   bool Blocked() const { return blocked_; }  // the walk stopped by itself on blocked pages
   bool Waiting() const { return waiting_; }  // a page waits to be fetched again
 
+  // A list line as the walk takes it: without its surrounding blanks and
+  // tabs; empty for a line the walk passes over.
+  static std::string_view TrimEntry(std::string_view line);
   // The comment line of a failed page: "-- <id>: <reason>", control
   // characters of the id turned into spaces.
   static std::string CommentLine(const std::string& id, const std::string& reason);

@@ -115,15 +115,19 @@ bool TRecoveryFile::Open(QString& error) {
   return true;
 }
 
-bool TRecoveryFile::WriteAll(const std::vector<std::string_view>& lines) {
+std::string TRecoveryFile::FileText(const std::vector<std::string_view>& lines) {
   std::string bytes;
   for (const std::string_view line : lines) {
     bytes += Escape(line);
     bytes += '\n';
   }
+  return bytes;
+}
+
+bool TRecoveryFile::WriteAll(const std::vector<std::string_view>& lines) {
   pending_ = true;
   // Unbuffered: once written, a killed process has lost nothing of it.
-  return WriteBytes(lines_, bytes) && lines_.flush();
+  return WriteBytes(lines_, FileText(lines)) && lines_.flush();
 }
 
 bool TRecoveryFile::Append(const std::vector<std::string_view>& lines) {
@@ -135,12 +139,7 @@ bool TRecoveryFile::Rewrite(const std::vector<std::string_view>& lines) {
   if (!IsOpen()) return false;
   // A new file renamed over the old one: a crash in between leaves one of the two whole.
   QSaveFile next(LinesPath(pid_));
-  std::string bytes;
-  for (const std::string_view line : lines) {
-    bytes += Escape(line);
-    bytes += '\n';
-  }
-  if (!next.open(QIODevice::WriteOnly) || !WriteBytes(next, bytes) || !next.commit()) return false;
+  if (!next.open(QIODevice::WriteOnly) || !WriteBytes(next, FileText(lines)) || !next.commit()) return false;
   lines_.close();
   lines_.setFileName(LinesPath(pid_));
   return lines_.open(QIODevice::WriteOnly | QIODevice::Append);

@@ -72,6 +72,8 @@ class TRecoveryFile {
   QString LockPath(qint64 pid) const;
 
  private:
+  // The lines as the file holds them: each escaped, each ended by LF.
+  static std::string FileText(const std::vector<std::string_view>& lines);
   bool WriteAll(const std::vector<std::string_view>& lines);
 
   QString folder_;

@@ -19,7 +19,7 @@ TWalkResume::~TWalkResume() { QObject::disconnect(button_, nullptr, nullptr, nul
 
 int32_t TWalkResume::CountEntries(const std::vector<std::string>& lines) {
   int32_t entries = 0;
-  for (const std::string& line : lines) entries += line.find_first_not_of(" \t") != std::string::npos;
+  for (const std::string& line : lines) entries += !THIWalk::TrimEntry(line).empty();
   return entries;
 }
 

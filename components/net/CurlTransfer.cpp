@@ -442,8 +442,8 @@ struct TSizeQuery {
     }
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) return bytes;
-    const std::string name = Lower(line.substr(0, colon));
-    std::string_view value = Trim(line.substr(colon + 1));
+    const std::string name = LowerText(line.substr(0, colon));
+    std::string_view value = TrimBlanks(line.substr(colon + 1));
     if (name == "content-length" && !HasLength) {
       LengthText = std::string(value);
       HasLength = true;
@@ -476,19 +476,6 @@ struct TSizeQuery {
     Drained += bytes;
     // Only the announced length is taken: anything beyond it ends the query.
     return Complete && Drained <= static_cast<size_t>(Size()) ? bytes : CURL_WRITEFUNC_ERROR;
-  }
-
-  static std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-  }
-  static std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
   }
 };
 
