@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QLockFile>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "ListGuard.h"
 #include "RecoveryFile.h"
@@ -223,6 +224,24 @@ TEST_F(Session, AfterACrashTheLinesAndTheWalkComeBack) {
   ASSERT_TRUE(RunUntil([&] { return restore.boxes.size() >= 2 && !schema->Walk->Running(); }));
   EXPECT_EQ(server.Log(), Join(Twice({"301", "302"}), Twice({"303", "304", "305"})));
   EXPECT_EQ(Rows(*schema), RowsOf({"301", "302", "303", "304", "305"}));
+  session->Closed();
+}
+
+// Restored lines are shown at their end, so the rows a continued walk adds
+// come into sight as they do in a walk that was never interrupted.
+TEST_F(Session, ARestoredListShowsItsEnd) {
+  std::string lines;
+  for (int i = 0; i < 300; ++i) lines += "(301, " + std::to_string(i) + ", 1, 1, 1),\n";
+  QDir().mkpath(Places().RecoveryFolder);
+  Leave(Places().RecoveryFolder, 999999997, lines);
+  TBoxAnswerer restore;
+  restore.press = QMessageBox::Yes;
+  auto session = Start();
+  ASSERT_EQ(restore.boxes.size(), 1u);
+  ASSERT_EQ(schema->DropList->LineCount(), 300);
+  const QScrollBar* bar = schema->DropList->ListWidget()->verticalScrollBar();
+  EXPECT_TRUE(RunUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }))
+      << "at " << bar->value() << " of " << bar->maximum();
   session->Closed();
 }
 

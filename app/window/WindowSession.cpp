@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -104,6 +105,8 @@ void TWindowSession::OfferLeft() {
       continue;
     }
     schema_.DropListEdit()->PutLines(found.Lines);
+    // Shown at its end, the list follows the rows a continued walk adds.
+    schema_.DropList->ListWidget()->scrollToBottom();
     schema_.ListGuard()->SetUnsaved(true);
     if (found.Done) schema_.WalkResume()->Offer({found.WalkList, *found.Done, 0});
     recovery_.Forget(found.Pid);
