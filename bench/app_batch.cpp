@@ -10,36 +10,28 @@
 // time to the first request from the server's log. After the runs the program
 // prints pages/s, CPU seconds per page, peak RSS and time to first request of
 // each, and the batch/curl and batch/peer ratios of pages/s.
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include "NpcPage.h"
+#include "bench_batch.h"
 #include "bench_support.h"
 
 #ifndef DM_DROPMINER
 #define DM_DROPMINER "dropminer"
 #endif
 
-extern char** environ;
-
 namespace {
 
 constexpr int kPages = 2000;
-using TClock = std::chrono::steady_clock;
 
 // A page with a facts block, twenty loot items and filler: fillerBytes of
 // 40000 give about the size of a real NPC page.
@@ -59,46 +51,10 @@ std::string Page(const std::string& id, size_t fillerBytes) {
                     .afterLoot = std::string(fillerBytes / 4, ' ')});
 }
 
-class TServer {
- public:
-  // Ids from kSmallIds on get the small page.
-  static constexpr int kSmallIds = 500000;
-  TServer() : page_(Page("1", 40000)), small_(Page("1", 0)) {
-    server_.set_keep_alive_max_count(100000);
-    server_.set_tcp_nodelay(true);  // else each answer waits on a delayed ACK
-    server_.Get(R"(/npc/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
-      int64_t none = 0;
-      firstRequest_.compare_exchange_strong(none, TClock::now().time_since_epoch().count());
-      ++requests_;
-      res.set_content(std::stoi(req.matches[1]) >= kSmallIds ? small_ : page_, "text/html");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
-  }
-  ~TServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/npc/"; }
-  void Reset() {
-    firstRequest_ = 0;
-    requests_ = 0;
-  }
-  int Requests() const { return requests_; }
-  TClock::time_point FirstRequest() const { return TClock::time_point(TClock::duration(firstRequest_.load())); }
-  size_t PageBytes(bool small) const { return small ? small_.size() : page_.size(); }
+// Ids from kSmallIds on get the small page.
+constexpr int kSmallIds = 500000;
 
- private:
-  const std::string page_, small_;
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-  std::atomic<int64_t> firstRequest_{0};
-  std::atomic<int> requests_{0};
-};
-
-TServer* g_server = nullptr;
+TPageServer* g_server = nullptr;
 std::string g_list, g_smallList;  // the NPC list files
 
 struct TTotals {
@@ -110,41 +66,18 @@ struct TTotals {
 };
 TTotals g_batch, g_curl, g_peer, g_batchSmall, g_curlSmall;
 
-// Runs a program with standard output going to the file out (nowhere when
-// empty) and standard error nowhere; false when it could not run or ended
-// with an exit status other than 0.
-bool Spawn(const std::vector<std::string>& args, const std::string& out, pid_t& pid) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, out.empty() ? "/dev/null" : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  return spawned == 0;
-}
-
 bool RunChild(const std::vector<std::string>& args, TTotals& totals, benchmark::State& state) {
   g_server->Reset();
-  const TClock::time_point start = TClock::now();
-  pid_t pid = 0;
-  if (!Spawn(args, {}, pid)) return false;
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
-  state.SetIterationTime(seconds);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || g_server->Requests() != kPages) return false;
+  const TChildRun run = RunQuiet(args);
+  state.SetIterationTime(run.Seconds);
+  if (!run.Ok || g_server->Requests() != kPages) return false;
   ++totals.Runs;
-  totals.Seconds += seconds;
+  totals.Seconds += run.Seconds;
   totals.Pages += kPages;
-  totals.CpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  totals.FirstRequestSeconds += std::chrono::duration<double>(g_server->FirstRequest() - start).count();
-  totals.PeakRssKb = std::max(totals.PeakRssKb, usage.ru_maxrss);
+  totals.CpuSeconds += static_cast<double>(run.Usage.ru_utime.tv_sec + run.Usage.ru_stime.tv_sec) +
+                       static_cast<double>(run.Usage.ru_utime.tv_usec + run.Usage.ru_stime.tv_usec) / 1e6;
+  totals.FirstRequestSeconds += std::chrono::duration<double>(g_server->FirstRequest() - run.Start).count();
+  totals.PeakRssKb = std::max(totals.PeakRssKb, run.Usage.ru_maxrss);
   return true;
 }
 
@@ -180,7 +113,7 @@ void BM_PythonPeer(benchmark::State& state) {
 
 void BM_CurlFloor(benchmark::State& state) { CurlFloor(state, 200000, g_curl); }
 void BM_BatchWalk(benchmark::State& state) { BatchWalk(state, g_list, g_batch); }
-void BM_CurlFloorSmallPages(benchmark::State& state) { CurlFloor(state, TServer::kSmallIds, g_curlSmall); }
+void BM_CurlFloorSmallPages(benchmark::State& state) { CurlFloor(state, kSmallIds, g_curlSmall); }
 void BM_BatchWalkSmallPages(benchmark::State& state) { BatchWalk(state, g_smallList, g_batchSmall); }
 
 BENCHMARK(BM_CurlFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -240,7 +173,8 @@ bool PeerGivesTheSameRows(const QTemporaryDir& dir) {
   for (const auto& [args, out] : {std::pair{BatchArgs(g_list), ours}, std::pair{PeerArgs(g_list), theirs}}) {
     pid_t pid = 0;
     int status = 0;
-    if (!Spawn(args, out, pid) || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!SpawnQuiet(args, out, pid) || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
       return false;
   }
   const std::vector<std::string> a = RowsOf(ours), b = RowsOf(theirs);
@@ -251,7 +185,7 @@ bool PeerGivesTheSameRows(const QTemporaryDir& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TServer server;
+  TPageServer server(Page("1", 40000), Page("1", 0), kSmallIds);
   g_server = &server;
   QTemporaryDir dir;
   g_list = dir.filePath("npc-list.txt").toStdString();
@@ -260,7 +194,7 @@ int main(int argc, char** argv) {
     std::ofstream list(g_list, std::ios::binary), small(g_smallList, std::ios::binary);
     for (int i = 0; i < kPages; ++i) {
       list << "/" << 200000 + i << "\r\n";
-      small << "/" << TServer::kSmallIds + i << "\r\n";
+      small << "/" << kSmallIds + i << "\r\n";
     }
   }
   if (!PeerGivesTheSameRows(dir)) {

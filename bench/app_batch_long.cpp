@@ -9,36 +9,27 @@
 // the time of 1,000 (the goal: at most 9) and the memory a kept row adds: the
 // growth of the peak RSS from 1,000 to 8,000 pages over the rows added, beside
 // the bytes of the row's own text.
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include "NpcPage.h"
+#include "bench_batch.h"
 #include "bench_support.h"
 
 #ifndef DM_DROPMINER
 #define DM_DROPMINER "dropminer"
 #endif
 
-extern char** environ;
-
 namespace {
 
 constexpr int kRowsPerPage = 60;
 constexpr int kNoRowIds = 900000;  // ids from here on get the page without rows
-using TClock = std::chrono::steady_clock;
 
 // A page with a facts block and kRowsPerPage loot items (or none), padded to
 // about the size of a real NPC page.
@@ -60,36 +51,7 @@ std::string Page(bool rows) {
                     .afterLoot = std::string(pad / 4, ' ')});
 }
 
-class TServer {
- public:
-  TServer() : rows_(Page(true)), none_(Page(false)) {
-    server_.set_keep_alive_max_count(1000000);
-    server_.set_tcp_nodelay(true);
-    server_.Get(R"(/npc/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
-      ++requests_;
-      res.set_content(std::stoi(req.matches[1]) >= kNoRowIds ? none_ : rows_, "text/html");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
-  }
-  ~TServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/npc/"; }
-  void Reset() { requests_ = 0; }
-  int Requests() const { return requests_; }
-
- private:
-  const std::string rows_, none_;
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-  std::atomic<int> requests_{0};
-};
-
-TServer* g_server = nullptr;
+TPageServer* g_server = nullptr;
 QTemporaryDir* g_dir = nullptr;
 
 struct TWalk {
@@ -115,30 +77,14 @@ std::string WriteList(int pages, int firstId) {
 // Runs one batch walk with its output and messages going nowhere; false when
 // it did not end with exit status 0 after fetching every page.
 bool RunWalk(TWalk& walk, benchmark::State& state) {
-  const std::vector<std::string> args{DM_DROPMINER, "--list",     walk.List,        "--interval",
-                                      "0",          "--base-url", g_server->Base(), "--quiet"};
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
   g_server->Reset();
-  const TClock::time_point start = TClock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  if (spawned != 0) return false;
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
-  state.SetIterationTime(seconds);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || g_server->Requests() != walk.Pages) return false;
+  const TChildRun run = RunQuiet(
+      {DM_DROPMINER, "--list", walk.List, "--interval", "0", "--base-url", g_server->Base(), "--quiet"});
+  state.SetIterationTime(run.Seconds);
+  if (!run.Ok || g_server->Requests() != walk.Pages) return false;
   ++walk.Runs;
-  walk.Seconds += seconds;
-  walk.PeakRssKb = std::max(walk.PeakRssKb, usage.ru_maxrss);
+  walk.Seconds += run.Seconds;
+  walk.PeakRssKb = std::max(walk.PeakRssKb, run.Usage.ru_maxrss);
   return true;
 }
 
@@ -185,7 +131,7 @@ void PrintSummary(size_t rowBytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TServer server;
+  TPageServer server(Page(true), Page(false), kNoRowIds);
   g_server = &server;
   QTemporaryDir dir;
   g_dir = &dir;
