@@ -206,6 +206,9 @@ class TWebPage : public QWebEnginePage {
     // Typed navigations are the component's own: a text it shows (a data
     // address) or an address it has checked already.
     if (type == NavigationTypeTyped) return true;
+    // A reload of the text shown is no navigation: the same document comes
+    // again, with the text its address serves now.
+    if (type == NavigationTypeReload && TextNumber(url) != 0 && url == this->url()) return true;
     const bool vetoed = owner_->BeforeNavigate(DisplayToBytes(url.toString()));
     return !vetoed && IsWebScheme(url);
   }
@@ -263,7 +266,7 @@ class TEngineView final : public TWebViewEngine {
   TWebPage* page_ = nullptr;                  // owned by the view
   std::shared_ptr<const std::string> shown_;  // the text the document shows
   quint64 shownNumber_ = 0;
-  bool textShown_ = false;   // the document is the text of shownNumber_, loaded whole
+  bool textShown_ = false;   // the document is the text of shownNumber_, once nothing loads
   bool keepsState_ = false;  // a text it showed set what outlives its markup
   quint64 putSerial_ = 0;    // the latest text put into the shown document
   bool putPending_ = false;  // ... and it is not in yet
@@ -300,17 +303,19 @@ TEngineView::~TEngineView() {
 
 void TEngineView::LoadingChanged(const QWebEngineLoadingInfo& info) {
   const quint64 number = TextNumber(info.url());
+  const bool ours = number != 0 && number == shownNumber_;
   switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
-      // A new document is on its way; a text still being put into the old
-      // one is moot.
-      textShown_ = false;
+      // Another document is on its way; a text still being put into the
+      // old one is moot.
+      if (!ours) textShown_ = false;
       putPending_ = false;
       break;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-      textShown_ = number != 0 && number == shownNumber_ && !info.isErrorPage();
+    case QWebEngineLoadingInfo::LoadSucceededStatus: textShown_ = ours && !info.isErrorPage(); break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+      if (ours) textShown_ = false;  // the text's document is not whole
       break;
-    default: textShown_ = false; break;
   }
   owner_->LoadChanged({StatusOf(info.status()), info.url(), info.isErrorPage(), number != 0});
 }
@@ -366,6 +371,7 @@ void TEngineView::LoadText(std::shared_ptr<const std::string> text) {
   shown_ = std::move(text);
   shownNumber_ = number;
   keepsState_ = HoldsHttpEquiv(*shown_);
+  textShown_ = true;
   putPending_ = false;
   page_->load(TextUrl(number));
 }
