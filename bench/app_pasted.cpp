@@ -163,14 +163,22 @@ void BM_ShownPages(benchmark::State& state) {
   schema.MainForm->Control()->show();
   QLineEdit* url = schema.UrlEdit->Edit();
   int64_t id = 100000;
+  // Texts the view has taken in: each ends its progress with 100, whether it
+  // opened a document or went into the one shown.
+  struct TShown {
+    int Count = 0;
+    void doProgress(TData& d, uint16_t) { Count += ValueToInteger(d) == 100; }
+  } seen;
+  schema.InfoView->onProgress = Link<&TShown::doProgress>(&seen);
+  const int& shown = seen.Count;
   // One page first, so that the window, its views and the engine are up
-  // before timing.
+  // before timing. Its text comes after the view's empty first document.
   url->setText(QString::fromStdString(g_server->Base() + std::to_string(id++)));
-  if (!RunUntil([&] { return schema.DropList->LineCount() >= 2 && schema.InfoView->View() != nullptr; }))
-    state.SkipWithError("no first page");
-  int shown = 0;  // texts the view has finished loading
-  QObject::connect(schema.InfoView->View()->page(), &QWebEnginePage::loadFinished, [&](bool ok) { shown += ok; });
-  if (!RunUntil([&] { return shown >= 1; })) state.SkipWithError("the first page was not shown");
+  if (!RunUntil([&] {
+        return schema.DropList->LineCount() >= 2 && shown >= 2 && schema.InfoView->View() != nullptr &&
+               !schema.InfoView->View()->page()->isLoading();
+      }))
+    state.SkipWithError("the first page was not shown");
   for (auto _ : state) {
     const TCpu before = CpuNow();
     const auto start = std::chrono::steady_clock::now();
