@@ -328,7 +328,7 @@ void TEngineView::TitleChanged(const QString& title) {
   if (ownText && putPending_) return;
   // A text without a title is titled by the engine with its address, which
   // is the view's own business: such a text has an empty title.
-  if (ownText && TextNumber(QUrl(title)) != 0) {
+  if (ownText && title == page_->url().toString()) {
     owner_->TitleChange(std::string());
     return;
   }
