@@ -201,7 +201,10 @@ void TClassMainForm_1FEF530::CreateComponents() {
   UrlEdit->Init();
 
   PageGetter = Make<THIHTTP_Get>();
-  PageGetter->Synchronous = 0;
+  // A run without a window has no window to keep answering: its pages are
+  // fetched on the main thread, which spares handing every piece of every
+  // page over from a worker thread.
+  PageGetter->Synchronous = mode_ == TSchemaMode::Batch ? 1 : 0;
 
   FetchHub = Hub(2);
   RowOpen = Replace("{\"", "(");
