@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,8 +64,12 @@ class TPageServer {
     requests_ = new (shared) std::atomic<long>(0);
     int ports[2];
     if (pipe(ports) != 0) return;
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+      // The server ends with this process, however that ends.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(0);
       close(ports[0]);
       Serve(ports[1]);
       _exit(0);
