@@ -648,6 +648,17 @@ TEST_F(WebBrowserLater, TextAfterAWebPage) {
             0);
 }
 
+// A component that goes while a later text is on its way into the document
+// hears nothing more of it.
+TEST_F(WebBrowserLater, ComponentGoneWhileATextGoesIn) {
+  ASSERT_TRUE(Show("<html><head><title>first</title></head><body>one</body></html>"));
+  log_.events.clear();
+  Load("<html><head><title>second</title></head><body>two</body></html>");
+  web_.reset();
+  RunFor(kSettle);
+  EXPECT_EQ(log_.events, std::vector<std::string>{});
+}
+
 // A refresh that a text set up goes with that text: the text after it does
 // not get navigated away.
 TEST_F(WebBrowserLater, RefreshOfAReplacedTextNeverComes) {
