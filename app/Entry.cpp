@@ -398,6 +398,9 @@ int RunDropminer(const std::vector<std::string>& args) {
 
 namespace {
 
+// The platforms a batch run asks Qt for, the first that loads wins.
+constexpr const char* kBatchPlatforms = "minimal;offscreen";
+
 // A batch run reports on standard error itself; the platform's notes about
 // an off-screen surface would only get in the way. Real failures still show.
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -415,8 +418,11 @@ int DropminerMain(int argc, char** argv) {
     case TCommandLine::TAction::Help:
     case TCommandLine::TAction::Version: return RunDropminer(args);  // needs no display at all
     case TCommandLine::TAction::Batch: {
-      // No window is shown: the program must not need a display.
-      qputenv("QT_QPA_PLATFORM", "offscreen");
+      // No window is shown: the program must not need a display. The minimal
+      // platform has no font database, so nothing reads the fonts or their
+      // configuration for widgets that are never drawn; offscreen stands in
+      // where the minimal platform is not installed.
+      qputenv("QT_QPA_PLATFORM", kBatchPlatforms);
       qInstallMessageHandler(&QuietQtMessages);
       QApplication app(argc, argv);
       return RunDropminer(args);

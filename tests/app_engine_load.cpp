@@ -17,12 +17,23 @@
 
 namespace {
 
-// True when the engine's core library is mapped into process pid.
-bool EngineMapped(pid_t pid) {
+std::string MapOf(pid_t pid) {
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
   std::stringstream text;
   text << maps.rdbuf();
-  return text.str().find("libQt6WebEngineCore") != std::string::npos;
+  return text.str();
+}
+
+// True when the engine's core library is mapped into process pid.
+bool EngineMapped(pid_t pid) { return MapOf(pid).find("libQt6WebEngineCore") != std::string::npos; }
+
+// True when process pid has read fonts: the font stack maps the font files it
+// measures with and the font configuration's caches.
+bool FontsMapped(pid_t pid) {
+  const std::string map = MapOf(pid);
+  for (const char* witness : {".ttf\n", ".otf\n", ".pfb\n", ".pcf\n", ".pcf.gz\n", "/fontconfig/"})
+    if (map.find(witness) != std::string::npos) return true;
+  return false;
 }
 
 // Records whether the engine was mapped when the window was first drawn.
@@ -49,6 +60,8 @@ TEST(EngineLoad, WindowIsDrawnFirstAndTheEngineFollows) {
   schema->MainForm->Control()->show();
   ASSERT_TRUE(RunUntil([&] { return paint.painted; }));
   EXPECT_FALSE(paint.engineAtPaint);
+  // A drawn window has measured its captions: the font witness sees that.
+  EXPECT_TRUE(FontsMapped(::getpid()));
   ASSERT_TRUE(RunUntil([&] { return schema->InfoView->View() != nullptr; }));
   EXPECT_TRUE(EngineMapped(::getpid()));
   DisableDispatch();
@@ -56,14 +69,16 @@ TEST(EngineLoad, WindowIsDrawnFirstAndTheEngineFollows) {
 }
 
 // A batch run, looked at while the server holds its first page and again
-// while it holds its last: the engine is never in its map.
-TEST(EngineLoad, BatchRunNeverLoadsTheEngine) {
+// while it holds its last: the engine is never in its map, and neither is a
+// font: its widgets are never drawn, so nothing measures text with one.
+TEST(EngineLoad, BatchRunNeverLoadsTheEngineNorReadsFonts) {
   std::atomic<pid_t> child{0};
-  std::atomic<int> seen{0}, mapped{0};
+  std::atomic<int> seen{0}, mapped{0}, fonts{0};
   httplib::Server server;
   server.Get(R"(/npc/(\w+))", [&](const httplib::Request& req, httplib::Response& res) {
     ++seen;
     if (child != 0 && EngineMapped(child)) ++mapped;
+    if (child != 0 && FontsMapped(child)) ++fonts;
     res.set_content(NpcPage(req.matches[1]), "text/html");
   });
   const int port = server.bind_to_any_port("127.0.0.1");
@@ -87,6 +102,7 @@ TEST(EngineLoad, BatchRunNeverLoadsTheEngine) {
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   EXPECT_GE(seen.load(), 3);
   EXPECT_EQ(mapped.load(), 0);
+  EXPECT_EQ(fonts.load(), 0);
 }
 
 }  // namespace
