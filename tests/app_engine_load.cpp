@@ -1,12 +1,16 @@
 // When the web engine's libraries come into the process: the window is drawn
 // before they are loaded and they are loaded right after; a run without a
-// window never loads them. The witness is the process's memory map.
+// window never loads them, nor the fonts and images only a drawn window
+// needs. The witness is the process's memory map.
 #include <atomic>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <QFile>
 #include <QProcess>
@@ -27,13 +31,29 @@ std::string MapOf(pid_t pid) {
 // True when the engine's core library is mapped into process pid.
 bool EngineMapped(pid_t pid) { return MapOf(pid).find("libQt6WebEngineCore") != std::string::npos; }
 
-// True when process pid has read fonts: the font stack maps the font files it
-// measures with and the font configuration's caches.
-bool FontsMapped(pid_t pid) {
+// What only a window that is drawn needs, each with the paths that show it in
+// a process's map: the fonts its captions are measured with (the font files
+// and the font configuration's caches), and the image format plugins and MIME
+// database that reading the window's icon brings in.
+struct TDrawnOnly {
+  const char* what;
+  std::vector<const char*> witnesses;
+};
+const TDrawnOnly kDrawnOnly[] = {
+    {"font files", {".ttf\n", ".otf\n", ".pfb\n", ".pcf\n", ".pcf.gz\n"}},
+    {"font caches", {"/fontconfig/"}},
+    {"image format plugins", {"/imageformats/"}},
+    {"the MIME database", {"/mime/mime.cache"}},
+};
+
+// The names of kDrawnOnly whose witnesses are in the map of process pid.
+std::set<std::string> DrawnOnlyMapped(pid_t pid) {
   const std::string map = MapOf(pid);
-  for (const char* witness : {".ttf\n", ".otf\n", ".pfb\n", ".pcf\n", ".pcf.gz\n", "/fontconfig/"})
-    if (map.find(witness) != std::string::npos) return true;
-  return false;
+  std::set<std::string> found;
+  for (const TDrawnOnly& d : kDrawnOnly)
+    for (const char* witness : d.witnesses)
+      if (map.find(witness) != std::string::npos) found.insert(d.what);
+  return found;
 }
 
 // Records whether the engine was mapped when the window was first drawn.
@@ -60,8 +80,9 @@ TEST(EngineLoad, WindowIsDrawnFirstAndTheEngineFollows) {
   schema->MainForm->Control()->show();
   ASSERT_TRUE(RunUntil([&] { return paint.painted; }));
   EXPECT_FALSE(paint.engineAtPaint);
-  // A drawn window has measured its captions: the font witness sees that.
-  EXPECT_TRUE(FontsMapped(::getpid()));
+  // The witnesses see what a drawn window brings in.
+  const std::set<std::string> drawn = DrawnOnlyMapped(::getpid());
+  for (const TDrawnOnly& d : kDrawnOnly) EXPECT_EQ(drawn.count(d.what), 1u) << d.what;
   ASSERT_TRUE(RunUntil([&] { return schema->InfoView->View() != nullptr; }));
   EXPECT_TRUE(EngineMapped(::getpid()));
   DisableDispatch();
@@ -69,16 +90,22 @@ TEST(EngineLoad, WindowIsDrawnFirstAndTheEngineFollows) {
 }
 
 // A batch run, looked at while the server holds its first page and again
-// while it holds its last: the engine is never in its map, and neither is a
-// font: its widgets are never drawn, so nothing measures text with one.
-TEST(EngineLoad, BatchRunNeverLoadsTheEngineNorReadsFonts) {
+// while it holds its last: the engine is never in its map, and neither is
+// anything else that only a drawn window needs.
+TEST(EngineLoad, BatchRunLoadsNeitherTheEngineNorWhatADrawnWindowNeeds) {
   std::atomic<pid_t> child{0};
-  std::atomic<int> seen{0}, mapped{0}, fonts{0};
+  std::atomic<int> seen{0}, mapped{0};
+  std::mutex drawnMutex;
+  std::set<std::string> drawn;
   httplib::Server server;
   server.Get(R"(/npc/(\w+))", [&](const httplib::Request& req, httplib::Response& res) {
     ++seen;
     if (child != 0 && EngineMapped(child)) ++mapped;
-    if (child != 0 && FontsMapped(child)) ++fonts;
+    if (child != 0) {
+      const std::set<std::string> found = DrawnOnlyMapped(child);
+      const std::lock_guard<std::mutex> lock(drawnMutex);
+      drawn.insert(found.begin(), found.end());
+    }
     res.set_content(NpcPage(req.matches[1]), "text/html");
   });
   const int port = server.bind_to_any_port("127.0.0.1");
@@ -102,7 +129,7 @@ TEST(EngineLoad, BatchRunNeverLoadsTheEngineNorReadsFonts) {
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   EXPECT_GE(seen.load(), 3);
   EXPECT_EQ(mapped.load(), 0);
-  EXPECT_EQ(fonts.load(), 0);
+  EXPECT_EQ(drawn, std::set<std::string>{});
 }
 
 }  // namespace
