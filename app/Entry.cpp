@@ -343,7 +343,7 @@ int RunWindow(const TCommandLine& line, TDemoServer* demo) {
   });
   session->ApplyFields();
   if (demo) {
-    schema->BaseList->SetStrings(TDemoServer::SampleList());
+    schema->BaseList->SetStrings(demo->SampleList());
     EnableDispatch();
     FireString(Link<&THIEdit::doText>(schema->IntervalEdit.get()), std::to_string(kDemoIntervalMs));
     DisableDispatch();
@@ -383,14 +383,16 @@ int RunDropminer(const std::vector<std::string>& args) {
   }
   std::unique_ptr<TDemoServer> demo;
   if (line.Demo) {
-    demo = std::make_unique<TDemoServer>();
-    if (!demo->Running()) {
-      std::fprintf(stderr, "dropminer: the demo server cannot start: %s\n", demo->Error().c_str());
+    std::string error;
+    demo = TDemoServer::Start(error);
+    if (!demo || !demo->Running()) {
+      std::fprintf(stderr, "dropminer: the demo server cannot start: %s\n",
+                   demo ? demo->Error().c_str() : error.c_str());
       return 1;
     }
   }
   if (line.Action == TCommandLine::TAction::Batch) {
-    if (line.Demo && line.Batch.ListIsText && line.Batch.List == kDemoList) line.Batch.List = TDemoServer::SampleList();
+    if (line.Demo && line.Batch.ListIsText && line.Batch.List == kDemoList) line.Batch.List = demo->SampleList();
     return RunBatch(line.Batch, demo ? demo->Base() : line.BaseUrl);
   }
   return RunWindow(line, demo.get());

@@ -91,16 +91,18 @@ TEST(EngineLoad, WindowIsDrawnFirstAndTheEngineFollows) {
 
 // A batch run, looked at while the server holds its first page and again
 // while it holds its last: the engine is never in its map, and neither is
-// anything else that only a drawn window needs.
+// anything else that only a drawn window needs, nor the demo's page server
+// with its HTTP library.
 TEST(EngineLoad, BatchRunLoadsNeitherTheEngineNorWhatADrawnWindowNeeds) {
   std::atomic<pid_t> child{0};
-  std::atomic<int> seen{0}, mapped{0};
+  std::atomic<int> seen{0}, mapped{0}, demo{0};
   std::mutex drawnMutex;
   std::set<std::string> drawn;
   httplib::Server server;
   server.Get(R"(/npc/(\w+))", [&](const httplib::Request& req, httplib::Response& res) {
     ++seen;
     if (child != 0 && EngineMapped(child)) ++mapped;
+    if (child != 0 && MapOf(child).find("libcpp-httplib") != std::string::npos) ++demo;
     if (child != 0) {
       const std::set<std::string> found = DrawnOnlyMapped(child);
       const std::lock_guard<std::mutex> lock(drawnMutex);
@@ -130,6 +132,7 @@ TEST(EngineLoad, BatchRunLoadsNeitherTheEngineNorWhatADrawnWindowNeeds) {
   EXPECT_GE(seen.load(), 3);
   EXPECT_EQ(mapped.load(), 0);
   EXPECT_EQ(drawn, std::set<std::string>{});
+  EXPECT_EQ(demo.load(), 0);
 }
 
 }  // namespace
