@@ -175,6 +175,9 @@ std::string TClassMainForm_1FEF530::LinkHelpText() const {
 
 void TClassMainForm_1FEF530::CreateComponents() {
   QWidget* form = nullptr;
+  // A run without a window shows no field: the texts its walk puts into them
+  // are kept for the points but never laid out.
+  const uint8_t unshown = mode_ == TSchemaMode::Batch ? 1 : 0;
 
   MainForm = Make<THIMainForm>(nullptr);
   Place(*MainForm, 0, 0, 760, 376, kButtonFace, 1);
@@ -196,6 +199,7 @@ void TClassMainForm_1FEF530::CreateComponents() {
 
   UrlEdit = Make<THIEdit>(form);
   Place(*UrlEdit, 90, 5, 285, 20, kWindowColor, 0);
+  UrlEdit->Unshown = unshown;
   UrlEdit->Text.clear();
   // Typing an address key by key fetches it once, when the typing pauses.
   UrlEdit->TypingPauseMs = 500;
@@ -203,7 +207,10 @@ void TClassMainForm_1FEF530::CreateComponents() {
   UrlEdit->Init();
 
   PageGetter = Make<THIHTTP_Get>();
-  PageGetter->Synchronous = 0;
+  // A run without a window has no window to keep answering: its pages are
+  // fetched on the main thread, which spares handing every piece of every
+  // page over from a worker thread.
+  PageGetter->Synchronous = mode_ == TSchemaMode::Batch ? 1 : 0;
 
   FetchHub = Hub(2);
   RowOpen = Replace("{\"", "(");
@@ -273,6 +280,7 @@ void TClassMainForm_1FEF530::CreateComponents() {
 
   IdEdit = Make<THIEdit>(form);
   Place(*IdEdit, 310, 30, 50, 20, kWindowColor, 0);
+  IdEdit->Unshown = unshown;
   IdEdit->Text.clear();
   IdEdit->Init();
 
@@ -301,6 +309,7 @@ void TClassMainForm_1FEF530::CreateComponents() {
 
   ZeroEdit = Make<THIEdit>(form);
   Place(*ZeroEdit, 160, 30, 50, 20, kWindowColor, 0);
+  ZeroEdit->Unshown = unshown;
   ZeroEdit->Text = "0.001";
   ZeroEdit->Init();
 
@@ -322,6 +331,7 @@ void TClassMainForm_1FEF530::CreateComponents() {
 
   IntervalEdit = Make<THIEdit>(form);
   Place(*IntervalEdit, 310, 60, 50, 20, kWindowColor, 0);
+  IntervalEdit->Unshown = unshown;
   IntervalEdit->Text = "6000";
   IntervalEdit->Init();
 

@@ -1,6 +1,7 @@
 // Batch mode: the real program run as a subprocess, with no display and no
 // platform chosen for it, against a page server of the test's own on
 // 127.0.0.1. The window, built here off-screen, is the measure of its script.
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -320,8 +321,11 @@ TEST_F(BatchTest, TerminatedWalkWritesTheRowsSoFarAsAValidScript) {
   QProcess p;
   StartProgram(p, Args({"--list", List("/741\r\n/742\r\n/743\r\n/744\r\n")}));
   ASSERT_TRUE(server.WaitForRequest("743"));
+  const auto stop = std::chrono::steady_clock::now();
   ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
   const TRun run = Finish(p);
+  EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::seconds(5))
+      << "the page the server holds does not hold the stop up";
   EXPECT_EQ(run.code, 130);
   const std::vector<std::string> lines = ScriptLines(run.out);
   ASSERT_GE(lines.size(), 15u);

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "Base64.h"
 #include "Probe.h"
@@ -395,6 +396,53 @@ TEST_P(GetterEvents, DestroyingTheGetterInsideAnEventStopsTheDownload) {
   }
   DrainEvents();
   EXPECT_EQ(recorder.Names(), std::vector<std::string>{"progress"});
+}
+
+// Downloads one after the other go over one kept-alive connection, whether
+// the getter fetches on its worker or in the call that asks.
+TEST_P(GetterEvents, DownloadsInARowKeepTheirConnection) {
+  TTestServer server(Always(HttpAnswer("200 OK", "page")));
+  getter->Synchronous = Threaded() ? 0 : 1;
+  TData none;
+  for (const char* path : {"/1", "/2", "/3"}) {
+    getter->URL = server.Url(path);
+    getter->doDownload(none, 0);
+  }
+  if (Threaded()) {
+    ASSERT_TRUE(WaitForEnds(recorder, 3));
+  }
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[1].ClientPort, requests[0].ClientPort);
+  EXPECT_EQ(requests[2].ClientPort, requests[0].ClientPort);
+}
+
+// A download asked for from inside another one's event is fetched whole too,
+// after it (threaded) or inside it (synchronous).
+TEST_P(GetterEvents, DownloadAskedForInsideAnEventIsFetched) {
+  TTestServer server([](const TTestServer::TRequest& r) {
+    TTestServer::TAnswer a;
+    a.Bytes = HttpAnswer("200 OK", r.Head.rfind("GET /inner", 0) == 0 ? "inner page" : "outer page");
+    return a;
+  });
+  bool asked = false;
+  recorder.After = [&](const TRecorded& e) {
+    if (e.Name != "content" || std::exchange(asked, true)) return;
+    getter->URL = server.Url("/inner");
+    TData none;
+    getter->doDownload(none, 0);
+  };
+  getter->URL = server.Url("/outer");
+  getter->Synchronous = Threaded() ? 0 : 1;
+  TData none;
+  getter->doDownload(none, 0);
+  ASSERT_TRUE(WaitForEnds(recorder, 2));
+  std::vector<std::string> contents;
+  for (const TRecorded& e : recorder.Events) {
+    if (e.Name == "content") contents.push_back(e.Bytes);
+  }
+  const std::vector<std::string> expected{"outer page", "inner page"};
+  EXPECT_EQ(contents, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GetterEvents, ::testing::Values(false, true),

@@ -74,6 +74,38 @@ TEST_F(WindowControls, EveryDoTextFiresOnceEvenWithTheSameText) {
   EXPECT_EQ(edit->Edit()->text(), QString());
 }
 
+// A field that is never shown answers and fires as a shown one does for
+// every text put into it, but hands none of them to its control.
+TEST_F(WindowControls, UnshownFieldKeepsItsTextsWithoutTheControl) {
+  const std::vector<std::string> texts{"abc", "abc", "", " padded ", "\xCF\xF0\xE8\xE2\xE5\xF2"};
+  std::vector<std::string> events[2], answers[2];
+  for (const uint8_t unshown : {0, 1}) {
+    log.lines.clear();
+    auto edit = std::make_unique<THIEdit>(parent.get());
+    edit->Text = "6000";
+    edit->TypingPauseMs = 500;  // as the address field: put-in texts never wait
+    edit->TrimPasted = 1;
+    edit->Unshown = unshown;
+    edit->onChange = changes.link();
+    edit->Init();
+    for (const std::string& text : texts) {
+      TData d = StringValue(text);
+      edit->doText(d, 0);
+      TData out;
+      edit->varText(out, 0);
+      answers[unshown].push_back(out.StrValue);
+    }
+    events[unshown] = log.lines;
+    if (unshown != 0) {
+      EXPECT_EQ(edit->Edit()->text(), QString());
+    }
+  }
+  EXPECT_EQ(events[1], events[0]);
+  EXPECT_EQ(answers[1], answers[0]);
+  EXPECT_EQ(answers[1], texts);
+  EXPECT_EQ(events[1].size(), texts.size());
+}
+
 TEST_F(WindowControls, DoTextTakesStrBeforeTheIncomingValue) {
   auto edit = MakeEdit("");
   TSource source(StringValue("from Str"));

@@ -20,6 +20,8 @@ namespace {
 int g_signalPipe[2] = {-1, -1};
 
 void OnSignal(int) {
+  // The page being fetched on this thread is given up at once.
+  THIHTTP_Get::AbortFromSignal();
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
 }
@@ -212,6 +214,15 @@ void TBatchRun::StartWalk(int32_t done) {
   walk.onStart = Link<&TBatchRun::doPaceStart>(this);
   walk.onHold = Link<&TBatchRun::doPaceHold>(this);
   walk.onRelease = Link<&TBatchRun::doPaceRelease>(this);
+  // The waits before a retry are the run's too: its pages are fetched in the
+  // call that asks for them, so a retry is asked for from the loop, never from
+  // inside a delivery.
+  walk.onWait = Link<&TBatchRun::doRetryWait>(this);
+  walk.onWaitCancel = Link<&TBatchRun::doRetryCancel>(this);
+  retryTimer_.setSingleShot(true);
+  retryTimer_.setTimerType(Qt::PreciseTimer);  // a wait before a retry is never cut short
+  QObject::connect(&retryTimer_, &QTimer::timeout, &context_,
+                   [this] { FireNull(Link<&THIWalk::doRetry>(schema_->Walk.get())); });
   FireInteger(Link<&THIWalk::doStartAt>(schema_->Walk.get()), done);
 }
 
@@ -225,17 +236,25 @@ void TBatchRun::Tick() {
   if (ended_ || !schema_->Walk->Running()) return;
   --ticksLeft_;
   held_ = false;
+  released_ = false;
   TData tick;
   FireEvent(schema_->StepTimer->onTimer, tick);
-  if (!held_) AfterTick(0);  // a blank line or an entry that is no address: nothing to wait for
+  // A blank line or an entry that is no address: nothing to wait for. A page
+  // that ended while it was asked for has paced the next tick already.
+  if (!held_ && !released_) AfterTick(0);
 }
 
 void TBatchRun::doPaceHold(TData&, uint16_t) { held_ = true; }
 
 void TBatchRun::doPaceRelease(TData&, uint16_t) {
   held_ = false;
+  released_ = true;
   AfterTick(options_.IntervalMs);
 }
+
+void TBatchRun::doRetryWait(TData& d, uint16_t) { retryTimer_.start(std::max(0, ValueToInteger(d))); }
+
+void TBatchRun::doRetryCancel(TData&, uint16_t) { retryTimer_.stop(); }
 
 void TBatchRun::AfterTick(int32_t pauseMs) {
   // Runs after the delivery or tick that got here has returned, not inside it.

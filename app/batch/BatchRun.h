@@ -75,6 +75,8 @@ class TBatchRun {
   void doPaceStart(TData& d, uint16_t index);    // the walk begins
   void doPaceHold(TData& d, uint16_t index);     // the tick's page is in flight
   void doPaceRelease(TData& d, uint16_t index);  // the tick's page has ended
+  void doRetryWait(TData& d, uint16_t index);    // Integer: ms until the page in flight is fetched again
+  void doRetryCancel(TData& d, uint16_t index);  // the wait is over: no retry
   void doRetryNote(TData& d, uint16_t index);    // String: a page waits to be fetched again
   void doBlocked(TData& d, uint16_t index);      // String: the walk stopped itself on blocked pages
 
@@ -106,11 +108,13 @@ class TBatchRun {
   int journaledLines_ = 0;                 // script lines journaled so far
   std::string journalError_;               // the journal could not be written: the run ends
   std::unique_ptr<QSocketNotifier> signalNotifier_;
-  QObject context_;  // calls posted to the loop go with it
+  QObject context_;    // calls posted to the loop go with it
+  QTimer retryTimer_;  // the wait before a page is fetched again
   std::chrono::steady_clock::time_point started_;
 
   int32_t ticksLeft_ = 0;  // paced walk: ticks still to come, one a list line
   bool held_ = false;      // paced walk: the current tick has a page in flight
+  bool released_ = false;  // paced walk: the current tick's page has ended
   bool interrupted_ = false;
   bool blocked_ = false;
   bool ended_ = false;

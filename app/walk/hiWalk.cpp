@@ -208,9 +208,18 @@ void THIWalk::Fetch() {
   flightRows_.clear();
   flightNpc_ = false;
   ++flight_.Attempts;
+  flightURL_.clear();
+  asking_ = true;
   FireString(onEntry, flight_.Entry);
-  // The address field has just asked the getter for this page.
-  flightURL_ = ReadText(dataURL);
+  asking_ = false;
+  // The address field has just asked the getter for this page, unless a
+  // getter that delivers while it is asked has named it already.
+  if (flightURL_.empty()) flightURL_ = ReadText(dataURL);
+}
+
+bool THIWalk::IsFlight(const std::string& url) {
+  if (asking_ && flightURL_.empty()) flightURL_ = url;
+  return url == flightURL_;
 }
 
 // An entry that cannot be an address: a failed page, nothing is sent.
@@ -228,7 +237,7 @@ void THIWalk::doRetry(TData&, uint16_t) {
 }
 
 void THIWalk::doRow(TData& d, uint16_t) {
-  if (inFlight_ && flightWalk_ == walk_ && ReadText(dataURL) == flightURL_) {
+  if (inFlight_ && flightWalk_ == walk_ && IsFlight(ReadText(dataURL))) {
     flightRows_.push_back({ValueToString(d), true});
     return;
   }
@@ -236,7 +245,7 @@ void THIWalk::doRow(TData& d, uint16_t) {
 }
 
 void THIWalk::doHead(TData& d, uint16_t) {
-  if (inFlight_ && flightWalk_ == walk_ && ReadText(dataURL) == flightURL_) {
+  if (inFlight_ && flightWalk_ == walk_ && IsFlight(ReadText(dataURL))) {
     flightRows_.push_back({ValueToString(d), false});
     return;
   }
@@ -265,11 +274,11 @@ void THIWalk::doContent(TData& d, uint16_t) {
     body = &copy;
   }
   contentNpc_ = body->find("\"id\":\"loot\"") != std::string::npos || body->find("Quick Facts") != std::string::npos;
-  if (inFlight_ && contentURL_ == flightURL_) flightNpc_ = contentNpc_;
+  if (inFlight_ && IsFlight(contentURL_)) flightNpc_ = contentNpc_;
 }
 
 void THIWalk::doPageEnd(TData&, uint16_t) {
-  if (!inFlight_ || ReadText(dataURL) != flightURL_) return;  // a page the walk did not ask for
+  if (!inFlight_ || !IsFlight(ReadText(dataURL))) return;  // a page the walk did not ask for
   inFlight_ = false;
   if (flightWalk_ != walk_ || (state_ != TState::Walking && state_ != TState::Stopping)) {
     FireNull(onRelease);

@@ -164,6 +164,8 @@ class THIWalk {
   void EndStopped();
   void CancelWait();
   void Fetch();
+  // True when url is the page in flight's address (see asking_).
+  bool IsFlight(const std::string& url);
   void EndPage(TPage page);
   void FailEntry(const std::string& line, const std::string& reason);
   void CountBlocked(const TPage& page);
@@ -183,6 +185,7 @@ class THIWalk {
   // The page in flight: its address, the walk it belongs to, what it gave so far.
   bool inFlight_ = false;
   std::string flightURL_;
+  bool asking_ = false;  // its request is being made: a delivery now names its address
   uint64_t flightWalk_ = 0;
   TPage flight_;
   struct THeld {

@@ -21,6 +21,13 @@ constexpr long kMaxRedirects = 10;
 constexpr size_t kMaxLengthText = 19;  // longer Content-Length texts give 0
 constexpr int kLongestPollMs = 1000;   // a waiting transfer looks at its gate this often
 
+// Set from a signal handler: every transfer is given up. A signal also ends
+// the poll a transfer waits in, and no wait is longer than kLongestPollMs.
+std::atomic<bool> g_givenUp{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler stores into g_givenUp");
+
+bool GivenUp(const std::atomic<bool>& cancelled) { return cancelled.load() || g_givenUp.load(); }
+
 std::atomic<int32_t> g_idleLimitMs{THIHTTP_Get::IdleLimitMs};
 std::atomic<int32_t> g_totalLimitMs{THIHTTP_Get::TotalLimitMs};
 
@@ -39,7 +46,7 @@ bool IsWebAddress(const std::string& url) {
 }
 
 int OnTransferTick(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
+  return GivenUp(*static_cast<const std::atomic<bool>*>(cancelled)) ? 1 : 0;
 }
 
 // The time limits of one request: when it began and when its last byte came.
@@ -119,7 +126,7 @@ struct TCurlList {
 CURLcode Perform(CURLM* multi, CURL* easy, const std::atomic<bool>& cancelled, TTransferClock& clock) {
   if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
   CURLcode result = CURLE_ABORTED_BY_CALLBACK;
-  while (!cancelled) {
+  while (!GivenUp(cancelled)) {
     int running = 0;
     if (curl_multi_perform(multi, &running) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
@@ -271,7 +278,7 @@ class TDownload {
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers.Head);
 
     CURLcode result = Perform(multi_, easy_, cancelled_, clock_);
-    if (stopped_ || cancelled_) return false;
+    if (stopped_ || GivenUp(cancelled_)) return false;
     if (mode_ == Mode::Undecided) {
       if (!GotResponse(result)) {  // no response at all: only onEnd
         report_.Failure = NoResponseFailure(result, clock_);
@@ -298,7 +305,7 @@ class TDownload {
       // Whatever the second answer is, it is the content; its outcome only
       // goes into the report.
       result = Perform(multi_, easy_, cancelled_, clock_);
-      if (stopped_ || cancelled_) return false;
+      if (stopped_ || GivenUp(cancelled_)) return false;
       if (mode_ == Mode::Undecided) Decide();
     }
     report_.Status = static_cast<int32_t>(Status());
@@ -355,7 +362,7 @@ class TDownload {
   }
 
   size_t Take(const char* data, size_t bytes) {
-    if (stopped_ || cancelled_) return CURL_WRITEFUNC_ERROR;
+    if (stopped_ || GivenUp(cancelled_)) return CURL_WRITEFUNC_ERROR;
     clock_.Received();
     if (mode_ == Mode::Undecided) Decide();
     if (mode_ == Mode::Discard) {
@@ -511,6 +518,8 @@ void SetTransferTimeLimits(int32_t idleMs, int32_t totalMs) {
   g_idleLimitMs = idleMs;
   g_totalLimitMs = totalMs;
 }
+
+void GiveUpAllTransfers() { g_givenUp.store(true); }
 
 void RunDownload(const THTTPRequest& request, CURLM* multi, const std::atomic<bool>& cancelled, TDeliver deliver) {
   TDownload(request, multi, cancelled, std::move(deliver)).Run();

@@ -63,6 +63,10 @@ void InitCurlOnce();
 // The idle and total limits, in milliseconds, of the transfers that start afterwards.
 void SetTransferTimeLimits(int32_t idleMs, int32_t totalMs);
 
+// Gives up every transfer, the running ones and those to come, as a closed
+// gate does: no further event of theirs is delivered. Async-signal-safe.
+void GiveUpAllTransfers();
+
 // Runs one download on the multi handle: progress events as the body comes,
 // then the content and the end, each through deliver. A download that is not
 // fetched or gets no response fires only the end.

@@ -30,6 +30,28 @@ struct TGetterState {
   static constexpr size_t MostAhead = static_cast<size_t>(THIHTTP_Get::MostAhead);
 
   explicit TGetterState(THIHTTP_Get* owner) : Owner(owner) {}
+  ~TGetterState() {
+    if (CallerMulti != nullptr) curl_multi_cleanup(CallerMulti);
+  }
+  TGetterState(const TGetterState&) = delete;
+  TGetterState& operator=(const TGetterState&) = delete;
+
+  // The transfer handle of the synchronous getter, kept from one request to
+  // the next so that its connection to the server stays open; a request asked
+  // for from inside another one's event gets a handle of its own.
+  CURLM* TakeCallerMulti() {
+    if (callerBusy_) return curl_multi_init();
+    callerBusy_ = true;
+    if (CallerMulti == nullptr) CallerMulti = curl_multi_init();
+    return CallerMulti;
+  }
+  void GiveBackCallerMulti(CURLM* multi) {
+    if (multi == CallerMulti) {
+      callerBusy_ = false;
+    } else if (multi != nullptr) {
+      curl_multi_cleanup(multi);
+    }
+  }
 
   THIHTTP_Get* Owner;                  // valid while Alive
   bool Alive = true;                   // GUI thread only: false once the getter is being destroyed
@@ -43,6 +65,11 @@ struct TGetterState {
   size_t Ahead = 0;                    // body bytes offered and not yet handled
   bool Posted = false;                 // a delivery is waiting in the GUI thread's queue
 
+ private:
+  CURLM* CallerMulti = nullptr;  // caller's thread only
+  bool callerBusy_ = false;
+
+ public:
   // Closes the gate: a waiting worker stops waiting, a transfer is aborted.
   void Close() {
     std::lock_guard<std::mutex> hold(Lock);
@@ -203,6 +230,8 @@ void THIHTTP_Get::CloseAllGates() {
   for (TGetterState* state : g_registry) state->Close();
 }
 
+void THIHTTP_Get::AbortFromSignal() { GiveUpAllTransfers(); }
+
 THTTPRequest THIHTTP_Get::ReadRequest(TData& d) {
   // The value copy: the reads below take at most four values of the chain.
   std::vector<TData> copy;
@@ -230,10 +259,10 @@ void THIHTTP_Get::doDownload(TData& d, uint16_t) {
   lastURL_ = request->URL;
   if (Synchronous != 0) {
     std::shared_ptr<TGetterState> state = state_;  // this getter may die inside an event
-    CURLM* multi = curl_multi_init();
+    CURLM* multi = state->TakeCallerMulti();
     RunDownload(*request, multi, state->Cancelled,
                 [&](TGetterEvent event) { return state->DeliverNow(event, request->URL); });
-    if (multi != nullptr) curl_multi_cleanup(multi);
+    state->GiveBackCallerMulti(multi);
     return;
   }
   Queue(std::move(request));
@@ -255,9 +284,9 @@ void THIHTTP_Get::doGetSize(TData& d, uint16_t) {
   request->SizeOnly = true;
   if (Synchronous != 0) {
     std::shared_ptr<TGetterState> state = state_;  // this getter may die inside onSize
-    CURLM* multi = curl_multi_init();
+    CURLM* multi = state->TakeCallerMulti();
     TGetterEvent event = SizeEvent(QuerySize(request->URL, multi, state->Cancelled));
-    if (multi != nullptr) curl_multi_cleanup(multi);
+    state->GiveBackCallerMulti(multi);
     state->DeliverNow(event, request->URL);
     return;
   }

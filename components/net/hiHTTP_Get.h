@@ -113,6 +113,10 @@ class THIHTTP_Get {
   // event is delivered afterwards, running transfers are cancelled and
   // further threaded downloads are not started.
   static void CloseAllGates();
+  // For a signal handler (async-signal-safe): every transfer, running or to
+  // come, is given up within a second and delivers no further event. The
+  // gates are still to be closed afterwards, outside the handler.
+  static void AbortFromSignal();
 
  private:
   friend struct TGetterState;

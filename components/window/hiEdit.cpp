@@ -85,6 +85,10 @@ void THIEdit::Fire() {
 // Putting a text in always counts as a change, even when it equals the
 // current text (QLineEdit reports nothing then).
 void THIEdit::PutText(const std::string& bytes) {
+  if (Unshown != 0) {
+    PutUnshown(bytes);
+    return;
+  }
   QLineEdit* edit = Edit();
   const QString shown = BytesToDisplay(bytes);
   putBytes_ = bytes;
@@ -97,12 +101,27 @@ void THIEdit::PutText(const std::string& bytes) {
   putting_ = false;
 }
 
+// What a text put into the control comes to: the first (the initial text)
+// only arms the event, every later one fires it.
+void THIEdit::PutUnshown(const std::string& bytes) {
+  bytes_ = bytes;
+  if (!armed_) {
+    armed_ = true;
+    return;
+  }
+  Fire();
+}
+
 const std::string& THIEdit::CurrentText() const { return bytes_; }
 
 void THIEdit::doText(TData& d, uint16_t) {
   QLineEdit* edit = Edit();
   if (edit == nullptr) return;
   clearAfterEnter_ = false;
+  if (Unshown != 0) {
+    PutText(ReadTextPoint(d, dataStr, std::string()));
+    return;
+  }
   const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
   const std::string text = ReadTextPoint(d, dataStr, std::string());
   PutText(text);

@@ -34,6 +34,10 @@ class THIEdit : public THIWin {
   uint8_t Alignment = 0;      // 0 left, 1 right, 2 centre
   int32_t TypingPauseMs = 0;  // 0: every change fires at once
   uint8_t TrimPasted = 0;
+  // Nonzero: the field is never shown (a run without a window). Its text is
+  // kept and fired as before, but not handed to the control, which would lay
+  // out every text it is given.
+  uint8_t Unshown = 0;
 
   // ---- event points
   TPointLink onChange;
@@ -56,6 +60,7 @@ class THIEdit : public THIWin {
   void Changed();
   void Fire();
   void PutText(const std::string& bytes);
+  void PutUnshown(const std::string& bytes);
   // The field's text as bytes, kept up to date by every change, so reading
   // it converts nothing.
   const std::string& CurrentText() const;
