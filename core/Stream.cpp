@@ -54,6 +54,16 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
   return target;
 }
 
+bool TMemoryStream::Reserve(uint64_t size) {
+  if (size > bytes_->max_size()) return false;
+  try {
+    if (size > bytes_->capacity()) Own().reserve(size);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
 bool TMemoryStream::SetSize(uint64_t size) {
   if (size > bytes_->max_size()) return false;
   try {

@@ -41,6 +41,9 @@ class TMemoryStream : public TStream {
   uint64_t Size() const override { return bytes_->size(); }
   uint64_t Position() const override { return pos_; }
   bool SetSize(uint64_t size) override;
+  // Makes room for size bytes in all, so that writes up to there do not move
+  // the bytes again; what the stream holds stays. False when memory runs out.
+  bool Reserve(uint64_t size);
   const std::string& Bytes() const { return *bytes_; }
   std::shared_ptr<const std::string> SharedBytes() const { return bytes_; }
 

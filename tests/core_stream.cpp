@@ -128,6 +128,33 @@ TEST(MemoryStream, BytesHandedOutNeverChange) {
   EXPECT_EQ(s.Bytes(), "Xbc");
 }
 
+// Room made ahead keeps what the stream holds and where it stands, and
+// writes up to it leave the bytes where they lie.
+TEST(MemoryStream, ReserveMakesRoomWithoutChangingTheStream) {
+  TMemoryStream s("abc");
+  s.SetPosition(3);
+  ASSERT_TRUE(s.Reserve(4096));
+  EXPECT_EQ(s.Bytes(), "abc");
+  EXPECT_EQ(s.Position(), 3u);
+  const char* where = s.Bytes().data();
+  const std::string more(4000, 'x');
+  s.Write(more.data(), more.size());
+  EXPECT_EQ(s.Bytes().data(), where);
+  EXPECT_EQ(s.Bytes(), "abc" + more);
+  EXPECT_TRUE(s.Reserve(10)) << "less than it holds: nothing to do";
+  EXPECT_EQ(s.Size(), 4003u);
+  EXPECT_FALSE(s.Reserve(std::numeric_limits<uint64_t>::max()));
+  EXPECT_EQ(s.Size(), 4003u);
+  // Handed-out bytes stay as they were.
+  TMemoryStream shared("abc");
+  const std::shared_ptr<const std::string> handed = shared.SharedBytes();
+  ASSERT_TRUE(shared.Reserve(1 << 20));
+  shared.SetPosition(3);
+  shared.Write("d", 1);
+  EXPECT_EQ(*handed, "abc");
+  EXPECT_EQ(shared.Bytes(), "abcd");
+}
+
 class FileStream : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -17,6 +17,7 @@ using TClock = std::chrono::steady_clock;
 
 constexpr size_t kPiece = 1025;  // the most one read hands on
 constexpr size_t kMaxBody = static_cast<size_t>(THIHTTP_Get::MaxBody);
+constexpr uint64_t kMostReserved = 16 * 1024 * 1024;  // of a body, before it has come
 constexpr long kMaxRedirects = 10;
 constexpr size_t kMaxLengthText = 19;  // longer Content-Length texts give 0
 constexpr int kLongestPollMs = 1000;   // a waiting transfer looks at its gate this often
@@ -351,6 +352,11 @@ class TDownload {
     mode_ = Mode::Content;
     if (request_.FileName.empty()) {
       memory_ = std::make_shared<TMemoryStream>();
+      // Room for the length the head announces, so the body is not moved as
+      // it grows; a length that is a lie costs address space, not memory.
+      curl_off_t length = -1;
+      curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      if (length > 0) memory_->Reserve(std::min<uint64_t>(static_cast<uint64_t>(length), kMostReserved));
     } else {
       // A file that cannot be opened loses the bytes; they are still counted.
       file_ = std::make_unique<TFileStream>(request_.FileName, TFileStream::Mode::WriteKeep);
