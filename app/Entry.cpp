@@ -343,7 +343,7 @@ int RunWindow(const TCommandLine& line, TDemoServer* demo) {
   });
   session->ApplyFields();
   if (demo) {
-    schema->BaseList->SetStrings(TDemoServer::SampleList());
+    schema->BaseList->SetStrings(demo->SampleList());
     EnableDispatch();
     FireString(Link<&THIEdit::doText>(schema->IntervalEdit.get()), std::to_string(kDemoIntervalMs));
     DisableDispatch();
@@ -383,20 +383,25 @@ int RunDropminer(const std::vector<std::string>& args) {
   }
   std::unique_ptr<TDemoServer> demo;
   if (line.Demo) {
-    demo = std::make_unique<TDemoServer>();
-    if (!demo->Running()) {
-      std::fprintf(stderr, "dropminer: the demo server cannot start: %s\n", demo->Error().c_str());
+    std::string error;
+    demo = TDemoServer::Start(error);
+    if (!demo || !demo->Running()) {
+      std::fprintf(stderr, "dropminer: the demo server cannot start: %s\n",
+                   demo ? demo->Error().c_str() : error.c_str());
       return 1;
     }
   }
   if (line.Action == TCommandLine::TAction::Batch) {
-    if (line.Demo && line.Batch.ListIsText && line.Batch.List == kDemoList) line.Batch.List = TDemoServer::SampleList();
+    if (line.Demo && line.Batch.ListIsText && line.Batch.List == kDemoList) line.Batch.List = demo->SampleList();
     return RunBatch(line.Batch, demo ? demo->Base() : line.BaseUrl);
   }
   return RunWindow(line, demo.get());
 }
 
 namespace {
+
+// The platforms a batch run asks Qt for, the first that loads wins.
+constexpr const char* kBatchPlatforms = "minimal;offscreen";
 
 // A batch run reports on standard error itself; the platform's notes about
 // an off-screen surface would only get in the way. Real failures still show.
@@ -415,8 +420,11 @@ int DropminerMain(int argc, char** argv) {
     case TCommandLine::TAction::Help:
     case TCommandLine::TAction::Version: return RunDropminer(args);  // needs no display at all
     case TCommandLine::TAction::Batch: {
-      // No window is shown: the program must not need a display.
-      qputenv("QT_QPA_PLATFORM", "offscreen");
+      // No window is shown: the program must not need a display. The minimal
+      // platform has no font database, so nothing reads the fonts or their
+      // configuration for widgets that are never drawn; offscreen stands in
+      // where the minimal platform is not installed.
+      qputenv("QT_QPA_PLATFORM", kBatchPlatforms);
       qInstallMessageHandler(&QuietQtMessages);
       QApplication app(argc, argv);
       return RunDropminer(args);

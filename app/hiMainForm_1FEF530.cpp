@@ -184,7 +184,9 @@ void TClassMainForm_1FEF530::CreateComponents() {
   MainForm->Caption = "Dropminer 2.0";
   MainForm->BorderStyle = 2;
   MainForm->WindowState = 0;
-  MainForm->Icon = QIcon(QStringLiteral(":/ASMA"));
+  // Reading the icon loads the image format plugins and the MIME database:
+  // only for a window that is shown.
+  if (mode_ == TSchemaMode::Window) MainForm->Icon = QIcon(QStringLiteral(":/ASMA"));
   MainForm->AlphaBlend = 255;
   MainForm->DragForm = 0;
   MainForm->NoTaskbarButton = 0;

@@ -9,7 +9,9 @@
 // Each run is a child process; its CPU time and peak RSS come from wait4, its
 // time to the first request from the server's log. After the runs the program
 // prints pages/s, CPU seconds per page, peak RSS and time to first request of
-// each, and the batch/curl and batch/peer ratios of pages/s.
+// each, and the batch/curl and batch/peer ratios of pages/s; and, as the floor
+// of the program's start, what `dropminer --version` costs: its libraries
+// loaded, no application object made.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -116,6 +118,30 @@ void BM_BatchWalk(benchmark::State& state) { BatchWalk(state, g_list, g_batch); 
 void BM_CurlFloorSmallPages(benchmark::State& state) { CurlFloor(state, kSmallIds, g_curlSmall); }
 void BM_BatchWalkSmallPages(benchmark::State& state) { BatchWalk(state, g_smallList, g_batchSmall); }
 
+// The floor of a start: the program loading its libraries and saying its
+// version, with no application object and no schema.
+struct TStart {
+  int Runs = 0;
+  double Seconds = 0;
+  long PeakRssKb = 0;
+};
+TStart g_libraries;
+
+void BM_LibrariesOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    const TChildRun run = RunQuiet({DM_DROPMINER, "--version"});
+    if (!run.Ok) {
+      state.SkipWithError("dropminer --version failed");
+      break;
+    }
+    state.SetIterationTime(run.Seconds);
+    ++g_libraries.Runs;
+    g_libraries.Seconds += run.Seconds;
+    g_libraries.PeakRssKb = std::max(g_libraries.PeakRssKb, run.Usage.ru_maxrss);
+  }
+}
+
+BENCHMARK(BM_LibrariesOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_CurlFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_BatchWalk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_PythonPeer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -150,6 +176,9 @@ void PrintPair(bool small, const TTotals& batch, const TTotals& curl, const TTot
 
 void PrintSummary() {
   PrintPair(false, g_batch, g_curl, &g_peer);
+  if (g_libraries.Runs > 0)
+    std::printf("dropminer --version (its libraries loaded, nothing else): %.1f ms start to end, %.1f MB peak RSS\n",
+                g_libraries.Seconds / g_libraries.Runs * 1e3, static_cast<double>(g_libraries.PeakRssKb) / 1024.0);
   // With small pages the getter hands over few pieces a page: what remains is
   // the cost of a page as such.
   PrintPair(true, g_batchSmall, g_curlSmall, nullptr);

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QProcess>
 #include <httplib.h>
 
@@ -430,6 +431,28 @@ TEST(BatchProgram, HelpVersionAndTheDemoNeedNoDisplay) {
   EXPECT_EQ(lines[12], "(900101, 120000102, 0.001, 1, 1),");
   EXPECT_EQ(lines.back(), "(900105, 120000556, 0.05, 1, 1);");
   EXPECT_NE(demo.err.find("5 entries, 5 pages fetched, 17 rows"), std::string::npos) << demo.err;
+}
+
+// The demo's page server is a module beside the program; a program that has
+// lost it says so and writes nothing, and every other run goes on without it.
+TEST(BatchProgram, DemoWithoutItsModuleSaysSoAndWritesNothing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+  const QString program = dir.filePath(QStringLiteral("bin/dropminer"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(DM_DROPMINER), program));
+  const auto run = [&](const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(Headless());
+    p.start(program, args);
+    return Finish(p);
+  };
+  const TRun demo = run({QStringLiteral("--demo"), QStringLiteral("--list"), QStringLiteral("demo")});
+  EXPECT_EQ(demo.code, 1);
+  EXPECT_NE(demo.err.find("the demo server cannot start"), std::string::npos) << demo.err;
+  EXPECT_EQ(demo.out, "");
+  const TRun version = run({QStringLiteral("--version")});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, "Dropminer 2.0\n");
 }
 
 // The command line, read in this process.

@@ -1,12 +1,16 @@
 // When the web engine's libraries come into the process: the window is drawn
 // before they are loaded and they are loaded right after; a run without a
-// window never loads them. The witness is the process's memory map.
+// window never loads them, nor the fonts and images only a drawn window
+// needs. The witness is the process's memory map.
 #include <atomic>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <QFile>
 #include <QProcess>
@@ -17,12 +21,39 @@
 
 namespace {
 
-// True when the engine's core library is mapped into process pid.
-bool EngineMapped(pid_t pid) {
+std::string MapOf(pid_t pid) {
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
   std::stringstream text;
   text << maps.rdbuf();
-  return text.str().find("libQt6WebEngineCore") != std::string::npos;
+  return text.str();
+}
+
+// True when the engine's core library is mapped into process pid.
+bool EngineMapped(pid_t pid) { return MapOf(pid).find("libQt6WebEngineCore") != std::string::npos; }
+
+// What only a window that is drawn needs, each with the paths that show it in
+// a process's map: the fonts its captions are measured with (the font files
+// and the font configuration's caches), and the image format plugins and MIME
+// database that reading the window's icon brings in.
+struct TDrawnOnly {
+  const char* what;
+  std::vector<const char*> witnesses;
+};
+const TDrawnOnly kDrawnOnly[] = {
+    {"font files", {".ttf\n", ".otf\n", ".pfb\n", ".pcf\n", ".pcf.gz\n"}},
+    {"font caches", {"/fontconfig/"}},
+    {"image format plugins", {"/imageformats/"}},
+    {"the MIME database", {"/mime/mime.cache"}},
+};
+
+// The names of kDrawnOnly whose witnesses are in the map of process pid.
+std::set<std::string> DrawnOnlyMapped(pid_t pid) {
+  const std::string map = MapOf(pid);
+  std::set<std::string> found;
+  for (const TDrawnOnly& d : kDrawnOnly)
+    for (const char* witness : d.witnesses)
+      if (map.find(witness) != std::string::npos) found.insert(d.what);
+  return found;
 }
 
 // Records whether the engine was mapped when the window was first drawn.
@@ -49,6 +80,9 @@ TEST(EngineLoad, WindowIsDrawnFirstAndTheEngineFollows) {
   schema->MainForm->Control()->show();
   ASSERT_TRUE(RunUntil([&] { return paint.painted; }));
   EXPECT_FALSE(paint.engineAtPaint);
+  // The witnesses see what a drawn window brings in.
+  const std::set<std::string> drawn = DrawnOnlyMapped(::getpid());
+  for (const TDrawnOnly& d : kDrawnOnly) EXPECT_EQ(drawn.count(d.what), 1u) << d.what;
   ASSERT_TRUE(RunUntil([&] { return schema->InfoView->View() != nullptr; }));
   EXPECT_TRUE(EngineMapped(::getpid()));
   DisableDispatch();
@@ -56,14 +90,24 @@ TEST(EngineLoad, WindowIsDrawnFirstAndTheEngineFollows) {
 }
 
 // A batch run, looked at while the server holds its first page and again
-// while it holds its last: the engine is never in its map.
-TEST(EngineLoad, BatchRunNeverLoadsTheEngine) {
+// while it holds its last: the engine is never in its map, and neither is
+// anything else that only a drawn window needs, nor the demo's page server
+// with its HTTP library.
+TEST(EngineLoad, BatchRunLoadsNeitherTheEngineNorWhatADrawnWindowNeeds) {
   std::atomic<pid_t> child{0};
-  std::atomic<int> seen{0}, mapped{0};
+  std::atomic<int> seen{0}, mapped{0}, demo{0};
+  std::mutex drawnMutex;
+  std::set<std::string> drawn;
   httplib::Server server;
   server.Get(R"(/npc/(\w+))", [&](const httplib::Request& req, httplib::Response& res) {
     ++seen;
     if (child != 0 && EngineMapped(child)) ++mapped;
+    if (child != 0 && MapOf(child).find("libcpp-httplib") != std::string::npos) ++demo;
+    if (child != 0) {
+      const std::set<std::string> found = DrawnOnlyMapped(child);
+      const std::lock_guard<std::mutex> lock(drawnMutex);
+      drawn.insert(found.begin(), found.end());
+    }
     res.set_content(NpcPage(req.matches[1]), "text/html");
   });
   const int port = server.bind_to_any_port("127.0.0.1");
@@ -87,6 +131,8 @@ TEST(EngineLoad, BatchRunNeverLoadsTheEngine) {
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   EXPECT_GE(seen.load(), 3);
   EXPECT_EQ(mapped.load(), 0);
+  EXPECT_EQ(drawn, std::set<std::string>{});
+  EXPECT_EQ(demo.load(), 0);
 }
 
 }  // namespace
