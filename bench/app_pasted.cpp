@@ -1,22 +1,30 @@
 // Addresses pasted into the real window (offscreen) at a user's pace, 20 a
 // second, each once the previous page's rows are in the list and its facts
 // have been shown in the web view, so that every page is drawn; against a
-// local server that answers at once. Beside it, in the same run, two clients
+// local server that answers at once. Beside it, the same with the web view
+// hidden (its texts go in but are not drawn) and with no facts handed to the
+// view at all (the window's own floor). Beside those, in the same run, two clients
 // that only fetch: the same size query and GET per page over libcurl on one
 // kept handle, and a Python client on one kept-alive connection (one GET per
 // page), both as fast as they can.
 //
 // CPU per page is counted for this process and, apart, for the helper
-// processes it started (the web view's renderer among them).
+// processes it started (the web view's renderer among them); the page server
+// runs in a process of its own and is counted in neither.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <dirent.h>
 #include <fstream>
 #include <map>
+#include <signal.h>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -45,33 +53,65 @@ std::string NpcPage(const std::string& id) {
                     .afterLoot = std::string(3000, ' ')});
 }
 
-// Answers /npc/<id> at once, keeping connections alive.
+// Answers /npc/<id> at once, keeping connections alive. It runs in a process
+// of its own, forked before this one starts any thread, so that serving the
+// pages is charged neither to the program nor to its helpers.
 class TPageServer {
  public:
   TPageServer() {
-    server_.set_keep_alive_max_count(1000000);
-    server_.set_tcp_nodelay(true);
-    server_.Get(R"(/npc/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
-      ++requests_;
-      res.set_content(NpcPage(req.matches[1]), "text/html");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    // The socket listens from here on; connections wait until the loop takes them.
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    void* shared = mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) return;
+    requests_ = new (shared) std::atomic<long>(0);
+    int ports[2];
+    if (pipe(ports) != 0) return;
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+      // The server ends with this process, however that ends.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(0);
+      close(ports[0]);
+      Serve(ports[1]);
+      _exit(0);
+    }
+    close(ports[1]);
+    if (read(ports[0], &port_, sizeof port_) != static_cast<ssize_t>(sizeof port_)) port_ = 0;
+    close(ports[0]);
   }
   ~TPageServer() {
-    server_.stop();
-    thread_.join();
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
   }
+  TPageServer(const TPageServer&) = delete;
+  TPageServer& operator=(const TPageServer&) = delete;
+  bool Running() const { return pid_ > 0 && port_ > 0; }
+  int Pid() const { return pid_; }
   std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/npc/"; }
   int Port() const { return port_; }
-  long Requests() const { return requests_; }
+  long Requests() const { return requests_ ? requests_->load() : 0; }
 
  private:
-  httplib::Server server_;
-  std::atomic<long> requests_{0};
+  // The server process: tells its port through the pipe, then serves until
+  // it is ended.
+  void Serve(int portPipe) {
+    httplib::Server server;
+    server.set_keep_alive_max_count(1000000);
+    server.set_tcp_nodelay(true);
+    server.Get(R"(/npc/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+      ++*requests_;
+      res.set_content(NpcPage(req.matches[1]), "text/html");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    if (write(portPipe, &port, sizeof port) != static_cast<ssize_t>(sizeof port)) return;
+    close(portPipe);
+    server.listen_after_bind();
+  }
+
+  std::atomic<long>* requests_ = nullptr;
+  pid_t pid_ = -1;
   int port_ = 0;
-  std::thread thread_;
 };
 
 TPageServer* g_server = nullptr;
@@ -116,9 +156,13 @@ TCpu CpuNow() {
     }
     closedir(dir);
   }
+  // A helper that has ended keeps the CPU it was last seen with, so that a
+  // renderer that goes with its window takes nothing off the figures.
+  static std::map<int, double> helpers;
   TCpu total;
   const int self = getpid();
   for (const auto& [pid, seconds] : cpu) {
+    if (pid == g_server->Pid()) continue;
     if (pid == self) {
       timespec t{};
       clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -127,11 +171,12 @@ TCpu CpuNow() {
     }
     for (int p = parent[pid], hops = 0; p > 1 && hops < 64; p = parent[p], ++hops) {
       if (p == self) {
-        total.Helpers += seconds;
+        helpers[pid] = std::max(helpers[pid], seconds);
         break;
       }
     }
   }
+  for (const auto& [pid, seconds] : helpers) total.Helpers += seconds;
   return total;
 }
 
@@ -143,7 +188,7 @@ struct TFigures {
   double SelfMsPerPage() const { return Pages > 0 ? Cpu.Self * 1e3 / static_cast<double>(Pages) : 0; }
   double HelperMsPerPage() const { return Pages > 0 ? Cpu.Helpers * 1e3 / static_cast<double>(Pages) : 0; }
 };
-TFigures g_window, g_curl, g_python;
+TFigures g_window, g_undrawn, g_noFacts, g_curl, g_python;
 
 void Count(TFigures& f, double seconds, int64_t pages, const TCpu& before, const TCpu& after) {
   f.Seconds += seconds;
@@ -156,21 +201,37 @@ constexpr int kPagesPerRun = 200;
 constexpr int kShownPages = 100;
 constexpr int kPagePeriodMs = 50;  // 20 pages a second
 
-void BM_ShownPages(benchmark::State& state) {
+// What becomes of each page's facts: drawn in the view (what a user sees),
+// put into a hidden view (the text's way without its drawing), or not handed
+// to the view at all (the window's floor: rows, fields and labels).
+enum class TFacts { Drawn, Undrawn, None };
+
+void ShownPages(benchmark::State& state, TFacts facts, TFigures& figures) {
   DisableDispatch();
   TClassMainForm_1FEF530 schema(g_server->Base());
   EnableDispatch();
   schema.MainForm->Control()->show();
   QLineEdit* url = schema.UrlEdit->Edit();
   int64_t id = 100000;
+  // Texts the view has taken in: each ends its progress with 100, whether it
+  // opened a document or went into the one shown.
+  struct TShown {
+    int Count = 0;
+    void doProgress(TData& d, uint16_t) { Count += ValueToInteger(d) == 100; }
+  } seen;
+  schema.InfoView->onProgress = Link<&TShown::doProgress>(&seen);
+  const int& shown = seen.Count;
   // One page first, so that the window, its views and the engine are up
-  // before timing.
+  // before timing. Its text comes after the view's empty first document.
   url->setText(QString::fromStdString(g_server->Base() + std::to_string(id++)));
-  if (!RunUntil([&] { return schema.DropList->LineCount() >= 2 && schema.InfoView->View() != nullptr; }))
-    state.SkipWithError("no first page");
-  int shown = 0;  // texts the view has finished loading
-  QObject::connect(schema.InfoView->View()->page(), &QWebEnginePage::loadFinished, [&](bool ok) { shown += ok; });
-  if (!RunUntil([&] { return shown >= 1; })) state.SkipWithError("the first page was not shown");
+  if (!RunUntil([&] {
+        return schema.DropList->LineCount() >= 2 && shown >= 2 && schema.InfoView->View() != nullptr &&
+               !schema.InfoView->View()->page()->isLoading();
+      }))
+    state.SkipWithError("the first page was not shown");
+  if (facts == TFacts::Undrawn) schema.InfoView->Control()->hide();
+  if (facts == TFacts::None) schema.CutPatchInfo->onResult = {};
+  const int textsPerPage = facts == TFacts::None ? 0 : 1;
   for (auto _ : state) {
     const TCpu before = CpuNow();
     const auto start = std::chrono::steady_clock::now();
@@ -178,7 +239,7 @@ void BM_ShownPages(benchmark::State& state) {
       const auto due = start + std::chrono::milliseconds(i * kPagePeriodMs);
       RunFor(static_cast<int>(std::max<int64_t>(
           0, std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now()).count())));
-      const int rows = schema.DropList->LineCount() + 2, texts = shown + 1;
+      const int rows = schema.DropList->LineCount() + 2, texts = shown + textsPerPage;
       url->setText(QString::fromStdString(g_server->Base() + std::to_string(id++)));
       if (!RunUntil([&] { return schema.DropList->LineCount() >= rows && shown >= texts; })) {
         state.SkipWithError("a page was not shown");
@@ -187,7 +248,7 @@ void BM_ShownPages(benchmark::State& state) {
     }
     RunFor(kPagePeriodMs);  // the last page is drawn too
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Count(g_window, seconds, kShownPages, before, CpuNow());
+    Count(figures, seconds, kShownPages, before, CpuNow());
     state.PauseTiming();
     TData none;
     schema.DropList->doClear(none, 0);
@@ -198,7 +259,15 @@ void BM_ShownPages(benchmark::State& state) {
   RunFor(200);  // the last page's events settle before the window goes
   DisableDispatch();
 }
+
+void BM_ShownPages(benchmark::State& state) { ShownPages(state, TFacts::Drawn, g_window); }
 BENCHMARK(BM_ShownPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ShownPagesUndrawn(benchmark::State& state) { ShownPages(state, TFacts::Undrawn, g_undrawn); }
+BENCHMARK(BM_ShownPagesUndrawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ShownPagesNoFactsFloor(benchmark::State& state) { ShownPages(state, TFacts::None, g_noFacts); }
+BENCHMARK(BM_ShownPagesNoFactsFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 size_t Collect(char* data, size_t size, size_t count, void* into) {
   static_cast<std::string*>(into)->append(data, size * count);
@@ -280,21 +349,32 @@ void PrintSummary() {
     }
   };
   line("window, 20 pasted addresses a second", g_window, true);
+  line("  the same, the view hidden", g_undrawn, true);
+  line("  the same, no facts for the view", g_noFacts, true);
   line("curl, size query + GET, one handle", g_curl, true);
   line("python, GET, one connection", g_python, false);
   std::printf("window: %.2f ms CPU a page (goal: at most 4), helpers %.2f ms a page (goal: at most 10)\n",
               g_window.SelfMsPerPage(), g_window.HelperMsPerPage());
+  std::printf("of it: the facts' way into the view %.2f ms, their drawing %.2f ms (program); helpers %.2f + %.2f ms\n",
+              g_undrawn.SelfMsPerPage() - g_noFacts.SelfMsPerPage(),
+              g_window.SelfMsPerPage() - g_undrawn.SelfMsPerPage(),
+              g_undrawn.HelperMsPerPage() - g_noFacts.HelperMsPerPage(),
+              g_window.HelperMsPerPage() - g_undrawn.HelperMsPerPage());
   std::printf("requests served: %ld\n", g_server->Requests());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  TPageServer server;  // before any thread is started
+  if (!server.Running()) {
+    std::fprintf(stderr, "the page server did not start\n");
+    return 1;
+  }
+  g_server = &server;
   QApplication app = OffscreenApplication(argc, argv);
   InstallResources();
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  TPageServer server;
-  g_server = &server;
   if (RunBenchmarks(argc, argv) != 0) return 1;
   PrintSummary();
   return 0;

@@ -1,7 +1,11 @@
 // Page after page shown in the web view (offscreen): how many renderer
 // processes the engine starts for them and what each page costs in CPU, in
 // this process (where the engine's browser side runs) and in its helper
-// processes, beside a QLabel given the same text as rich text.
+// processes. The component puts a later text into the document it shows;
+// beside it, in the same run: the component made to open a new document for
+// every text (each text holds a <meta http-equiv>), the bare script that puts
+// a text into the shown document, and a QLabel given the same text as rich
+// text.
 //
 // Renderers are the helper processes forked by the engine's zygote; each is
 // seen by scanning /proc after every page, so one that lives and dies between
@@ -33,9 +37,10 @@ namespace {
 
 constexpr int kPatienceMs = 30000;
 
-// A page of about 15 KB in the shape of an NPC page's facts block.
-std::string Page(int number) {
-  std::string page = "<html><head><title>page " + std::to_string(number) +
+// A page of about 15 KB in the shape of an NPC page's facts block; head goes
+// into its head.
+std::string Page(int number, const std::string& head = {}) {
+  std::string page = "<html><head>" + head + "<title>page " + std::to_string(number) +
                      "</title></head><body><table class=\"infobox\"><tr><th>Quick Facts</th></tr><tr><td><ul>";
   while (page.size() < 15000) {
     page +=
@@ -75,9 +80,13 @@ double OwnCpuMs() {
   return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
 }
 
+// What the component reported: the last title, and whether the latest text
+// is in (its progress has come to 100).
 struct TSeen {
   std::string Title;
+  bool In = false;
   void doTitle(TData& d, uint16_t) { Title = ValueToString(d); }
+  void doProgress(TData& d, uint16_t) { In = ValueToInteger(d) == 100; }
 };
 
 struct TView {
@@ -91,25 +100,25 @@ struct TView {
     Web.Height = 265;
     Web.Silent = 1;
     Web.onTitle = Link<&TSeen::doTitle>(&Seen);
+    Web.onProgress = Link<&TSeen::doProgress>(&Seen);
     Web.Init();
   }
-  bool Show(int number) {
+  // The text handed to the component until it reports it in.
+  bool ShowText(int number, const std::string& head) {
     const std::string title = "page " + std::to_string(number);
-    bool loaded = false;
+    Seen.In = false;
     TData d;
-    MakeString(d, Page(number));
+    MakeString(d, Page(number, head));
     Web.doLoadText(d, 4);
-    // The view is there once a text has been handed to it.
-    if (!RunUntil([&] { return Web.View() != nullptr; }, kPatienceMs)) return false;
-    const QMetaObject::Connection done = QObject::connect(Web.View()->page(), &QWebEnginePage::loadFinished,
-                                                          [&](bool) { loaded = Seen.Title == title; });
-    const bool shown = RunUntil([&] { return loaded; }, kPatienceMs);
-    QObject::disconnect(done);
-    return shown;
+    return RunUntil([&] { return Seen.In && Seen.Title == title && !Web.View()->page()->isLoading(); }, kPatienceMs);
   }
-  // The other route: the text put into the document already shown, from the
-  // application's own script world (the page's scripts stay off), instead of
-  // a new document. No load, so no progress or location events.
+  bool Show(int number) { return ShowText(number, {}); }
+  // What a text cost when every one opened a document of its own.
+  bool ShowInNewDocument(int number) {
+    return ShowText(number, "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\">");
+  }
+  // The floor of the component's route: the bare script that puts the text
+  // into the document already shown, from the application's own script world.
   bool PutIntoDocument(int number) {
     const std::string page = Page(number);
     const QString json = QString::fromUtf8(
@@ -130,9 +139,11 @@ void ShownPages(benchmark::State& state, bool (TView::*show)(int)) {
   THelpers helpers;
   int number = 0;
   // CPU of this process while a page is shown, leaving out the /proc scans.
+  // The first page opens a document however the later ones are shown.
+  const auto first = show == &TView::PutIntoDocument ? &TView::Show : show;
   const auto showTimed = [&](double& own) {
     const double before = OwnCpuMs();
-    const bool shown = view.Show(++number);
+    const bool shown = (view.*first)(++number);
     own += OwnCpuMs() - before;
     return shown;
   };
@@ -172,8 +183,11 @@ void ShownPages(benchmark::State& state, bool (TView::*show)(int)) {
 void BM_WebViewPages(benchmark::State& state) { ShownPages(state, &TView::Show); }
 BENCHMARK(BM_WebViewPages)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-void BM_WebViewOneDocument(benchmark::State& state) { ShownPages(state, &TView::PutIntoDocument); }
-BENCHMARK(BM_WebViewOneDocument)->Iterations(20)->Unit(benchmark::kMillisecond);
+void BM_WebViewNewDocuments(benchmark::State& state) { ShownPages(state, &TView::ShowInNewDocument); }
+BENCHMARK(BM_WebViewNewDocuments)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_WebViewScriptFloor(benchmark::State& state) { ShownPages(state, &TView::PutIntoDocument); }
+BENCHMARK(BM_WebViewScriptFloor)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The floor: the same texts laid out and painted by a label.
 void BM_LabelPagesFloor(benchmark::State& state) {

@@ -18,6 +18,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -222,18 +223,6 @@ TEST_F(WebBrowser, HiddenViewStillShowsText) {
   EXPECT_TRUE(WaitTitle("hidden"));
 }
 
-// Texts beyond what fits in one data address are still shown.
-TEST_F(WebBrowser, LargeTextIsShown) {
-  Load("<html><head><title>large</title></head><body>" + std::string(3 * 1024 * 1024, 'x') + "</body></html>");
-  EXPECT_TRUE(WaitTitle("large"));
-}
-
-TEST_F(WebBrowser, TextInWindows1251IsDecodedAsSuch) {
-  // "Тест" in Windows-1251
-  Load("<html><head><title>\xD2\xE5\xF1\xF2</title></head></html>");
-  EXPECT_TRUE(WaitTitle("\xD0\xA2\xD0\xB5\xD1\x81\xD1\x82"));
-}
-
 TEST_F(WebBrowser, RefusedBlankDocumentLoadsNothing) {
   TAnswer check;
   MakeInteger(check.value, 1);
@@ -325,25 +314,153 @@ INSTANTIATE_TEST_SUITE_P(Answers, WebBrowserVeto,
                                          VetoCase{"Unlinked", nullptr, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// ---------------------------------------------------------------- safe form
+// ---------------------------------------------------------------- a first text and a later one
+//
+// A first text opens a document of its own; a later one, while the view
+// shows a text and loads nothing, is put into that document. Both must hold
+// to the same rules.
 
-TEST_F(WebBrowser, ScriptInTextDoesNotRun) {
+struct RouteCase {
+  const char* name;
+  bool later;  // a text is shown before the one under test
+};
+
+class WebBrowserText : public WebBrowser, public testing::WithParamInterface<RouteCase> {
+ protected:
+  // Shows a text first when the case asks for it, and waits until it is in
+  // and nothing loads any more.
+  void Prepare() {
+    if (!GetParam().later) return;
+    Load("<html><head><title>before</title></head><body>shown before</body></html>");
+    ASSERT_TRUE(WaitTitle("before"));
+    ASSERT_TRUE(WaitQuiet());
+    shownBefore_ = web_->View()->page()->url();
+    titles_.texts.clear();
+    progress_.texts.clear();
+  }
+  // A later text went into the document shown before it.
+  void ExpectSameDocument() {
+    if (GetParam().later) {
+      EXPECT_EQ(web_->View()->page()->url(), shownBefore_);
+    }
+  }
+  bool WaitQuiet() {
+    return RunUntil([&] { return progress_.Has("100") && !web_->View()->page()->isLoading(); }, kPatience);
+  }
+
+  QUrl shownBefore_;
+};
+
+TEST_P(WebBrowserText, TextsInWindows1251AreDecodedAsSuch) {
+  Prepare();
+  // "Тест" and "Жук" in Windows-1251
+  Load("<html><head><title>\xD2\xE5\xF1\xF2</title></head><body>\xC6\xF3\xEA</body></html>");
+  EXPECT_TRUE(WaitTitle("\xD0\xA2\xD0\xB5\xD1\x81\xD1\x82"));
+  EXPECT_NE(ToHtml(web_->View()->page()).find("\xD0\x96\xD1\x83\xD0\xBA"), std::string::npos);
+  ExpectSameDocument();
+}
+
+// Texts beyond what fits in one data address are still shown, whole.
+TEST_P(WebBrowserText, LargeTextIsShown) {
+  Prepare();
+  Load("<html><head><title>large</title></head><body>" + std::string(3 * 1024 * 1024, 'x') + "end</body></html>");
+  ASSERT_TRUE(WaitTitle("large"));
+  ASSERT_TRUE(WaitQuiet());
+  std::optional<QString> text;
+  web_->View()->page()->toPlainText([&](const QString& t) { text = t; });
+  ASSERT_TRUE(RunUntil([&] { return text.has_value(); }, kPatience));
+  EXPECT_EQ(text->size(), 3 * 1024 * 1024 + 3) << web_->View()->page()->url().toString().toStdString();
+  EXPECT_TRUE(text->endsWith(QStringLiteral("xend")));
+  ExpectSameDocument();
+}
+
+// Of two texts handed over before the first is in, the second is shown, and
+// the first is never reported.
+TEST_P(WebBrowserText, OfTwoTextsInARowTheLastWins) {
+  Prepare();
+  Load("<html><head><title>overtaken</title></head><body>one</body></html>");
+  Load("<html><head><title>last</title></head><body>two</body></html>");
+  ASSERT_TRUE(WaitTitle("last"));
+  ASSERT_TRUE(WaitQuiet());
+  RunFor(kSettle);
+  const std::string html = ToHtml(web_->View()->page());
+  EXPECT_NE(html.find("two"), std::string::npos) << html;
+  EXPECT_EQ(html.find("one"), std::string::npos) << html;
+  EXPECT_FALSE(titles_.Has("overtaken"));
+  EXPECT_EQ(titles_.texts.back(), "last");
+  ExpectSameDocument();
+}
+
+struct RefreshCase {
+  const char* name;
+  bool later;
+  int answer;  // NavigateCheck's answer
+};
+
+class WebBrowserRefresh : public WebBrowser, public testing::WithParamInterface<RefreshCase> {};
+
+// A refresh in a text is a navigation like any other: NavigateCheck is asked
+// and its veto holds.
+TEST_P(WebBrowserRefresh, RefreshInTextIsChecked) {
+  const RefreshCase& c = GetParam();
+  const std::string target = server_.Url("refresh");
+  // Answers for the refresh's target only; the empty document is let through.
+  struct TTargetCheck {
+    std::string target;
+    int answer;
+    std::vector<std::string> asked;
+    void varAnswer(TData& d, uint16_t) {
+      asked.push_back(ValueToString(d));
+      MakeInteger(d, asked.back() == target ? answer : 0);
+    }
+  } check{target, c.answer, {}};
+  web_->dataNavigateCheck = Link<&TTargetCheck::varAnswer>(&check);
+  if (c.later) {
+    Load("<html><head><title>before</title></head></html>");
+    ASSERT_TRUE(WaitTitle("before"));
+    ASSERT_TRUE(RunUntil([&] { return progress_.Has("100") && !web_->View()->page()->isLoading(); }, kPatience));
+  }
+  Load("<html><head><meta http-equiv='refresh' content='0;url=" + target + "'><title>refreshing</title></head></html>");
+  ASSERT_TRUE(WaitTitle("refreshing"));
+  ASSERT_TRUE(RunUntil([&] { return std::count(check.asked.begin(), check.asked.end(), target) > 0; }, kPatience));
+  if (c.answer == 1) {
+    RunFor(kSettle);
+    EXPECT_EQ(server_.Hits("refresh"), 0);
+    EXPECT_FALSE(locations_.Has(target));
+  } else {
+    EXPECT_TRUE(RunUntil([&] { return locations_.Has(target); }, kPatience));
+    EXPECT_TRUE(WaitTitle("refresh"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, WebBrowserRefresh,
+                         testing::Values(RefreshCase{"FirstVetoed", false, 1}, RefreshCase{"FirstAllowed", false, 0},
+                                         RefreshCase{"LaterVetoed", true, 1}, RefreshCase{"LaterAllowed", true, 0}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_P(WebBrowserText, ScriptInTextDoesNotRun) {
+  Prepare();
   Load(
       "<html><head><title>static</title>"
       "<script>document.title='ran'; location.href='" +
       server_.Url("script") +
       "';</script>"
-      "</head><body><img src='x' onerror=\"document.title='ran'\"></body></html>");
+      "</head><body><img src='x' onerror=\"document.title='ran'\">"
+      "<svg onload=\"document.title='ran'\"></svg>"
+      "<iframe srcdoc=\"<script>new Image().src='" +
+      server_.Url("script") + "';</script>\"></iframe></body></html>");
   ASSERT_TRUE(WaitTitle("static"));
   RunFor(kSettle);
   EXPECT_FALSE(titles_.Has("ran"));
   EXPECT_EQ(server_.Hits("script"), 0);
+  ExpectSameDocument();
 }
 
 // Local files the text points at stay out of reach: a link is not followed, a
 // frame and a style sheet are not loaded (either would ask the server for a
 // "leak" page if it were).
-TEST_F(WebBrowser, ShownTextCannotReachLocalFiles) {
+TEST_P(WebBrowserText, ShownTextCannotReachLocalFiles) {
+  Prepare();
   const std::string dir = testing::TempDir();
   const auto put = [](const std::string& path, const std::string& text) {
     if (FILE* f = std::fopen(path.c_str(), "w")) {
@@ -370,7 +487,188 @@ TEST_F(WebBrowser, ShownTextCannotReachLocalFiles) {
   EXPECT_NE(web_->View()->page()->url().scheme().toStdString(), "file");
   EXPECT_EQ(server_.Hits("frameleak"), 0);
   EXPECT_EQ(server_.Hits("cssleak"), 0);
+  ExpectSameDocument();
   for (const std::string& path : {page, frame, sheet}) std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, WebBrowserText,
+                         testing::Values(RouteCase{"FirstText", false}, RouteCase{"LaterText", true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------- later texts
+
+// Everything the view reports, in the order it comes.
+struct TEventLog {
+  std::vector<std::string> events;
+  void doTitle(TData& d, uint16_t) { events.push_back("title " + ValueToString(d)); }
+  void doProgress(TData& d, uint16_t) { events.push_back("progress " + ValueToString(d)); }
+  void doLocation(TData& d, uint16_t) { events.push_back("location " + ValueToString(d)); }
+  bool Ends(const std::string& event) const { return !events.empty() && events.back() == event; }
+  bool Has(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
+};
+
+class WebBrowserLater : public WebBrowser {
+ protected:
+  void SetUp() override {
+    WebBrowser::SetUp();
+    web_->onTitle = Link<&TEventLog::doTitle>(&log_);
+    web_->onProgress = Link<&TEventLog::doProgress>(&log_);
+    web_->onLocation = Link<&TEventLog::doLocation>(&log_);
+  }
+  // Shows text and waits until it is in and nothing loads. (The first text
+  // comes after the empty document, whose progress ends in 100 too.)
+  bool Show(const std::string& text) {
+    log_.events.clear();
+    Load(text);
+    return RunUntil(
+        [&] {
+          const QWebEnginePage* page = web_->View() ? web_->View()->page() : nullptr;
+          return log_.Ends("progress 100") && page && !page->isLoading() &&
+                 page->url().scheme() == QLatin1String("dmtext");
+        },
+        kPatience);
+  }
+  std::string Html() { return ToHtml(web_->View()->page()); }
+
+  TEventLog log_;
+};
+
+// A later text goes into the document already shown and reports what a text
+// that opened a document of its own reports, in the same order, and no
+// location.
+TEST_F(WebBrowserLater, LaterTextReportsWhatAFirstTextDoes) {
+  ASSERT_TRUE(Show("<html><head><title>first</title></head><body>one</body></html>"));
+  const std::vector<std::string> firstTail(log_.events.end() - 4, log_.events.end());
+  EXPECT_EQ(firstTail, (std::vector<std::string>{"progress 0", "title ", "title first", "progress 100"}));
+  const QUrl shown = web_->View()->page()->url();
+
+  ASSERT_TRUE(Show("<html><head><title>second</title></head><body>two</body></html>"));
+  RunFor(kSettle);  // nothing more comes
+  EXPECT_EQ(log_.events, (std::vector<std::string>{"progress 0", "title ", "title second", "progress 100"}));
+  EXPECT_EQ(web_->View()->page()->url(), shown);
+  const std::string html = Html();
+  EXPECT_NE(html.find("two"), std::string::npos) << html;
+  EXPECT_EQ(html.find("one"), std::string::npos) << html;
+}
+
+// The document's address serves the text it shows now.
+TEST_F(WebBrowserLater, ReloadShowsTheLatestText) {
+  ASSERT_TRUE(Show("<html><head><title>first</title></head><body>one</body></html>"));
+  ASSERT_TRUE(Show("<html><head><title>second</title></head><body>two</body></html>"));
+  std::optional<bool> reloaded;
+  QObject::connect(web_->View()->page(), &QWebEnginePage::loadFinished, [&](bool ok) { reloaded = ok; });
+  web_->View()->page()->triggerAction(QWebEnginePage::Reload);
+  ASSERT_TRUE(RunUntil([&] { return reloaded.has_value(); }, kPatience));
+  EXPECT_TRUE(*reloaded);
+  const std::string html = Html();
+  EXPECT_NE(html.find("two"), std::string::npos) << html;
+  EXPECT_EQ(html.find("one"), std::string::npos) << html;
+}
+
+TEST_F(WebBrowserLater, LaterTextIsShownFromTheTop) {
+  const std::string tall = "<div style='height:5000px'>tall</div>";
+  ASSERT_TRUE(Show("<html><head><title>first</title></head><body>" + tall + "</body></html>"));
+  const auto scrollY = [&] {
+    std::optional<int> y;
+    web_->View()->page()->runJavaScript(QStringLiteral("window.scrollY"), QWebEngineScript::ApplicationWorld,
+                                        [&](const QVariant& v) { y = v.toInt(); });
+    return RunUntil([&] { return y.has_value(); }, kPatience) ? *y : -1;
+  };
+  bool scrolled = false;
+  web_->View()->page()->runJavaScript(QStringLiteral("window.scrollTo(0, 2000)"), QWebEngineScript::ApplicationWorld,
+                                      [&](const QVariant&) { scrolled = true; });
+  ASSERT_TRUE(RunUntil([&] { return scrolled; }, kPatience));
+  ASSERT_GT(scrollY(), 0);
+  ASSERT_TRUE(Show("<html><head><title>second</title></head><body>" + tall + "</body></html>"));
+  EXPECT_EQ(scrollY(), 0);
+}
+
+struct TitleCase {
+  const char* name;
+  std::string head;   // the later text's head
+  std::string title;  // the title it reports after the empty one; empty: none
+};
+
+class WebBrowserLaterTitle : public WebBrowserLater, public testing::WithParamInterface<TitleCase> {};
+
+// A text reports an empty title, then its own title when it has one; the
+// view's own address for its texts is never a title.
+TEST_P(WebBrowserLaterTitle, TitleOfALaterText) {
+  const TitleCase& c = GetParam();
+  ASSERT_TRUE(Show("<html><head><title>same</title></head><body>one</body></html>"));
+  ASSERT_TRUE(Show("<html><head>" + c.head + "</head><body>two</body></html>"));
+  std::vector<std::string> expected{"progress 0", "title "};
+  if (!c.title.empty()) expected.push_back("title " + c.title);
+  expected.push_back("progress 100");
+  EXPECT_EQ(log_.events, expected);
+  EXPECT_FALSE(log_.Has("title " + web_->View()->page()->url().toString().toStdString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, WebBrowserLaterTitle,
+                         testing::Values(TitleCase{"Titled", "<title>other</title>", "other"},
+                                         TitleCase{"SameTitleAgain", "<title>same</title>", "same"},
+                                         TitleCase{"Untitled", "", ""}, TitleCase{"EmptyTitle", "<title></title>", ""},
+                                         TitleCase{"Utf8Title", "<title>\xD0\x96\xD1\x83\xD0\xBA</title>",
+                                                   "\xD0\x96\xD1\x83\xD0\xBA"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A text that comes while a link's page is on its way replaces it: it opens a
+// document of its own, and the page that never came is no location.
+TEST_F(WebBrowserLater, TextWhileALinkNavigationLoads) {
+  ASSERT_TRUE(Show(LinkPage("links", server_.Url("held"))));
+  ASSERT_TRUE(ClickLink(server_.Url("held")));
+  ASSERT_TRUE(RunUntil([&] { return server_.Hits("held") > 0; }, kPatience));
+  ASSERT_TRUE(web_->View()->page()->isLoading());
+  ASSERT_TRUE(Show("<html><head><title>meanwhile</title></head><body>text</body></html>"));
+  RunFor(kSettle);
+  EXPECT_TRUE(log_.Has("title meanwhile"));
+  EXPECT_EQ(web_->View()->page()->url().scheme().toStdString(), "dmtext");
+  EXPECT_NE(Html().find("text"), std::string::npos);
+  EXPECT_FALSE(log_.Has("location " + server_.Url("held")));
+}
+
+// After a web page the next text opens a document of its own again, and the
+// text after it goes into that one.
+TEST_F(WebBrowserLater, TextAfterAWebPage) {
+  ASSERT_TRUE(Show(LinkPage("links", server_.Url("next"))));
+  ASSERT_TRUE(ClickLink(server_.Url("next")));
+  ASSERT_TRUE(
+      RunUntil([&] { return log_.Has("location " + server_.Url("next")) && log_.Has("title next"); }, kPatience));
+  ASSERT_TRUE(RunUntil([&] { return !web_->View()->page()->isLoading(); }, kPatience));
+
+  ASSERT_TRUE(Show("<html><head><title>after</title></head><body>after the page</body></html>"));
+  EXPECT_EQ(web_->View()->page()->url().scheme().toStdString(), "dmtext");
+  EXPECT_NE(Html().find("after the page"), std::string::npos);
+  const QUrl shown = web_->View()->page()->url();
+  ASSERT_TRUE(Show("<html><head><title>then</title></head><body>and then</body></html>"));
+  EXPECT_EQ(web_->View()->page()->url(), shown);
+  EXPECT_NE(Html().find("and then"), std::string::npos);
+  EXPECT_EQ(std::count_if(log_.events.begin(), log_.events.end(),
+                          [](const std::string& e) { return e.rfind("location ", 0) == 0; }),
+            0);
+}
+
+// A component that goes while a later text is on its way into the document
+// hears nothing more of it.
+TEST_F(WebBrowserLater, ComponentGoneWhileATextGoesIn) {
+  ASSERT_TRUE(Show("<html><head><title>first</title></head><body>one</body></html>"));
+  log_.events.clear();
+  Load("<html><head><title>second</title></head><body>two</body></html>");
+  web_.reset();
+  RunFor(kSettle);
+  EXPECT_EQ(log_.events, std::vector<std::string>{});
+}
+
+// A refresh that a text set up goes with that text: the text after it does
+// not get navigated away.
+TEST_F(WebBrowserLater, RefreshOfAReplacedTextNeverComes) {
+  ASSERT_TRUE(Show("<html><head><title>first</title></head></html>"));
+  ASSERT_TRUE(Show("<html><head><meta http-equiv='Refresh' content='1;url=" + server_.Url("refresh") +
+                   "'><title>refreshing</title></head></html>"));
+  ASSERT_TRUE(Show("<html><head><title>after</title></head><body>stays</body></html>"));
+  RunFor(2500);
+  EXPECT_EQ(server_.Hits("refresh"), 0);
+  EXPECT_NE(Html().find("stays"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- status text and new windows

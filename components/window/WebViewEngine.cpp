@@ -5,16 +5,20 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -137,6 +141,40 @@ class TTextSchemeHandler : public QWebEngineUrlSchemeHandler {
   }
 };
 
+// The script that puts a later text into the text document already shown:
+// its markup replaces the document's, the view goes back to the top, and the
+// new title is the answer. It runs in the application's own script world;
+// the page's world keeps scripts off, so nothing in the markup runs: markup
+// put in this way starts no <script>, and its inline handlers would run in
+// the page's world. The text goes in as a JSON string literal, never as
+// script text of its own.
+QString PutTextScript(const std::string& text) {
+  QString html = BytesToDisplay(text);
+  // A load drops a leading byte order mark; so does this route.
+  if (html.startsWith(QChar(0xFEFF))) html.remove(0, 1);
+  const QByteArray literal = QJsonDocument(QJsonArray{html}).toJson(QJsonDocument::Compact);
+  return QStringLiteral(
+             "(function (html) {"
+             " var root = document.documentElement;"
+             " if (!root) return null;"
+             " root.innerHTML = html;"
+             " window.scrollTo(0, 0);"
+             " return document.title;"
+             "})(") +
+         QString::fromUtf8(literal) + QStringLiteral("[0])");
+}
+
+// True when the text may hold a <meta http-equiv>: what such an element sets
+// (a refresh on its way, a content policy) stays with the document after its
+// markup is gone, so the text after it needs a new document. Told from the
+// bytes, erring on the side of a new document.
+bool HoldsHttpEquiv(const std::string& text) {
+  static constexpr std::string_view kName = "http-equiv";
+  return std::search(text.begin(), text.end(), kName.begin(), kName.end(), [](char a, char b) {
+           return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+         }) != text.end();
+}
+
 // The text scheme's handler of a profile, installed the first time it is needed.
 void InstallTextScheme(QWebEngineProfile* profile) {
   if (profile->urlSchemeHandler(kTextScheme)) return;
@@ -168,6 +206,9 @@ class TWebPage : public QWebEnginePage {
     // Typed navigations are the component's own: a text it shows (a data
     // address) or an address it has checked already.
     if (type == NavigationTypeTyped) return true;
+    // A reload of the text shown is no navigation: the same document comes
+    // again, with the text its address serves now.
+    if (type == NavigationTypeReload && TextNumber(url) != 0 && url == this->url()) return true;
     const bool vetoed = owner_->BeforeNavigate(DisplayToBytes(url.toString()));
     return !vetoed && IsWebScheme(url);
   }
@@ -213,12 +254,23 @@ class TEngineView final : public TWebViewEngine {
 
  private:
   QWebEnginePage* OpenPopup();
+  void LoadingChanged(const QWebEngineLoadingInfo& info);
+  void TitleChanged(const QString& title);
+  bool ShowsOwnText() const;
+  void LoadText(std::shared_ptr<const std::string> text);
+  void PutText(std::shared_ptr<const std::string> text);
+  void TextPut(quint64 serial, const QVariant& title);
 
   TWebViewOwner* owner_;
   QPointer<QWebEngineView> view_;
   TWebPage* page_ = nullptr;                  // owned by the view
   std::shared_ptr<const std::string> shown_;  // the text the document shows
   quint64 shownNumber_ = 0;
+  bool textShown_ = false;   // the document is the text of shownNumber_, once nothing loads
+  bool keepsState_ = false;  // a text it showed set what outlives its markup
+  quint64 putSerial_ = 0;    // the latest text put into the shown document
+  bool putPending_ = false;  // ... and it is not in yet
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<QPointer<QWebEngineView>> popups_;
 };
 
@@ -230,15 +282,16 @@ TEngineView::TEngineView(QWidget* parent, TWebViewOwner* owner) : owner_(owner),
                    [this](const QString& url) { owner_->StatusTextChange(DisplayToBytes(url)); });
   QObject::connect(page_, &QWebEnginePage::loadProgress, view_,
                    [this](int progress) { owner_->ProgressChange(progress); });
-  QObject::connect(page_, &QWebEnginePage::titleChanged, view_,
-                   [this](const QString& title) { owner_->TitleChange(DisplayToBytes(title)); });
-  QObject::connect(page_, &QWebEnginePage::loadingChanged, view_, [this](const QWebEngineLoadingInfo& info) {
-    owner_->LoadChanged({StatusOf(info.status()), info.url(), info.isErrorPage(), TextNumber(info.url()) != 0});
-  });
+  QObject::connect(page_, &QWebEnginePage::titleChanged, view_, [this](const QString& title) { TitleChanged(title); });
+  QObject::connect(page_, &QWebEnginePage::loadingChanged, view_,
+                   [this](const QWebEngineLoadingInfo& info) { LoadingChanged(info); });
   QObject::connect(page_, &QWebEnginePage::windowCloseRequested, view_, [this] { owner_->Quit(); });
 }
 
 TEngineView::~TEngineView() {
+  // A text still being put in is answered when the page goes; nobody is
+  // told of it any more.
+  alive_.reset();
   for (const QPointer<QWebEngineView>& popup : popups_) delete popup.data();
   // The view goes before the rest, so that nothing it reports while it is
   // torn down reaches a component that is half gone.
@@ -246,6 +299,46 @@ TEngineView::~TEngineView() {
   page_ = nullptr;
   delete view_.data();
   if (shownNumber_ != 0) Texts().erase(shownNumber_);
+}
+
+void TEngineView::LoadingChanged(const QWebEngineLoadingInfo& info) {
+  const quint64 number = TextNumber(info.url());
+  const bool ours = number != 0 && number == shownNumber_;
+  switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+      // Another document is on its way; a text still being put into the
+      // old one is moot.
+      if (!ours) textShown_ = false;
+      putPending_ = false;
+      break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus: textShown_ = ours && !info.isErrorPage(); break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+      if (ours) textShown_ = false;  // the text's document is not whole
+      break;
+  }
+  owner_->LoadChanged({StatusOf(info.status()), info.url(), info.isErrorPage(), number != 0});
+}
+
+void TEngineView::TitleChanged(const QString& title) {
+  const bool ownText = TextNumber(page_->url()) != 0;
+  // While a text is put into the shown document, the engine reports the
+  // titles its markup passes through; the text's own title follows when it
+  // is in.
+  if (ownText && putPending_) return;
+  // A text without a title is titled by the engine with its address, which
+  // is the view's own business: such a text has an empty title.
+  if (ownText && title == page_->url().toString()) {
+    owner_->TitleChange(std::string());
+    return;
+  }
+  owner_->TitleChange(DisplayToBytes(title));
+}
+
+// The view shows the document of the latest text, loaded whole, and nothing
+// else loads: a new text can go into that document.
+bool TEngineView::ShowsOwnText() const {
+  return textShown_ && !keepsState_ && !page_->isLoading() && TextNumber(page_->url()) == shownNumber_;
 }
 
 void TEngineView::ShowText(const std::string& text) {
@@ -260,14 +353,60 @@ void TEngineView::ShowText(const std::string& text) {
     return;
   }
   InstallTextScheme(page_->profile());
+  auto shown = std::make_shared<const std::string>(text);
+  // Opening a new document costs the engine several times what putting the
+  // text into the shown one does.
+  if (ShowsOwnText()) {
+    PutText(std::move(shown));
+  } else {
+    LoadText(std::move(shown));
+  }
+}
+
+void TEngineView::LoadText(std::shared_ptr<const std::string> text) {
   static quint64 lastNumber = 0;
   const quint64 number = ++lastNumber;
-  auto shown = std::make_shared<const std::string>(text);
   if (shownNumber_ != 0) Texts().erase(shownNumber_);
-  Texts()[number] = shown;
-  shown_ = std::move(shown);
+  Texts()[number] = text;
+  shown_ = std::move(text);
   shownNumber_ = number;
+  keepsState_ = HoldsHttpEquiv(*shown_);
+  textShown_ = true;
+  putPending_ = false;
   page_->load(TextUrl(number));
+}
+
+// The shown document's address now serves the new text, so that a reload
+// shows it too.
+void TEngineView::PutText(std::shared_ptr<const std::string> text) {
+  Texts()[shownNumber_] = text;
+  shown_ = std::move(text);
+  keepsState_ = HoldsHttpEquiv(*shown_);
+  const quint64 serial = ++putSerial_;
+  putPending_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  page_->runJavaScript(PutTextScript(*shown_), QWebEngineScript::ApplicationWorld,
+                       [this, alive, serial](const QVariant& title) {
+                         if (!alive.expired()) TextPut(serial, title);
+                       });
+}
+
+// The text is in: the component hears what a load of it would have told.
+// A text that a later one overtook before it was in tells nothing.
+void TEngineView::TextPut(quint64 serial, const QVariant& title) {
+  if (!putPending_ || serial != putSerial_) return;
+  putPending_ = false;
+  if (title.typeId() != QMetaType::QString) {
+    // The document took no text (it had no root, or the script did not
+    // run): the text goes in as a document of its own.
+    LoadText(shown_);
+    return;
+  }
+  owner_->ProgressChange(0);
+  owner_->TitleChange(std::string());
+  const QString text = title.toString();
+  if (!text.isEmpty()) owner_->TitleChange(DisplayToBytes(text));
+  owner_->ProgressChange(100);
 }
 
 QWebEnginePage* TEngineView::OpenPopup() {

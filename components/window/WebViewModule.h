@@ -52,9 +52,13 @@ class TWebViewEngine {
   // before the first page.
   virtual QWidget* RenderWidget() = 0;
   virtual void Load(const QUrl& url) = 0;
-  // Makes text the HTML of a new document; its load is reported with
-  // TextAddress set, or as a load of about:blank when the module could not
-  // register its text scheme.
+  // Makes text the HTML of the view. The first text, and any text while the
+  // view shows something else or loads, opens a document of its own, whose
+  // load is reported with TextAddress set (or as a load of about:blank when
+  // the module could not register its text scheme). A later text goes into
+  // the text document shown and reports, once it is in, what such a load
+  // does: progress 0, the empty title, its own title if it has one, progress
+  // 100. A text without a title has the empty title either way.
   virtual void ShowText(const std::string& text) = 0;
   virtual QUrl Url() const = 0;
 };
