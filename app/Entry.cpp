@@ -59,6 +59,14 @@ bool InstallQtTranslation(const QString& folder) {
   }
   QCoreApplication::installTranslator(translator);
   installed = translator;
+  // The web view's own menu (back, reload, save page), where its translation
+  // is installed too.
+  auto* engine = new QTranslator(translator);
+  if (engine->load(QStringLiteral("qtwebengine_ru"), folder)) {
+    QCoreApplication::installTranslator(engine);
+  } else {
+    delete engine;
+  }
   return true;
 }
 

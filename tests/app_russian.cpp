@@ -33,6 +33,10 @@ TEST(QtTranslation, MissingTranslationKeepsEnglishThenInstalledOneGivesRussian) 
     GTEST_SKIP() << "Qt's Russian translation is not installed (qt6-translations-l10n)";
   EXPECT_TRUE(InstallQtTranslation(QtTranslationsFolder()));
   EXPECT_EQ(StandardTexts(), (QStringList{"Да", "Нет", "Открыть", "Отмена"}));
+  // The web view's menu, from the web engine's own translation.
+  if (QFile::exists(QtTranslationsFolder() + "/qtwebengine_ru.qm")) {
+    EXPECT_EQ(QCoreApplication::translate("RenderViewContextMenuQt", "Reload"), QString::fromUtf8("Перезагрузить"));
+  }
   EXPECT_TRUE(InstallQtTranslation(QtTranslationsFolder())) << "a second call keeps the one installed";
 }
 
