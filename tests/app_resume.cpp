@@ -216,6 +216,7 @@ TEST_F(Session, AfterACrashTheLinesAndTheWalkComeBack) {
   ASSERT_EQ(restore.boxes.size(), 1u);
   EXPECT_TRUE(restore.boxes[0].text.contains(QString::fromUtf8("Восстановить")));
   EXPECT_EQ(ListLines(*schema), before) << "exactly the lines there were";
+  EXPECT_EQ(schema->StepTimer->Interval, 10) << "the interval the walk had, kept although the window never closed";
   EXPECT_TRUE(schema->ListGuard()->Unsaved());
   EXPECT_FALSE(QFile::exists(moved));
   ASSERT_TRUE(ContinueButton()->isVisible());

@@ -115,7 +115,9 @@ void TWindowSession::OfferLeft() {
 }
 
 void TWindowSession::Mirror() {
-  if (closed_ || !recovery_.IsOpen()) return;
+  if (closed_) return;
+  if (places_.KeepSettings) KeepFields();
+  if (!recovery_.IsOpen()) return;
   const THIListBox& list = *schema_.DropList;
   const int count = list.LineCount();
   const uint64_t rewrites = schema_.ListGuard()->Rewrites();
@@ -133,6 +135,27 @@ void TWindowSession::Mirror() {
                     walk ? walk->Lines : std::vector<std::string>{});
 }
 
+void TWindowSession::TakeFields(TWindowSettings::TValues& v) const {
+  v.IntervalMs = schema_.StepTimer->Interval < 0 ? 0 : schema_.StepTimer->Interval;
+  const QByteArray zero = schema_.ZeroEdit->Edit()->text().toUtf8();
+  v.Zero = std::string(zero.constData(), static_cast<size_t>(zero.size()));
+  v.Replace = schema_.DropListMenu()->ReplaceAction()->isChecked();
+  v.Names = schema_.DropListMenu()->NamesAction()->isChecked();
+}
+
+// The settings that shape a walk are kept as soon as they change, so that a
+// window that does not close cleanly leaves them too: a walk continued after
+// a crash runs at the interval, with the zero-drop text, it had.
+void TWindowSession::KeepFields() {
+  TWindowSettings::TValues v = settings_;
+  TakeFields(v);
+  if (v.IntervalMs == settings_.IntervalMs && v.Zero == settings_.Zero && v.Replace == settings_.Replace &&
+      v.Names == settings_.Names)
+    return;
+  settings_ = std::move(v);
+  TWindowSettings(places_.SettingsPath).Save(settings_);
+}
+
 void TWindowSession::Closed() {
   if (closed_) return;
   closed_ = true;
@@ -140,13 +163,9 @@ void TWindowSession::Closed() {
   if (places_.KeepSettings) {
     TWindowSettings::TValues& v = settings_;
     QWidget* form = schema_.MainForm->Control();
-    v.IntervalMs = schema_.StepTimer->Interval < 0 ? 0 : schema_.StepTimer->Interval;
-    const QByteArray zero = schema_.ZeroEdit->Edit()->text().toUtf8();
-    v.Zero = std::string(zero.constData(), static_cast<size_t>(zero.size()));
+    TakeFields(v);
     if (schema_.BaseDialog->Dialog() != nullptr) v.ListFolder = QDir::currentPath();
     v.Maximized = form->isMaximized();
-    v.Replace = schema_.DropListMenu()->ReplaceAction()->isChecked();
-    v.Names = schema_.DropListMenu()->NamesAction()->isChecked();
     v.Place = form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry();
     const std::optional<TWalkResume::TPoint> walk = schema_.WalkResume()->Unfinished();
     v.WalkDone = walk ? std::optional<int32_t>(walk->Done) : std::nullopt;

@@ -1,8 +1,10 @@
 // TWindowSession: the window's life beyond one run. At the start it puts the
 // remembered settings into the fields and offers the lines a window that did
 // not close left behind; while the window runs it mirrors the SQL list (and a
-// walk that has not ended) into its recovery file twice a second; a clean
-// close keeps the settings and removes the recovery file.
+// walk that has not ended) into its recovery file twice a second, and keeps
+// the walk's settings as they change; a clean close keeps the rest of the
+// settings (the window's place, the list's folder, a walk not ended) and
+// removes the recovery file.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +48,9 @@ class TWindowSession : public QObject {
 
  private:
   void OfferLeft();
+  // The interval, the zero-drop text and the script's shape as the window has them.
+  void TakeFields(TWindowSettings::TValues& v) const;
+  void KeepFields();
 
   TClassMainForm_1FEF530& schema_;
   TPlaces places_;
