@@ -163,7 +163,8 @@ std::string HelpText() {
          "       dropminer --list FILE|- | --ids RANGES  [--output FILE [--resume|--restart]] [--failed FILE]\n"
          "                 [--interval MS] [--retries N] [--timeout SECONDS] [--zero NUMBER] [--base-url URL]\n"
          "                 [--replace] [--names] [--quiet]\n"
-         "       dropminer --demo [--list demo [--output FILE] [--interval MS] [--zero NUMBER] [--quiet]]\n"
+         "       dropminer --demo [--list demo [--output FILE [--resume|--restart]] [--interval MS] [--zero NUMBER]\n"
+         "                 [--quiet]]\n"
          "\n"
          "Without --list, opens the window. With --list, walks the NPC list without a window and\n"
          "writes the whole SQL script (as \"Копировать всё\" gives it) to standard output or FILE.\n"
@@ -282,6 +283,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     batch.List = Bytes(parser.value(list));
     if (batch.List.empty()) return Usage("--list needs a file name, or - for standard input");
     batch.ListIsText = line.Demo && batch.List == kDemoList;  // its text comes from the resources
+    batch.Demo = line.Demo;
   }
   batch.Output = Bytes(parser.value(output));
   if (parser.isSet(output) && batch.Output.empty()) return Usage("--output needs a file name");

@@ -433,6 +433,35 @@ TEST(BatchProgram, HelpVersionAndTheDemoNeedNoDisplay) {
   EXPECT_NE(demo.err.find("5 entries, 5 pages fetched, 17 rows"), std::string::npos) << demo.err;
 }
 
+// The demo's server listens on another port at every start; an interrupted
+// demo walk still goes on with --resume and ends with the whole script.
+TEST(BatchProgram, InterruptedDemoWalkGoesOnWithResume) {
+  QTemporaryDir dir;
+  const std::string out = dir.filePath("demo.sql").toStdString();
+  QProcess p;
+  StartProgram(p, {"--demo", "--list", "demo", "--output", out, "--interval", "5000"});
+  p.setReadChannel(QProcess::StandardError);
+  std::string said;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (said.find("[1/5]") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    if (p.waitForReadyRead(1000)) said += p.readAllStandardError().toStdString();
+  }
+  ASSERT_NE(said.find("[1/5]"), std::string::npos) << said;
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  const TRun stopped = Finish(p);
+  ASSERT_EQ(stopped.code, 130) << said << stopped.err;
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(out + ".journal")));
+
+  const TRun resumed = RunProgram({"--demo", "--list", "demo", "--output", out, "--resume", "--interval", "0"});
+  ASSERT_EQ(resumed.code, 0) << resumed.err;
+  const TRun whole = RunProgram({"--demo", "--list", "demo", "--interval", "0"});
+  ASSERT_EQ(whole.code, 0) << whole.err;
+  QFile file(QString::fromStdString(out));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().toStdString(), whole.out);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(out + ".journal")));
+}
+
 // The demo's page server is a module beside the program; a program that has
 // lost it says so and writes nothing, and every other run goes on without it.
 TEST(BatchProgram, DemoWithoutItsModuleSaysSoAndWritesNothing) {

@@ -64,7 +64,8 @@ std::string JoinIds(const std::vector<std::string>& ids) {
 }  // namespace
 
 std::vector<std::string> ScriptShapingOptions(const TBatchOptions& options) {
-  return {"zero=" + options.Zero, "base-url=" + options.BaseUrl,
+  // The sample server's pages are the same whatever port it listens on.
+  return {"zero=" + options.Zero, "base-url=" + (options.Demo ? std::string("demo") : options.BaseUrl),
           std::string("replace=") + (options.Replace ? "1" : "0"), std::string("names=") + (options.Names ? "1" : "0")};
 }
 

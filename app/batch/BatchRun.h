@@ -39,6 +39,7 @@ struct TBatchOptions {
   bool Replace = false;   // the script deletes the delivered NPCs' rows before inserting
   bool Names = false;     // rows carry item names, each NPC's rows its page title
   std::string BaseUrl;    // the NPC page base address (the run sets it)
+  bool Demo = false;      // against the built-in sample server, whose address changes from run to run
   bool Resume = false;    // go on from the output's journal, or start when there is none
   bool Restart = false;   // throw the output's journal away and start again
   std::string Failed;     // where the entries of the failed pages go as a list; empty: nowhere
