@@ -256,3 +256,7 @@ size_t FindText(std::string_view t, std::string_view s, size_t from);
 
 // 1-based position of the first occurrence of s in t at or after start, or 0.
 size_t SearchFrom(std::string_view s, std::string_view t, size_t start);
+
+// The text on one line of a line-based file: a backslash, CR and LF become
+// "\\", "\r" and "\n".
+std::string EscapeLineBreaks(std::string_view text);

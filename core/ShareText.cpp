@@ -209,3 +209,17 @@ void ReplaceAll(std::string& t, std::string_view s, std::string_view r, const TR
     ReplaceWith(t, s, r, filter, TScanFinder{t, s});
   }
 }
+
+std::string EscapeLineBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}

@@ -111,4 +111,20 @@ TEST(SearchFrom, Table) {
     EXPECT_EQ(SearchFrom(c.s, c.t, c.start), c.pos) << "'" << c.s << "' in '" << c.t << "' from " << c.start;
 }
 
+// Every byte but the three comes through as it is; a backslash is escaped
+// too, so that a text holding "\\n" stays apart from one holding a line break.
+TEST(EscapeLineBreaks, Table) {
+  const struct {
+    std::string text, line;
+  } cases[] = {
+      {"plain", "plain"},
+      {"a\r\nb", "a\\r\\nb"},
+      {"back\\n", "back\\\\n"},
+      {std::string("nul\0x", 5), std::string("nul\0x", 5)},
+      {"", ""},
+      {"\n\n", "\\n\\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EscapeLineBreaks(c.text), c.line) << c.text;
+}
+
 }  // namespace

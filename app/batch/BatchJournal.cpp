@@ -165,21 +165,7 @@ std::string TBatchJournal::HashEntries(const std::vector<std::string>& entries) 
   return hex;
 }
 
-std::string TBatchJournal::Escape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    if (c == '\\')
-      out += "\\\\";
-    else if (c == '\n')
-      out += "\\n";
-    else if (c == '\r')
-      out += "\\r";
-    else
-      out += c;
-  }
-  return out;
-}
+std::string TBatchJournal::Escape(const std::string& text) { return EscapeLineBreaks(text); }
 
 bool TBatchJournal::Unescape(const std::string& text, std::string& out) {
   out.clear();

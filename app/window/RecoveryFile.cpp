@@ -11,6 +11,8 @@
 #include <QLockFile>
 #include <QSaveFile>
 
+#include "Share.h"
+
 namespace {
 
 const char* const kPrefix = "session-";
@@ -61,19 +63,7 @@ QString TRecoveryFile::LockPath(qint64 pid) const {
   return folder_ + QLatin1Char('/') + kPrefix + QString::number(pid) + QStringLiteral(".lock");
 }
 
-std::string TRecoveryFile::Escape(std::string_view line) {
-  std::string out;
-  out.reserve(line.size());
-  for (const char c : line) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string TRecoveryFile::Escape(std::string_view line) { return EscapeLineBreaks(line); }
 
 std::string TRecoveryFile::Unescape(std::string_view line) {
   std::string out;
