@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -33,6 +34,16 @@
 extern char** environ;
 
 namespace {
+
+// Takes a file or folder the test made away when the test ends, however it
+// ends; what it held has been shown in the test's messages by then.
+struct TRemovedAtEnd {
+  std::string path;
+  ~TRemovedAtEnd() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
 
 using TClock = std::chrono::steady_clock;
 
@@ -217,6 +228,7 @@ TEST_P(ProgramExit, EndsSoonAfterTheWindowManagerClosesTheWindow) {
   auto env = desktop.Env();
   // Settings and recovery files of the run stay in the test's folder.
   const std::string home = testing::TempDir() + "app_exit_" + GetParam().name + "_home";
+  const TRemovedAtEnd homeGoes{home};
   env["XDG_STATE_HOME"] = home + "/state";
   env["XDG_CONFIG_HOME"] = home + "/config";
 
@@ -238,6 +250,7 @@ TEST_P(ProgramExit, EndsSoonAfterTheWindowManagerClosesTheWindow) {
   };
 
   const std::string log = testing::TempDir() + "app_exit_" + GetParam().name + ".log";
+  const TRemovedAtEnd logGoes{log};
   const pid_t pid = Spawn({program, "--base-url", server.Url("/npc/")}, env, log);
   ASSERT_GT(pid, 0);
   // Pastes the address of path into the address field, which has the focus,
@@ -320,6 +333,8 @@ TEST(ProgramKilled, NextStartRestoresTheLinesOfTheKilledWindowOnly) {
   TDesktop desktop;
   ASSERT_TRUE(desktop.Ready()) << "no X server with a window manager";
   const std::string home = testing::TempDir() + "app_exit_home_" + std::to_string(::getpid());
+  const TRemovedAtEnd homeGoes{home};
+  std::filesystem::create_directories(home);
   auto env = desktop.Env();
   env["XDG_STATE_HOME"] = home + "/state";
   env["XDG_CONFIG_HOME"] = home + "/config";
@@ -329,7 +344,7 @@ TEST(ProgramKilled, NextStartRestoresTheLinesOfTheKilledWindowOnly) {
   // box comes next while until() is false) with Enter.
   const auto start = [&](const std::function<bool(pid_t)>& until) {
     const pid_t pid = Spawn({program, "--demo"}, env,
-                            home + "_" + std::to_string(TClock::now().time_since_epoch().count()) + ".log");
+                            home + "/start_" + std::to_string(TClock::now().time_since_epoch().count()) + ".log");
     const bool ok = WaitUntil(
         [&] {
           RunShell("for w in $(xdotool search --onlyvisible --pid " + std::to_string(pid) +
@@ -375,7 +390,6 @@ TEST(ProgramKilled, NextStartRestoresTheLinesOfTheKilledWindowOnly) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
   }
-  std::system(("rm -rf '" + home + "'").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Closing, ProgramExit,
