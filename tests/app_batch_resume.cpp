@@ -473,6 +473,23 @@ TEST_F(LongWalk, RetryAfterSetsTheWaitAndStderrSaysSo) {
   }
 }
 
+// A page the server never answers fails after --timeout seconds without a
+// byte, the walk goes on with the next page, and a retry waits its turn.
+TEST_F(LongWalk, AnUnansweredPageFailsAfterTheTimeout) {
+  pages.Hold("252");
+  const std::string list = List("/251\n/252\n/253\n");
+  const TClock::time_point start = TClock::now();
+  const TRun run = RunProgram(Args({"--list", list, "--timeout", "1", "--retries", "1", "--quiet"}));
+  const auto took = TClock::now() - start;
+  EXPECT_EQ(run.code, 3) << run.err;
+  EXPECT_EQ(pages.Log(), (std::vector<std::string>{"251", "252", "252", "253"}));
+  EXPECT_GE(pages.GapMs("252", 1), 2900) << "1 s without a byte, then the 2 s wait";
+  const std::vector<std::string> script = ScriptLines(run.out);
+  EXPECT_EQ(std::count(script.begin(), script.end(), "-- 252: нет ответа (время ожидания истекло)"), 1) << run.out;
+  EXPECT_EQ(std::count(script.begin(), script.end(), "(253, 2531, 5, 1, 2),"), 1) << run.out;
+  EXPECT_LT(took, std::chrono::seconds(15));
+}
+
 TEST_F(LongWalk, StopDuringAWaitEndsAtOnceAndTheResumeFetchesThePageAgain) {
   pages.Script("222", {Status("503 x", "Retry-After: 600\r\n"), Page()});
   const std::string list = List("/221\n/222\n/223\n");
