@@ -31,7 +31,7 @@ struct TGetterState {
 
   explicit TGetterState(THIHTTP_Get* owner) : Owner(owner) {}
   ~TGetterState() {
-    if (CallerMulti != nullptr) curl_multi_cleanup(CallerMulti);
+    if (callerMulti_ != nullptr) curl_multi_cleanup(callerMulti_);
   }
   TGetterState(const TGetterState&) = delete;
   TGetterState& operator=(const TGetterState&) = delete;
@@ -42,11 +42,11 @@ struct TGetterState {
   CURLM* TakeCallerMulti() {
     if (callerBusy_) return curl_multi_init();
     callerBusy_ = true;
-    if (CallerMulti == nullptr) CallerMulti = curl_multi_init();
-    return CallerMulti;
+    if (callerMulti_ == nullptr) callerMulti_ = curl_multi_init();
+    return callerMulti_;
   }
   void GiveBackCallerMulti(CURLM* multi) {
-    if (multi == CallerMulti) {
+    if (multi == callerMulti_) {
       callerBusy_ = false;
     } else if (multi != nullptr) {
       curl_multi_cleanup(multi);
@@ -65,11 +65,6 @@ struct TGetterState {
   size_t Ahead = 0;                    // body bytes offered and not yet handled
   bool Posted = false;                 // a delivery is waiting in the GUI thread's queue
 
- private:
-  CURLM* CallerMulti = nullptr;  // caller's thread only
-  bool callerBusy_ = false;
-
- public:
   // Closes the gate: a waiting worker stops waiting, a transfer is aborted.
   void Close() {
     std::lock_guard<std::mutex> hold(Lock);
@@ -93,6 +88,11 @@ struct TGetterState {
 
   // GUI thread: delivers the events offered so far, in order.
   void DeliverOffered(const std::shared_ptr<TGetterState>& self);
+
+ private:
+  // The synchronous getter's own, on the caller's thread only (not under Lock).
+  CURLM* callerMulti_ = nullptr;
+  bool callerBusy_ = false;
 };
 
 namespace {
