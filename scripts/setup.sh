@@ -11,7 +11,7 @@ PACKAGES=(
   libgl-dev fonts-dejavu-core fonts-liberation xvfb xauth
   mariadb-server mariadb-client
   clang libclang-rt-14-dev clang-format
-  openbox xdotool wmctrl x11-utils xclip
+  openbox xdotool wmctrl x11-utils x11-apps xclip
   qt6-translations-l10n
   lintian desktop-file-utils appstream man-db file binutils
 )

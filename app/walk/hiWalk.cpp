@@ -50,6 +50,22 @@ std::string THIWalk::FailureText(int32_t failure, int32_t status) {
   return {};
 }
 
+bool THIWalk::IsFailureLine(std::string_view line) {
+  if (line.rfind("-- ", 0) != 0) return false;
+  const size_t colon = line.find(": ", 3);
+  if (colon == std::string_view::npos) return false;
+  const std::string_view reason = line.substr(colon + 2);
+  if (reason.rfind("HTTP ", 0) == 0)
+    return reason.size() > 5 && reason.find_first_not_of("0123456789", 5) == std::string_view::npos;
+  // Every reason a getter's failure code gives: codes come and go, the texts are the walk's.
+  static const std::vector<std::string> reasons = [] {
+    std::vector<std::string> texts{NotNpcText, LongEntryText};
+    for (int32_t code = 1; code < 64; ++code) texts.push_back(FailureText(code, 0));
+    return texts;
+  }();
+  return std::find(reasons.begin(), reasons.end(), reason) != reasons.end();
+}
+
 const char* const THIWalk::NotNpcText = "не страница NPC (ни данных о добыче, ни Quick Facts)";
 const char* const THIWalk::LongEntryText = "запись длиннее 2000 знаков";
 
