@@ -10,6 +10,7 @@
 
 #include "Entry.h"
 #include "Messages.h"
+#include "ZeroValidator.h"
 
 namespace {
 
@@ -65,7 +66,13 @@ TWindowSettings::TValues TWindowSettings::Load() const {
     else
       Warn(path_, "the interval is not a whole number of milliseconds from 0 to 2147483647");
   }
-  if (s.contains("zero")) v.Zero = Bytes(s.value("zero"));
+  if (s.contains("zero")) {
+    const std::string zero = Bytes(s.value("zero"));
+    if (TZeroValidator::Takes(zero))
+      v.Zero = zero;
+    else
+      Warn(path_, "the zero-drop chance is not a plain number such as 0.001");
+  }
   if (s.contains("base-url")) {
     const std::string url = Bytes(s.value("base-url"));
     if (IsValidBaseUrl(url))
