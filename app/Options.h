@@ -8,8 +8,25 @@
 #include <vector>
 
 struct TOption {
-  enum class TId { Help, Version, List, Ids, Output, Resume, Restart, Failed, Interval, Retries, Timeout, Zero,
-                   BaseUrl, Quiet, Replace, Names, Demo };
+  enum class TId {
+    Help,
+    Version,
+    List,
+    Ids,
+    Output,
+    Resume,
+    Restart,
+    Failed,
+    Interval,
+    Retries,
+    Timeout,
+    Zero,
+    BaseUrl,
+    Quiet,
+    Replace,
+    Names,
+    Demo
+  };
   TId Id;
   std::vector<std::string> Names;    // one letter for "-x", else for "--name"; the last one names it in messages
   std::vector<std::string> Aliases;  // also accepted, never shown ("-?")
