@@ -48,12 +48,9 @@ TEST(NoProxy, TheEnvironmentGivesAProxyBySchemeThenAllProxy) {
     const char* url;
     const char* proxy;
   } cases[] = {
-      {"http://site.example/npc/1", "http://web:3128"},
-      {"HTTP://site.example/npc/1", "http://web:3128"},
-      {"https://site.example/npc/1", "http://all:3128"},
-      {"http://wiki.intranet.local/npc/1", ""},
-      {"http://user:pw@wiki.intranet.local:8080/npc/1", ""},
-      {"ftp://site.example/", ""},
+      {"http://site.example/npc/1", "http://web:3128"},      {"HTTP://site.example/npc/1", "http://web:3128"},
+      {"https://site.example/npc/1", "http://all:3128"},     {"http://wiki.intranet.local/npc/1", ""},
+      {"http://user:pw@wiki.intranet.local:8080/npc/1", ""}, {"ftp://site.example/", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(EnvironmentProxy(c.url, env), c.proxy) << c.url;
   env.Https = "http://secure:3128";

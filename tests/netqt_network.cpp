@@ -330,9 +330,8 @@ TEST_F(NetProxy, TheEnvironmentsProxyIsUsedUnlessNoProxyOrTheOptionsSayNot) {
 // ---------------------------------------------------------------- replies that lead nowhere
 
 TEST(NetReplies, ARedirectLoopAndAReplyThatIsNotHttpHaveTheirOwnReasons) {
-  TTestServer loop([](const TTestServer::TRequest&) {
-    return Answer(HttpAnswer("302 Found", "", "Location: /again\r\n"));
-  });
+  TTestServer loop(
+      [](const TTestServer::TRequest&) { return Answer(HttpAnswer("302 Found", "", "Location: /again\r\n")); });
   TTestServer ssh([](const TTestServer::TRequest&) { return Answer("SSH-2.0-OpenSSH_9.2\r\n", false, true); });
   const struct {
     const char* what;

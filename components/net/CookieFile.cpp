@@ -65,8 +65,8 @@ std::string ReadLine(std::string_view line, TCookie& cookie) {
 }  // namespace
 
 std::string TCookie::Line() const {
-  return std::string(HttpOnly ? kHttpOnly : "") + Domain + "\t" + (Subdomains ? "TRUE" : "FALSE") + "\t" + Path +
-         "\t" + (Secure ? "TRUE" : "FALSE") + "\t" + std::to_string(Expires) + "\t" + Name + "\t" + Value;
+  return std::string(HttpOnly ? kHttpOnly : "") + Domain + "\t" + (Subdomains ? "TRUE" : "FALSE") + "\t" + Path + "\t" +
+         (Secure ? "TRUE" : "FALSE") + "\t" + std::to_string(Expires) + "\t" + Name + "\t" + Value;
 }
 
 TCookieFile TCookieFile::Parse(std::string_view text) {

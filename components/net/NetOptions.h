@@ -21,11 +21,11 @@ struct TNetOptions {
     None,         // never a proxy
   };
   TProxyMode ProxyMode = TProxyMode::Environment;
-  std::string ProxyUrl;  // Given: "http://[user:password@]host:port"; the credentials go to it as Basic authentication
+  std::string ProxyUrl;   // Given: "http://[user:password@]host:port"; the credentials go to it as Basic authentication
   std::string UserAgent;  // empty: DefaultAgent
   std::vector<std::string> Headers;  // extra "Name: value" lines of every request, after the getter's own
-  bool Compressed = false;  // ask for gzip, deflate, br (what libcurl has); the body is delivered decoded
-  std::string CaCert;       // a file of certificate authorities for the site and an https proxy; empty: the system's
+  bool Compressed = false;           // ask for gzip, deflate, br (what libcurl has); the body is delivered decoded
+  std::string CaCert;  // a file of certificate authorities for the site and an https proxy; empty: the system's
   std::shared_ptr<TCookieEngine> Cookies;  // null: no cookie is sent or kept
 
   const std::string& Agent() const;

@@ -64,8 +64,7 @@ class TTinyProxy {
   uint16_t Port() const { return port_; }
   // "http://[user:password@]127.0.0.1:PORT"
   std::string Url(const std::string& credentials = {}) const {
-    return "http://" + (credentials.empty() ? std::string() : credentials + "@") + "127.0.0.1:" +
-           std::to_string(port_);
+    return "http://" + (credentials.empty() ? std::string() : credentials + "@") + "127.0.0.1:" + std::to_string(port_);
   }
   // What the proxy has logged so far.
   std::string Log() const { return ReadFile(log_); }
