@@ -18,8 +18,8 @@
 #include <benchmark/benchmark.h>
 
 #include "Entry.h"
-#include "LineCutter.h"
 #include "LWinList.h"
+#include "LineCutter.h"
 #include "ModalAnswerer.h"
 #include "RecoveryFile.h"
 #include "WindowSession.h"

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QTemporaryFile>
 
+#include "Messages.h"
 #include "Stream.h"
 #include "hiMainForm_1FEF530.h"
 
@@ -142,13 +143,13 @@ int TBatchRun::OpenJournal(int32_t& done) {
   std::string error;
   if (journal_->Exists() && options_.Restart) {
     if (!journal_->Remove(error)) {
-      Note("dropminer: " + error, true);
+      Messages::Error(error);
       return kExitWriteFailed;
     }
   } else if (journal_->Exists() && !options_.Resume) {
-    Note("dropminer: an unfinished run left its journal " + journal_->Path() + "; " + options_.Output +
-             " was not touched.\n  --resume goes on after its last page; --restart throws it away and starts again.",
-         true);
+    Messages::Error("an unfinished run left its journal " + journal_->Path() + "; " + options_.Output +
+                    " was not touched.\n  --resume goes on after its last page; --restart throws it away and starts "
+                    "again.");
     return kExitUsage;
   }
   if (options_.Resume) {
@@ -157,21 +158,19 @@ int TBatchRun::OpenJournal(int32_t& done) {
       case TBatchJournal::TRead::Read:
         Replay(pages);
         done = static_cast<int32_t>(pages.size());
-        if (!options_.Quiet)
-          Note("resuming after " + std::to_string(done) + " of " + std::to_string(entries.size()) + " entries (" +
-                   journal_->Path() + ")",
-               false);
+        Messages::Note("resuming after " + std::to_string(done) + " of " + std::to_string(entries.size()) +
+                       " entries (" + journal_->Path() + ")");
         return 0;
       case TBatchJournal::TRead::Missing: break;  // a new run
       case TBatchJournal::TRead::OtherRun:
       case TBatchJournal::TRead::Damaged:
-        Note("dropminer: " + error + "; nothing was touched.\n  --restart throws it away and starts again.", true);
+        Messages::Error(error + "; nothing was touched.\n  --restart throws it away and starts again.");
         return kExitUsage;
-      case TBatchJournal::TRead::Unreadable: Note("dropminer: " + error, true); return kExitWriteFailed;
+      case TBatchJournal::TRead::Unreadable: Messages::Error(error); return kExitWriteFailed;
     }
   }
   if (!journal_->Create(head, error)) {
-    Note("dropminer: " + error, true);
+    Messages::Error(error);
     return kExitWriteFailed;
   }
   return 0;
@@ -199,7 +198,7 @@ void TBatchRun::JournalPage() {
   std::string error;
   if (!journal_->Append(record, error)) {
     journalError_ = error;
-    Note("dropminer: " + error, true);
+    Messages::Error(error);
     EndWalk(true);
     return;
   }
@@ -284,14 +283,13 @@ void TBatchRun::doWalkEnd(TData&, uint16_t) { EndWalk(false); }
 
 void TBatchRun::doRetryNote(TData& d, uint16_t) {
   const THIWalk::TFigures& figures = schema_->Walk->Figures();
-  Note("[" + std::to_string(figures.Done + 1) + "/" + std::to_string(figures.Entries) + "] " +
-           Printable(ValueToString(d)),
-       false);
+  Messages::Note("[" + std::to_string(figures.Done + 1) + "/" + std::to_string(figures.Entries) + "] " +
+                 Printable(ValueToString(d)));
 }
 
 void TBatchRun::doBlocked(TData& d, uint16_t) {
   blocked_ = true;
-  Note("dropminer: " + ValueToString(d), true);
+  Messages::Error(ValueToString(d));
 }
 
 void TBatchRun::doPage(TData&, uint16_t) {
@@ -303,28 +301,12 @@ void TBatchRun::doPage(TData&, uint16_t) {
   std::string line = "[" + std::to_string(figures.Done) + "/" + std::to_string(figures.Entries) + "] " +
                      Printable(page.Id) + ": ";
   if (!page.Failure.empty()) {
-    Note(line + page.Failure, true);
+    Messages::Alert(line + page.Failure);
     return;
   }
-  if (options_.Quiet) return;
   line += std::to_string(page.Rows) + (page.Rows == 1 ? " row" : " rows");
   if (page.Comments > 0) line += ", " + std::to_string(page.Comments) + " comment lines";
-  if (tty_) {
-    std::fprintf(stderr, "\r\x1b[K%s", line.c_str());
-    std::fflush(stderr);
-    progressShown_ = true;
-  } else {
-    Note(line, false);
-  }
-}
-
-void TBatchRun::Note(const std::string& line, bool error) const {
-  if (options_.Quiet && !error) return;
-  if (progressShown_) {
-    std::fputs("\r\x1b[K", stderr);
-    progressShown_ = false;
-  }
-  std::fprintf(stderr, "%s\n", line.c_str());
+  Messages::Progress(line);
 }
 
 THIWalk::TFigures TBatchRun::Totals() const {
@@ -356,7 +338,11 @@ void TBatchRun::PrintSummary(double seconds) const {
                         " failed";
   if (!failed.empty()) summary += " (" + JoinIds(failed) + ")";
   summary += ", " + std::string(tail);
-  Note(summary, !whole || f.Failed > 0);
+  if (!whole || f.Failed > 0) {
+    Messages::Alert(summary);
+  } else {
+    Messages::Note(summary);
+  }
 }
 
 // The entries of the failed pages, one a line: a list that --list walks again.
@@ -375,7 +361,7 @@ int TBatchRun::Finish() {
   THIHTTP_Get::CloseAllGates();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   if (!journalError_.empty()) {
-    Note("dropminer: the walk ended; " + options_.Output + " was not touched", true);
+    Messages::Error("the walk ended; " + options_.Output + " was not touched");
     PrintSummary(seconds);
     return kExitWriteFailed;
   }
@@ -385,10 +371,9 @@ int TBatchRun::Finish() {
     journal_->Close();
     PrintSummary(seconds);
     const THIWalk::TFigures f = Totals();
-    Note("dropminer: " + options_.Output + " was not touched; " + std::to_string(f.Done) + " of " +
-             std::to_string(f.Entries) + " entries are kept in " + journal_->Path() +
-             ".\n  Run the same command with --resume to go on.",
-         true);
+    Messages::Error(options_.Output + " was not touched; " + std::to_string(f.Done) + " of " +
+                    std::to_string(f.Entries) + " entries are kept in " + journal_->Path() +
+                    ".\n  Run the same command with --resume to go on.");
     return interrupted_ ? kExitInterrupted : kExitPagesFailed;
   }
   std::string error;
@@ -396,7 +381,7 @@ int TBatchRun::Finish() {
   if (written && whole) written = WriteFailedList(error);
   // The journal goes only once the script it led to is in place.
   if (written && Journaling() && !journal_->Remove(error)) written = false;
-  if (!written) Note("dropminer: " + error, true);
+  if (!written) Messages::Error(error);
   PrintSummary(seconds);
   if (!written) return kExitWriteFailed;
   if (interrupted_) return kExitInterrupted;
@@ -405,7 +390,7 @@ int TBatchRun::Finish() {
 
 int TBatchRun::Run() {
   started_ = std::chrono::steady_clock::now();
-  tty_ = ::isatty(STDERR_FILENO) != 0;
+  Messages::SetQuiet(options_.Quiet);
   THIHTTP_Get::SetTimeLimits(options_.TimeoutS * 1000, 0);
 
   DisableDispatch();
@@ -423,7 +408,7 @@ int TBatchRun::Run() {
 
   std::string error;
   if (!LoadList(error) || !output_.Open(error)) {
-    Note("dropminer: " + error, true);
+    Messages::Error(error);
     return kExitUsage;
   }
   int32_t done = 0;

@@ -8,20 +8,13 @@ const std::string_view kInsertHead = "INSERT INTO droplist (mobId, itemId, chanc
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kComment = "-- ";
 constexpr size_t npos = std::string_view::npos;
 
-std::string_view Trimmed(std::string_view line) {
-  const size_t first = line.find_first_not_of(kBlanks);
-  if (first == npos) return {};
-  return line.substr(first, line.find_last_not_of(kBlanks) - first + 1);
-}
-
 // A blank line, or a "-- " or "#" comment: nothing the server runs.
 bool IsInert(std::string_view line) {
-  const std::string_view t = Trimmed(line);
+  const std::string_view t = TrimBlanksAndTabs(line);
   if (t.empty() || t.front() == '#') return true;
   return t.size() >= 3 && t.substr(0, 2) == "--" && (t[2] == ' ' || t[2] == '\t');
 }
@@ -41,7 +34,7 @@ size_t RowTerminator(std::string_view line) {
 // Ends with the keyword VALUES, in any case, after a blank or ")" or alone.
 bool EndsWithValues(std::string_view line) {
   constexpr std::string_view kValues = "values";
-  const std::string_view t = Trimmed(line);
+  const std::string_view t = TrimBlanksAndTabs(line);
   if (t.size() < kValues.size()) return false;
   const std::string_view tail = t.substr(t.size() - kValues.size());
   for (size_t i = 0; i < kValues.size(); ++i)
@@ -156,7 +149,7 @@ class TScriptWriter {
       default:
         Put({}, line);
         open_ = false;
-        afterEnd_ = !Trimmed(line).empty() && Trimmed(line).back() == ';';
+        afterEnd_ = !TrimBlanksAndTabs(line).empty() && TrimBlanksAndTabs(line).back() == ';';
         break;
     }
   }
@@ -246,7 +239,7 @@ class TScriptWriter {
 std::string_view RowNpcId(std::string_view line) {
   if (RowTerminator(line) == npos) return {};
   const std::string_view inner = line.substr(1);
-  return Trimmed(inner.substr(0, inner.find(',')));
+  return TrimBlanksAndTabs(inner.substr(0, inner.find(',')));
 }
 
 bool WriteScript(const TLineSource& lines, const TScriptOptions& options, const TScriptSink& sink) {

@@ -19,11 +19,7 @@ std::string ReadText(const TPointLink& link) {
 
 }  // namespace
 
-std::string_view THIWalk::TrimEntry(std::string_view line) {
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-  return line;
-}
+std::string_view THIWalk::TrimEntry(std::string_view line) { return TrimBlanksAndTabs(line); }
 
 std::string THIWalk::CommentLine(const std::string& id, const std::string& reason) {
   std::string line = "-- " + id + ": " + reason;
@@ -44,6 +40,10 @@ std::string THIWalk::FailureText(int32_t failure, int32_t status) {
     case THIHTTP_Get::FailNotFetched: return "адрес не http:// и не https://";
     case THIHTTP_Get::FailBadAddress: return "адрес с пробелом, кавычкой или управляющим знаком";
     case THIHTTP_Get::FailBadLength: return "два разных Content-Length (страница ненадёжна)";
+    case THIHTTP_Get::FailProxyRefused: return "прокси отказал (HTTP " + IntToText(status) + ")";
+    case THIHTTP_Get::FailProxyUnreachable: return "прокси недоступен";
+    case THIHTTP_Get::FailTooManyRedirects: return "слишком много перенаправлений";
+    case THIHTTP_Get::FailNotHttp: return "ответ не HTTP";
     default: return "загрузка не удалась";
   }
   if (status >= 400) return "HTTP " + IntToText(status);
@@ -72,6 +72,7 @@ const char* const THIWalk::LongEntryText = "запись длиннее 2000 з�
 bool THIWalk::PassingFailure(int32_t failure, int32_t status) {
   switch (failure) {
     case THIHTTP_Get::FailNoConnection:
+    case THIHTTP_Get::FailProxyUnreachable:
     case THIHTTP_Get::FailNoAnswer:
     case THIHTTP_Get::FailCutOff: return true;
     case THIHTTP_Get::FailNone: break;

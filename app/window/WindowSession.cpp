@@ -1,6 +1,5 @@
 #include "WindowSession.h"
 
-#include <cstdio>
 #include <optional>
 
 #include <QAbstractButton>
@@ -16,6 +15,7 @@
 #include "DropListMenu.h"
 #include "ListFigures.h"
 #include "ListGuard.h"
+#include "Messages.h"
 #include "ModalDialog.h"
 #include "WalkResume.h"
 #include "hiMainForm_1FEF530.h"
@@ -87,7 +87,7 @@ void TWindowSession::Begin() {
 }
 
 void TWindowSession::CannotKeep(const QString& reason) {
-  std::fprintf(stderr, "dropminer: no recovery file: %s\n", qPrintable(reason));
+  Messages::Warning("no recovery file: " + reason.toStdString());
   if (warned_) return;
   warned_ = true;  // once: a full disk would say so twice a second
   QMessageBox box(QMessageBox::Warning, QString::fromUtf8("Dropminer"),

@@ -1,7 +1,6 @@
 #include "WindowSettings.h"
 
 #include <climits>
-#include <cstdio>
 
 #include <QDir>
 #include <QFile>
@@ -10,12 +9,13 @@
 #include <QStandardPaths>
 
 #include "Entry.h"
+#include "Messages.h"
 #include "ZeroValidator.h"
 
 namespace {
 
 void Warn(const QString& path, const char* what) {
-  std::fprintf(stderr, "dropminer: settings %s: %s; the default is used\n", qPrintable(path), what);
+  Messages::Warning("settings " + path.toStdString() + ": " + what + "; the default is used");
 }
 
 // QSettings reads almost any text without an error; a line that is neither a
