@@ -9,7 +9,9 @@
 #include "AddressNote.h"
 #include "DropListEdit.h"
 #include "DropListMenu.h"
+#include "ListFigures.h"
 #include "ListGuard.h"
+#include "WalkAgainAsk.h"
 #include "WalkResume.h"
 #include "WindowGrowth.h"
 #include "ZeroValidator.h"
@@ -126,6 +128,16 @@ void TClassMainForm_1FEF530::KeepTheList() {
   walkResume_->onCaption = Link<&THIButton::doCaption>(StartButton.get());
   Walk->onStopped = Link<&TWalkResume::doRefresh>(walkResume_.get());
   BaseList->onLoad = Link<&TWalkResume::doRefresh>(walkResume_.get());
+  // A continued walk counts the rows and failed pages of the whole list shown.
+  walkResume_->ShownFigures = [this] {
+    const TListFigures f = TListFigures::Of(ScriptLines(), dropListEdit_->Header());
+    return std::pair<int32_t, int32_t>(f.Rows, f.Failed);
+  };
+  // Walking NPCs again whose lines are in the list asks first.
+  walkAgainAsk_ = std::make_unique<TWalkAgainAsk>(*Walk, *BaseList, *DropList, *dropListEdit_, baseUrl_,
+                                                  MainForm->Control());
+  StartButton->onClick = Link<&TWalkAgainAsk::doWalk>(walkAgainAsk_.get());
+  walkAgainAsk_->onWalk = Link<&THIWalk::doWalk>(Walk.get());
   // An address that gives no page says so.
   addressNote_ = std::make_unique<TAddressNote>(*Walk, baseUrl_);
   UrlHub->SetOutCount(3);

@@ -41,6 +41,7 @@ class TAddressNote;
 class TDropListEdit;
 class TDropListMenu;
 class TListGuard;
+class TWalkAgainAsk;
 class TWalkResume;
 class TWindowGrowth;
 
@@ -169,6 +170,7 @@ class TClassMainForm_1FEF530 {
   std::unique_ptr<TListGuard> listGuard_;
   std::unique_ptr<TDropListEdit> dropListEdit_;
   std::unique_ptr<TWalkResume> walkResume_;
+  std::unique_ptr<TWalkAgainAsk> walkAgainAsk_;
   std::unique_ptr<TWindowGrowth> growth_;
   std::unique_ptr<TAddressNote> addressNote_;
 };
