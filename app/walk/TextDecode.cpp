@@ -45,23 +45,23 @@ constexpr std::array<const char*, 96> kLatin1Names{
 
 // The other names in common use.
 constexpr std::array<std::pair<const char*, char32_t>, 43> kOtherNames{{
-    {"amp", 0x26},       {"lt", 0x3C},        {"gt", 0x3E},        {"quot", 0x22},      {"apos", 0x27},
-    {"OElig", 0x152},    {"oelig", 0x153},    {"Scaron", 0x160},   {"scaron", 0x161},   {"Yuml", 0x178},
-    {"fnof", 0x192},     {"circ", 0x2C6},     {"tilde", 0x2DC},    {"ensp", 0x2002},    {"emsp", 0x2003},
-    {"thinsp", 0x2009},  {"ndash", 0x2013},   {"mdash", 0x2014},   {"lsquo", 0x2018},   {"rsquo", 0x2019},
-    {"sbquo", 0x201A},   {"ldquo", 0x201C},   {"rdquo", 0x201D},   {"bdquo", 0x201E},   {"dagger", 0x2020},
-    {"Dagger", 0x2021},  {"bull", 0x2022},    {"hellip", 0x2026},  {"permil", 0x2030},  {"prime", 0x2032},
-    {"Prime", 0x2033},   {"lsaquo", 0x2039},  {"rsaquo", 0x203A},  {"euro", 0x20AC},    {"trade", 0x2122},
-    {"larr", 0x2190},    {"uarr", 0x2191},    {"rarr", 0x2192},    {"darr", 0x2193},    {"harr", 0x2194},
-    {"minus", 0x2212},   {"infin", 0x221E},   {"hearts", 0x2665},
+    {"amp", 0x26},      {"lt", 0x3C},       {"gt", 0x3E},       {"quot", 0x22},     {"apos", 0x27},
+    {"OElig", 0x152},   {"oelig", 0x153},   {"Scaron", 0x160},  {"scaron", 0x161},  {"Yuml", 0x178},
+    {"fnof", 0x192},    {"circ", 0x2C6},    {"tilde", 0x2DC},   {"ensp", 0x2002},   {"emsp", 0x2003},
+    {"thinsp", 0x2009}, {"ndash", 0x2013},  {"mdash", 0x2014},  {"lsquo", 0x2018},  {"rsquo", 0x2019},
+    {"sbquo", 0x201A},  {"ldquo", 0x201C},  {"rdquo", 0x201D},  {"bdquo", 0x201E},  {"dagger", 0x2020},
+    {"Dagger", 0x2021}, {"bull", 0x2022},   {"hellip", 0x2026}, {"permil", 0x2030}, {"prime", 0x2032},
+    {"Prime", 0x2033},  {"lsaquo", 0x2039}, {"rsaquo", 0x203A}, {"euro", 0x20AC},   {"trade", 0x2122},
+    {"larr", 0x2190},   {"uarr", 0x2191},   {"rarr", 0x2192},   {"darr", 0x2193},   {"harr", 0x2194},
+    {"minus", 0x2212},  {"infin", 0x221E},  {"hearts", 0x2665},
 }};
 
 // What browsers show for &#128; to &#159;: the Windows-1252 characters; the
 // five numbers that code page leaves out stand for themselves.
-constexpr std::array<char32_t, 32> kWindows1252{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char32_t, 32> kWindows1252{0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 std::optional<char32_t> NamedReference(std::string_view name) {
   for (size_t i = 0; i < kLatin1Names.size(); ++i)
@@ -152,8 +152,9 @@ std::string DecodeJsonString(std::string_view text) {
     i += 5;  // the last hex digit
     char32_t code = *unit;
     if (IsHighSurrogate(code)) {
-      const std::optional<char32_t> low =
-          i + 2 < text.size() && text[i + 1] == '\\' && text[i + 2] == 'u' ? Hex4(text, i + 3) : std::nullopt;
+      const std::optional<char32_t> low = i + 2 < text.size() && text[i + 1] == '\\' && text[i + 2] == 'u'
+                                              ? Hex4(text, i + 3)
+                                              : std::nullopt;
       if (low && IsLowSurrogate(*low)) {
         code = 0x10000 + ((code - 0xD800) << 10) + (*low - 0xDC00);
         i += 6;
@@ -180,7 +181,7 @@ std::string DecodeHtmlText(std::string_view text) {
       continue;
     }
     const std::string_view body = text.substr(i + 1, end - i - 1);
-    const std::optional<char32_t> code = body.empty() ? std::nullopt
+    const std::optional<char32_t> code = body.empty()     ? std::nullopt
                                          : body[0] == '#' ? NumericReference(body)
                                                           : NamedReference(body);
     if (!code) {
