@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <curl/curl.h>
 
@@ -24,6 +25,9 @@ struct THTTPRequest {
   std::string ProxyUsername;
   std::string ProxyPassword;
   std::string FileName;
+  // Header lines of this request alone ("Name: value"); a line that is not one
+  // plain header (a control character in it, no name) is not sent.
+  std::vector<std::string> Headers;
   bool SizeOnly = false;  // a size query (doGetSize), not a download
 };
 
@@ -34,6 +38,8 @@ struct TGetterReport {
   int32_t Failure = THIHTTP_Get::FailNone;
   int32_t Total = 0;
   int32_t RetryAfter = -1;  // seconds the final response's Retry-After asks for; -1 without one
+  std::string ETag;         // the final response's ETag and Last-Modified, as sent; empty without
+  std::string LastModified;
 };
 
 // One event of a download, as it is handed to the GUI thread.
@@ -56,6 +62,10 @@ int32_t RetryAfterSeconds(const std::string& value, int64_t now);
 // True for an address that may be sent: no blank, tab, quote, angle bracket,
 // control character or DEL in it (such an entry was never a web address).
 bool IsSendableAddress(const std::string& url);
+
+// True for a request header line that may be sent as it is: a name of
+// visible characters, a colon, and a value without control characters.
+bool IsSendableHeader(const std::string& line);
 
 // Once per process, before the first transfer.
 void InitCurlOnce();

@@ -250,6 +250,14 @@ THTTPRequest THIHTTP_Get::ReadRequest(TData& d) {
   r.ProxyUsername = ReadTextPoint(none, dataProxyUsername, ProxyUsername);
   r.ProxyPassword = ReadTextPoint(none, dataProxyPassword, ProxyPassword);
   r.FileName = ReadTextPoint(value, dataFileName, FileName);
+  if (dataHeaders.Assigned()) {
+    const std::string text = ReadTextPoint(none, dataHeaders);
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = std::min(text.find('\n', at), text.size());
+      if (end > at) r.Headers.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+  }
   return r;
 }
 
@@ -301,6 +309,8 @@ void THIHTTP_Get::varFailure(TData& d, uint16_t) { MakeInteger(d, failure_); }
 
 void THIHTTP_Get::varRetryAfter(TData& d, uint16_t) { MakeInteger(d, retryAfter_); }
 void THIHTTP_Get::varTotal(TData& d, uint16_t) { MakeInteger(d, total_); }
+void THIHTTP_Get::varETag(TData& d, uint16_t) { MakeString(d, etag_); }
+void THIHTTP_Get::varLastModified(TData& d, uint16_t) { MakeString(d, lastModified_); }
 
 void THIHTTP_Get::Deliver(TGetterEvent& event, const std::string& url) {
   const std::shared_ptr<TGetterState> state = state_;  // a handler may destroy this getter
@@ -312,6 +322,8 @@ void THIHTTP_Get::Deliver(TGetterEvent& event, const std::string& url) {
     failure_ = event.Report.Failure;
     total_ = event.Report.Total;
     retryAfter_ = event.Report.RetryAfter;
+    etag_ = event.Report.ETag;
+    lastModified_ = event.Report.LastModified;
   }
   TPointLink link;  // a copy: the getter may be gone when the dispatcher looks again
   switch (event.What) {

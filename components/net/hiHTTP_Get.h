@@ -13,7 +13,7 @@
 //
 // Threaded mode (Synchronous == 0): the data points of a download are read on
 // the calling (GUI) thread when doDownload is called, in the order Proxy, URL,
-// Position, Length, ProxyUsername, ProxyPassword, FileName; doGetSize reads URL
+// Position, Length, ProxyUsername, ProxyPassword, FileName, Headers; doGetSize reads URL
 // when it is called. Size queries and downloads run on the getter's worker
 // thread, one after the other in the order they were asked for; every event
 // (onSize too) is fired on the Qt main thread, in order. The worker hands the
@@ -93,6 +93,10 @@ class THIHTTP_Get {
   TPointLink dataProxy;
   TPointLink dataProxyUsername;
   TPointLink dataProxyPassword;
+  // String: header lines of this request alone, one a line ("\n" between
+  // them), read last when doDownload is called; unlinked, none are sent. A
+  // line that is not one plain header is not sent.
+  TPointLink dataHeaders;
 
   // ---- methods
   void doDownload(TData& d, uint16_t index);
@@ -103,11 +107,13 @@ class THIHTTP_Get {
   void varContentURL(TData& d, uint16_t index);
   // The download whose event is being delivered (afterwards: the one delivered
   // last). Final from its onContent on; during onProgress Complete is 0.
-  void varStatus(TData& d, uint16_t index);      // Integer: HTTP status, 0 without a response
-  void varComplete(TData& d, uint16_t index);    // Integer: 1 when the body arrived whole
-  void varFailure(TData& d, uint16_t index);     // Integer: a Failure code
-  void varTotal(TData& d, uint16_t index);       // Integer: body bytes received
-  void varRetryAfter(TData& d, uint16_t index);  // Integer: its Retry-After in seconds, -1 without one
+  void varStatus(TData& d, uint16_t index);        // Integer: HTTP status, 0 without a response
+  void varComplete(TData& d, uint16_t index);      // Integer: 1 when the body arrived whole
+  void varFailure(TData& d, uint16_t index);       // Integer: a Failure code
+  void varTotal(TData& d, uint16_t index);         // Integer: body bytes received
+  void varRetryAfter(TData& d, uint16_t index);    // Integer: its Retry-After in seconds, -1 without one
+  void varETag(TData& d, uint16_t index);          // String: its response's ETag, empty without one
+  void varLastModified(TData& d, uint16_t index);  // String: its response's Last-Modified, empty without one
 
   // Closes the gate of every getter: called when the main form closes. No
   // event is delivered afterwards, running transfers are cancelled and
@@ -135,4 +141,6 @@ class THIHTTP_Get {
   int32_t failure_ = FailNone;
   int32_t total_ = 0;
   int32_t retryAfter_ = -1;
+  std::string etag_;
+  std::string lastModified_;
 };
