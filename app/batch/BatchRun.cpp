@@ -10,8 +10,10 @@
 #include <QApplication>
 #include <QTemporaryFile>
 
+#include "PageStore.h"
 #include "Stream.h"
 #include "hiMainForm_1FEF530.h"
+#include "hiPageStore.h"
 
 namespace {
 
@@ -294,10 +296,35 @@ void TBatchRun::doBlocked(TData& d, uint16_t) {
   Note("dropminer: " + ValueToString(d), true);
 }
 
+// The page store keeps what the page gave before the next page is asked for.
+void TBatchRun::KeepPage(const THIWalk::TPage& page) {
+  if (!pageStore_ || !storeError_.empty()) return;
+  std::string error;
+  if (pageStore_->PageEnded(page, error)) return;
+  storeError_ = error;
+  Note("dropminer: " + error, true);
+  EndWalk(true);
+}
+
+int TBatchRun::OpenStore() {
+  if (options_.Store.empty()) return 0;
+  store_ = std::make_unique<TPageStore>();
+  std::string error;
+  if (store_->Open(options_.Store, options_.Export, error) != TPageStore::TOpen::Opened) {
+    Note("dropminer: " + error, true);
+    return kExitUsage;
+  }
+  pageStore_ = std::make_unique<THIPageStore>(
+      *store_, options_.Export ? THIPageStore::TMode::Export : THIPageStore::TMode::Refresh);
+  schema_->UsePageStore(*pageStore_, options_.Export);
+  return 0;
+}
+
 void TBatchRun::doPage(TData&, uint16_t) {
   const THIWalk& walk = *schema_->Walk;
   if (walk.Pages().empty()) return;
   const THIWalk::TPage& page = walk.Pages().back();
+  KeepPage(page);
   JournalPage();
   const THIWalk::TFigures& figures = walk.Figures();
   std::string line = "[" + std::to_string(figures.Done) + "/" + std::to_string(figures.Entries) + "] " +
@@ -357,6 +384,15 @@ void TBatchRun::PrintSummary(double seconds) const {
   if (!failed.empty()) summary += " (" + JoinIds(failed) + ")";
   summary += ", " + std::string(tail);
   Note(summary, !whole || f.Failed > 0);
+  if (pageStore_) {
+    const THIPageStore::TCounts& c = pageStore_->Counts();
+    Note(options_.Export ? "store: " + std::to_string(c.Read) + " pages read, " + std::to_string(c.Missing) +
+                               " not there"
+                         : "store: " + std::to_string(c.Changed) + " changed, " + std::to_string(c.Unchanged) +
+                               " unchanged, " + std::to_string(c.New) + " new, " + std::to_string(c.Failed) +
+                               " failed",
+         false);
+  }
 }
 
 // The entries of the failed pages, one a line: a list that --list walks again.
@@ -374,6 +410,12 @@ int TBatchRun::Finish() {
   signalNotifier_.reset();
   THIHTTP_Get::CloseAllGates();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  if (!storeError_.empty()) {
+    if (Journaling()) journal_->Close();
+    Note("dropminer: the walk ended; " + (output_.ToStdout() ? std::string("no script was written") : options_.Output + " was not touched"), true);
+    PrintSummary(seconds);
+    return kExitWriteFailed;
+  }
   if (!journalError_.empty()) {
     Note("dropminer: the walk ended; " + options_.Output + " was not touched", true);
     PrintSummary(seconds);
@@ -419,6 +461,7 @@ int TBatchRun::Run() {
   walk.onBlocked = Link<&TBatchRun::doBlocked>(this);
   schema_->SetReplace(options_.Replace);
   schema_->SetNames(options_.Names);
+  if (options_.Export) options_.IntervalMs = 0;  // nothing is fetched: no pause
   EnableDispatch();
 
   std::string error;
@@ -426,6 +469,7 @@ int TBatchRun::Run() {
     Note("dropminer: " + error, true);
     return kExitUsage;
   }
+  if (const int code = OpenStore(); code != 0) return code;
   int32_t done = 0;
   if (const int code = OpenJournal(done); code != 0) return code;
   FireString(Link<&THIEdit::doText>(schema_->ZeroEdit.get()), options_.Zero);

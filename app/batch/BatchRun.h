@@ -28,6 +28,8 @@
 #include "Share.h"
 
 class TClassMainForm_1FEF530;
+class THIPageStore;
+class TPageStore;
 
 struct TBatchOptions {
   std::string List;         // a file name, or "-" for standard input
@@ -45,6 +47,8 @@ struct TBatchOptions {
   std::string Failed;     // where the entries of the failed pages go as a list; empty: nowhere
   int32_t Retries = 2;    // more attempts for a page that failed for a passing reason
   int32_t TimeoutS = 60;  // seconds without a byte before a request fails
+  std::string Store;      // the page store file; empty: none
+  bool Export = false;    // the pages come from Store, none is fetched
 };
 
 // The options that shape the script's bytes, as "key=value" lines: a journal
@@ -96,6 +100,8 @@ class TBatchRun {
   void Note(const std::string& line, bool error) const;
   int Finish();
   bool WriteFailedList(std::string& error) const;
+  int OpenStore();
+  void KeepPage(const THIWalk::TPage& page);
   bool Journaling() const { return journal_ != nullptr; }
   std::vector<std::string> Entries() const;
   THIWalk::TFigures Totals() const;  // the journal's pages and this walk's
@@ -108,6 +114,9 @@ class TBatchRun {
   std::vector<THIWalk::TPage> journaled_;  // the pages of the journal a resume began with
   int journaledLines_ = 0;                 // script lines journaled so far
   std::string journalError_;               // the journal could not be written: the run ends
+  std::unique_ptr<TPageStore> store_;
+  std::unique_ptr<THIPageStore> pageStore_;
+  std::string storeError_;  // the page store could not be read or written: the run ends
   std::unique_ptr<QSocketNotifier> signalNotifier_;
   QObject context_;    // calls posted to the loop go with it
   QTimer retryTimer_;  // the wait before a page is fetched again

@@ -44,6 +44,8 @@ std::string THIWalk::FailureText(int32_t failure, int32_t status) {
     case THIHTTP_Get::FailNotFetched: return "адрес не http:// и не https://";
     case THIHTTP_Get::FailBadAddress: return "адрес с пробелом, кавычкой или управляющим знаком";
     case THIHTTP_Get::FailBadLength: return "два разных Content-Length (страница ненадёжна)";
+    case THIHTTP_Get::FailNotStored: return "нет в хранилище";
+    case THIHTTP_Get::FailStoreDamaged: return "страница в хранилище повреждена";
     default: return "загрузка не удалась";
   }
   if (status >= 400) return "HTTP " + IntToText(status);

@@ -68,6 +68,9 @@ class THIHTTP_Get {
     FailNotFetched = 6,    // not an http or https address: nothing was sent
     FailBadAddress = 7,    // a blank, quote, tab or control character in the address: nothing was sent
     FailBadLength = 8,     // two different Content-Length headers: the body cannot be trusted
+    // Codes of the page store, which stands in for a getter when it exports:
+    FailNotStored = 20,     // the store holds no body for the address
+    FailStoreDamaged = 21,  // the body the store holds for it is damaged
   };
 
   // ---- properties
