@@ -379,7 +379,9 @@ void TBatchRun::PrintSummary(double seconds) const {
                                                    : "stopped: ") +
                         std::to_string(f.Entries) + " entries, " + std::to_string(f.Done - f.Failed) +
                         " pages fetched, " + std::to_string(f.Rows) + " rows, " +
-                        std::to_string(f.Comments + f.Failed) + " comment lines, " + std::to_string(f.Failed) +
+                        (dataComments_ >= 0 ? std::to_string(dataComments_) + " comment lines on standard error, "
+                                            : std::to_string(f.Comments + f.Failed) + " comment lines, ") +
+                        std::to_string(f.Failed) +
                         " failed";
   if (!failed.empty()) summary += " (" + JoinIds(failed) + ")";
   summary += ", " + std::string(tail);
@@ -434,7 +436,24 @@ int TBatchRun::Finish() {
     return interrupted_ ? kExitInterrupted : kExitPagesFailed;
   }
   std::string error;
-  bool written = output_.Commit(schema_->ScriptLines(), schema_->ScriptOptions(), error);
+  TScriptOptions shape = schema_->ScriptOptions();
+  shape.Table = options_.Table;
+  shape.NoCreate = options_.NoCreate;
+  bool written = false;
+  if (options_.Format == TDataFormat::Sql) {
+    written = output_.Commit(schema_->ScriptLines(), shape, error);
+  } else {
+    // The rows are the data; the comment lines of the script go to standard error.
+    TDataRecords records(options_.Format, options_.Names);
+    written = output_.CommitRecords(
+        schema_->ScriptLines(), records,
+        [this](std::string_view line) {
+          Note(std::string(line.substr(0, line.size() - 1)), true);
+          return true;
+        },
+        error);
+    dataComments_ = static_cast<long long>(records.Comments());
+  }
   if (written && whole) written = WriteFailedList(error);
   // The journal goes only once the script it led to is in place.
   if (written && Journaling() && !journal_->Remove(error)) written = false;

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include "BatchJournal.h"
+#include "DataRecords.h"
 #include "ScriptOutput.h"
 #include "Share.h"
 
@@ -47,6 +48,9 @@ struct TBatchOptions {
   std::string Failed;     // where the entries of the failed pages go as a list; empty: nowhere
   int32_t Retries = 2;    // more attempts for a page that failed for a passing reason
   int32_t TimeoutS = 60;  // seconds without a byte before a request fails
+  std::string Table;      // the table the script names; empty: droplist as always
+  bool NoCreate = false;  // no CREATE TABLE in the script
+  TDataFormat Format = TDataFormat::Sql;  // the rows as CSV or JSON Lines instead of a script
   std::string Store;      // the page store file; empty: none
   bool Export = false;    // the pages come from Store, none is fetched
 };
@@ -117,6 +121,7 @@ class TBatchRun {
   std::unique_ptr<TPageStore> store_;
   std::unique_ptr<THIPageStore> pageStore_;
   std::string storeError_;  // the page store could not be read or written: the run ends
+  long long dataComments_ = -1;  // comment lines sent to standard error by a data format
   std::unique_ptr<QSocketNotifier> signalNotifier_;
   QObject context_;    // calls posted to the loop go with it
   QTimer retryTimer_;  // the wait before a page is fetched again
