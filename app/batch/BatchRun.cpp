@@ -381,18 +381,16 @@ void TBatchRun::PrintSummary(double seconds) const {
                         " pages fetched, " + std::to_string(f.Rows) + " rows, " +
                         (dataComments_ >= 0 ? std::to_string(dataComments_) + " comment lines on standard error, "
                                             : std::to_string(f.Comments + f.Failed) + " comment lines, ") +
-                        std::to_string(f.Failed) +
-                        " failed";
+                        std::to_string(f.Failed) + " failed";
   if (!failed.empty()) summary += " (" + JoinIds(failed) + ")";
   summary += ", " + std::string(tail);
   Note(summary, !whole || f.Failed > 0);
   if (pageStore_) {
     const THIPageStore::TCounts& c = pageStore_->Counts();
-    Note(options_.Export ? "store: " + std::to_string(c.Read) + " pages read, " + std::to_string(c.Missing) +
-                               " not there"
-                         : "store: " + std::to_string(c.Changed) + " changed, " + std::to_string(c.Unchanged) +
-                               " unchanged, " + std::to_string(c.New) + " new, " + std::to_string(c.Failed) +
-                               " failed",
+    Note(options_.Export
+             ? "store: " + std::to_string(c.Read) + " pages read, " + std::to_string(c.Missing) + " not there"
+             : "store: " + std::to_string(c.Changed) + " changed, " + std::to_string(c.Unchanged) + " unchanged, " +
+                   std::to_string(c.New) + " new, " + std::to_string(c.Failed) + " failed",
          false);
   }
 }
@@ -414,7 +412,9 @@ int TBatchRun::Finish() {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   if (!storeError_.empty()) {
     if (Journaling()) journal_->Close();
-    Note("dropminer: the walk ended; " + (output_.ToStdout() ? std::string("no script was written") : options_.Output + " was not touched"), true);
+    Note("dropminer: the walk ended; " +
+             (output_.ToStdout() ? std::string("no script was written") : options_.Output + " was not touched"),
+         true);
     PrintSummary(seconds);
     return kExitWriteFailed;
   }

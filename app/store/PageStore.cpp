@@ -238,8 +238,7 @@ bool TPageStore::KeepBody(const TPage& page, std::string& error) {
   sqlite3_bind_int(keepBody_, 7, page.Body.Codec);
   sqlite3_bind_int64(keepBody_, 8, page.Body.Size);
   BindText(keepBody_, 9, page.Body.Hash);
-  sqlite3_bind_blob(keepBody_, 10, page.Body.Packed.data(), static_cast<int>(page.Body.Packed.size()),
-                    SQLITE_STATIC);
+  sqlite3_bind_blob(keepBody_, 10, page.Body.Packed.data(), static_cast<int>(page.Body.Packed.size()), SQLITE_STATIC);
   return Run(keepBody_, error);
 }
 

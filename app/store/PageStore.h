@@ -28,15 +28,15 @@ class TPageStore {
   // What the store holds for one address.
   struct TPage {
     std::string Url;
-    std::string Id;          // the NPC id
-    int64_t FetchedAt = 0;   // seconds since 1970 of the last response taken whole
-    int32_t Status = 0;      // its HTTP status (200, or 304 when the kept body was still current)
-    std::string ETag;        // as the server sent them; empty without
+    std::string Id;         // the NPC id
+    int64_t FetchedAt = 0;  // seconds since 1970 of the last response taken whole
+    int32_t Status = 0;     // its HTTP status (200, or 304 when the kept body was still current)
+    std::string ETag;       // as the server sent them; empty without
     std::string LastModified;
-    bool HasBody = false;    // a body was taken whole at some fetch
+    bool HasBody = false;  // a body was taken whole at some fetch
     TStoredBody Body;
-    int64_t FailedAt = 0;    // the last fetch that failed; 0 when the last one did not
-    std::string Failure;     // its reason
+    int64_t FailedAt = 0;  // the last fetch that failed; 0 when the last one did not
+    std::string Failure;   // its reason
   };
 
   enum class TOpen { Opened, InUse, NotAStore, OtherVersion, Failed };
