@@ -190,8 +190,8 @@ TEST_F(PageStoreTest, RefusesWhatIsNoStoreOfThisVersionAndLeavesItAlone) {
        TPageStore::TOpen::NotAStore, "not a page store"},
       {"a store of a later version",
        [this](const std::string& p) {
-         Sql(p, "CREATE TABLE page (url TEXT); PRAGMA application_id = " +
-                    std::to_string(TPageStore::kApplicationId) + "; PRAGMA user_version = 2;");
+         Sql(p, "CREATE TABLE page (url TEXT); PRAGMA application_id = " + std::to_string(TPageStore::kApplicationId) +
+                    "; PRAGMA user_version = 2;");
        },
        TPageStore::TOpen::OtherVersion, "format version 2; this program reads version 1"},
       {"a folder", [](const std::string& p) { ::mkdir(p.c_str(), 0700); }, TPageStore::TOpen::NotAStore,

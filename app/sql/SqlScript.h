@@ -16,11 +16,11 @@ struct TScriptOptions {
   bool Names = false;
   // NPC ids of the pages delivered whole, in page order (ids of VALUES rows
   // loaded from a drop file count as delivered). Used by Replace.
-  std::vector<std::string> DeliveredIds;
+  std::vector<std::string> DeliveredIds{};
   // The table the script creates and fills: empty for droplist, written as it
   // always was; otherwise a plain identifier (IsPlainTableName), backquoted
   // in the CREATE TABLE, every INSERT and replace mode's DELETE.
-  std::string Table;
+  std::string Table{};
   // The script has no CREATE TABLE statement (nor the blank line after it).
   bool NoCreate = false;
 };
