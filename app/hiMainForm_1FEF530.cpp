@@ -12,6 +12,7 @@
 #include "ListGuard.h"
 #include "WalkResume.h"
 #include "WindowGrowth.h"
+#include "ZeroValidator.h"
 #include "hiPageStore.h"
 
 TClassMainForm_1FEF530* ClassMainForm_1FEF530 = nullptr;
@@ -140,6 +141,8 @@ void TClassMainForm_1FEF530::KeepTheList() {
   // A minus sign or a letter would become the largest interval there is.
   auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), IntervalEdit->Edit());
   IntervalEdit->Edit()->setValidator(digits);
+  // Letters would turn every zero-drop row into a comment line.
+  ZeroEdit->Edit()->setValidator(new TZeroValidator(ZeroEdit->Edit()));
 }
 
 TScriptOptions TClassMainForm_1FEF530::ScriptOptions() const {

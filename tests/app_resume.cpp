@@ -94,6 +94,21 @@ TEST_F(Resume, AnAddressTypedKeyByKeyIsFetchedOnceAPasteAtOnce) {
   ASSERT_TRUE(RunUntil([&] { return server.Log().size() >= 6; }));
   RunFor(700);
   EXPECT_EQ(server.Log(), Twice({"777", "778", "779"}));
+
+  // A paste over the address, one character longer with its trailing blank: at once.
+  QApplication::clipboard()->setText(QString::fromStdString(server.Base() + "780 "));
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(EditText(*schema->IdEdit), "780");
+  ASSERT_TRUE(RunUntil([&] { return server.Log().size() >= 8; }));
+  // Typed blanks around an address go once the typing pauses.
+  edit->selectAll();
+  QTest::keyClicks(edit, QString::fromStdString(" " + server.Base() + "781 "));
+  ASSERT_TRUE(RunUntil([&] { return server.Log().size() >= 10; }));
+  EXPECT_EQ(EditText(*schema->UrlEdit), server.Base() + "781");
+  RunFor(700);
+  EXPECT_EQ(server.Log(), Twice({"777", "778", "779", "780", "781"}));
+  EXPECT_EQ(Rows(*schema), RowsOf({"777", "778", "779", "780", "781"}));
 }
 
 TEST(RecoveryLines, EveryByteOfALineComesBack) {
@@ -308,7 +323,10 @@ TEST(Settings, NonsenseIsPassedOverWithAWarning) {
       {"letters for the interval", "interval=abc\n", false, false, false, true},
       {"base address not of npc pages", "base-url=http://host/items/\nzero=0.3\n", false, true, false, true},
       {"base address not http", "base-url=ftp://host/npc/\n", false, false, false, true},
-      {"good values", "interval=0\nbase-url=http://127.0.0.1:1/npc/\n", true, false, true, false},
+      {"letters for the zero-drop chance", "zero=abc\ninterval=10\n", true, false, false, true},
+      {"a zero-drop chance with an exponent", "zero=1e-3\n", false, false, false, true},
+      {"a zero-drop chance beyond FLOAT", "zero=1000000000000000000000000000000000000000\n", false, false, false, true},
+      {"good values", "interval=0\nbase-url=http://127.0.0.1:1/npc/\nzero=-0.25\n", true, true, true, false},
       {"not settings at all", "\x01\x02[[[=\n\xff\xfe garbage", false, false, false, true},
   };
   for (const auto& c : cases) {

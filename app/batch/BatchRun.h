@@ -101,7 +101,6 @@ class TBatchRun {
   void AfterTick(int32_t pauseMs);
   void EndWalk(bool interrupted);
   void PrintSummary(double seconds) const;
-  void Note(const std::string& line, bool error) const;
   int Finish();
   bool WriteFailedList(std::string& error) const;
   int OpenStore();
@@ -133,8 +132,6 @@ class TBatchRun {
   bool interrupted_ = false;
   bool blocked_ = false;
   bool ended_ = false;
-  bool tty_ = false;
-  mutable bool progressShown_ = false;  // an updating progress line is on the terminal
 };
 
 // Runs a batch walk with the given options; the entry's way in.

@@ -24,20 +24,13 @@ std::string InsertHeadFor(const std::string& table) {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kComment = "-- ";
 constexpr size_t npos = std::string_view::npos;
 
-std::string_view Trimmed(std::string_view line) {
-  const size_t first = line.find_first_not_of(kBlanks);
-  if (first == npos) return {};
-  return line.substr(first, line.find_last_not_of(kBlanks) - first + 1);
-}
-
 // A blank line, or a "-- " or "#" comment: nothing the server runs.
 bool IsInert(std::string_view line) {
-  const std::string_view t = Trimmed(line);
+  const std::string_view t = TrimBlanksAndTabs(line);
   if (t.empty() || t.front() == '#') return true;
   return t.size() >= 3 && t.substr(0, 2) == "--" && (t[2] == ' ' || t[2] == '\t');
 }
@@ -57,7 +50,7 @@ size_t RowTerminator(std::string_view line) {
 // Ends with the keyword VALUES, in any case, after a blank or ")" or alone.
 bool EndsWithValues(std::string_view line) {
   constexpr std::string_view kValues = "values";
-  const std::string_view t = Trimmed(line);
+  const std::string_view t = TrimBlanksAndTabs(line);
   if (t.size() < kValues.size()) return false;
   const std::string_view tail = t.substr(t.size() - kValues.size());
   for (size_t i = 0; i < kValues.size(); ++i)
@@ -172,7 +165,7 @@ class TScriptWriter {
       default:
         Put({}, line);
         open_ = false;
-        afterEnd_ = !Trimmed(line).empty() && Trimmed(line).back() == ';';
+        afterEnd_ = !TrimBlanksAndTabs(line).empty() && TrimBlanksAndTabs(line).back() == ';';
         break;
     }
   }
@@ -264,7 +257,7 @@ class TScriptWriter {
 std::string_view RowNpcId(std::string_view line) {
   if (RowTerminator(line) == npos) return {};
   const std::string_view inner = line.substr(1);
-  return Trimmed(inner.substr(0, inner.find(',')));
+  return TrimBlanksAndTabs(inner.substr(0, inner.find(',')));
 }
 
 namespace {
@@ -283,10 +276,10 @@ class TShapedLines {
     while (first < lines_.Count && lines_.Line(first) != kCreateHead) ++first;
     if (first == lines_.Count) return;
     size_t last = first;
-    while (last < lines_.Count && (Trimmed(lines_.Line(last)).empty() || Trimmed(lines_.Line(last)).back() != ';'))
+    while (last < lines_.Count && (TrimBlanksAndTabs(lines_.Line(last)).empty() || TrimBlanksAndTabs(lines_.Line(last)).back() != ';'))
       ++last;
     if (last == lines_.Count) return;  // no statement that ends: nothing is left out
-    if (last + 1 < lines_.Count && Trimmed(lines_.Line(last + 1)).empty()) ++last;
+    if (last + 1 < lines_.Count && TrimBlanksAndTabs(lines_.Line(last + 1)).empty()) ++last;
     skipFrom_ = first;
     skipped_ = last - first + 1;
   }

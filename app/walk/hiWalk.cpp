@@ -19,11 +19,7 @@ std::string ReadText(const TPointLink& link) {
 
 }  // namespace
 
-std::string_view THIWalk::TrimEntry(std::string_view line) {
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-  return line;
-}
+std::string_view THIWalk::TrimEntry(std::string_view line) { return TrimBlanksAndTabs(line); }
 
 std::string THIWalk::CommentLine(const std::string& id, const std::string& reason) {
   std::string line = "-- " + id + ": " + reason;

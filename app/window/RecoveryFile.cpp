@@ -66,17 +66,9 @@ QString TRecoveryFile::LockPath(qint64 pid) const {
 std::string TRecoveryFile::Escape(std::string_view line) { return EscapeLineBreaks(line); }
 
 std::string TRecoveryFile::Unescape(std::string_view line) {
-  std::string out;
-  out.reserve(line.size());
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] != '\\' || i + 1 == line.size()) {
-      out += line[i];
-      continue;
-    }
-    const char next = line[++i];
-    out += next == 'r' ? '\r' : next == 'n' ? '\n' : next;
-  }
-  return out;
+  // A line this program never wrote (a damaged file) is kept as it stands.
+  std::optional<std::string> decoded = UnescapeLineBreaks(line);
+  return decoded ? std::move(*decoded) : std::string(line);
 }
 
 std::vector<std::string> TRecoveryFile::ReadLines(const QString& path) {

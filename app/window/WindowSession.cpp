@@ -1,6 +1,5 @@
 #include "WindowSession.h"
 
-#include <cstdio>
 #include <optional>
 
 #include <QAbstractButton>
@@ -14,6 +13,7 @@
 #include "DropListEdit.h"
 #include "DropListMenu.h"
 #include "ListGuard.h"
+#include "Messages.h"
 #include "ModalDialog.h"
 #include "WalkResume.h"
 #include "hiMainForm_1FEF530.h"
@@ -72,7 +72,7 @@ void TWindowSession::Begin() {
   OfferLeft();
   QString error;
   if (!recovery_.Open(error)) {
-    std::fprintf(stderr, "dropminer: no recovery file: %s\n", qPrintable(error));
+    Messages::Warning("no recovery file: " + error.toStdString());
     return;
   }
   rewrites_ = schema_.ListGuard()->Rewrites();
