@@ -313,7 +313,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (batch.Format != TDataFormat::Sql) {
     // These shape statements; the data formats have none.
     for (const TId id : {TId::Replace, TId::Table, TId::NoCreate})
-      if (isSet(id)) return Usage(OptionName(id) + " shapes the SQL script; --format " + Bytes(value(TId::Format)) + " has no statements");
+      if (isSet(id))
+        return Usage(OptionName(id) + " shapes the SQL script; --format " + Bytes(value(TId::Format)) +
+                     " has no statements");
   }
   if (isSet(TId::Store)) {
     batch.Store = Bytes(value(TId::Store));

@@ -54,8 +54,7 @@ TEST(ScriptTable, NamesEveryStatementAndLeavesTheRestAlone) {
 
 TEST(ScriptTable, NoCreateLeavesOutTheCreateStatementAndItsBlankLine) {
   const std::vector<std::string> list = ListOf({"(5, 1, 2, 3, 4),"});
-  EXPECT_EQ(SplitLines(WholeScript(list, {.NoCreate = true})),
-            (std::vector<std::string>{kHead, "(5, 1, 2, 3, 4);"}));
+  EXPECT_EQ(SplitLines(WholeScript(list, {.NoCreate = true})), (std::vector<std::string>{kHead, "(5, 1, 2, 3, 4);"}));
   EXPECT_EQ(SplitLines(WholeScript(list, {.Replace = true, .DeliveredIds = {"5"}, .Table = "t", .NoCreate = true})),
             (std::vector<std::string>{"START TRANSACTION;", "DELETE FROM `t` WHERE mobId IN (5);",
                                       "INSERT INTO `t` (mobId, itemId, chance, min, max) VALUES", "(5, 1, 2, 3, 4);",
@@ -110,10 +109,10 @@ TRecordsRun Records(TDataFormat format, bool names, const std::vector<std::strin
 }
 
 TEST(DataRecords, RowsBecomeRecordsAndCommentLinesGoApart) {
-  const std::vector<std::string> lines =
-      ListOf({"-- 5: Goblin, the \"Great\"", kHead, "(5, 110000001, 12.5, 1, 2), -- Sword, \"sharp\"",
-              "(5, 007, 0.001, 00, -0012), -- Щит", "-- (5, 1, x'); DROP TABLE droplist; --, 1, 1),",
-              "-- 6: HTTP 404", "-- 7: Orc", kHead, "(7, 1, 0.5, 1, 1); -- "});
+  const std::vector<std::string> lines = ListOf(
+      {"-- 5: Goblin, the \"Great\"", kHead, "(5, 110000001, 12.5, 1, 2), -- Sword, \"sharp\"",
+       "(5, 007, 0.001, 00, -0012), -- Щит", "-- (5, 1, x'); DROP TABLE droplist; --, 1, 1),", "-- 6: HTTP 404",
+       "-- 7: Orc", kHead, "(7, 1, 0.5, 1, 1); -- "});
   const TRecordsRun csv = Records(TDataFormat::Csv, true, lines);
   EXPECT_EQ(csv.data,
             "mobId,itemId,chance,min,max,name\r\n"

@@ -276,7 +276,8 @@ class TShapedLines {
     while (first < lines_.Count && lines_.Line(first) != kCreateHead) ++first;
     if (first == lines_.Count) return;
     size_t last = first;
-    while (last < lines_.Count && (TrimBlanksAndTabs(lines_.Line(last)).empty() || TrimBlanksAndTabs(lines_.Line(last)).back() != ';'))
+    while (last < lines_.Count &&
+           (TrimBlanksAndTabs(lines_.Line(last)).empty() || TrimBlanksAndTabs(lines_.Line(last)).back() != ';'))
       ++last;
     if (last == lines_.Count) return;  // no statement that ends: nothing is left out
     if (last + 1 < lines_.Count && TrimBlanksAndTabs(lines_.Line(last + 1)).empty()) ++last;
