@@ -260,8 +260,8 @@ TEST_F(StoreWalk, AKilledWalkLeavesEveryEndedPageAndNothingHalfWritten) {
 
   // The refresh asks for the kept pages with their validators, and the export
   // afterwards gives its script.
-  const TRun refresh = RunProgram(Args({"--list", list, "--store", Store(), "--output", File("drops.sql"),
-                                        "--restart"}));
+  const TRun refresh = RunProgram(
+      Args({"--list", list, "--store", Store(), "--output", File("drops.sql"), "--restart"}));
   ASSERT_EQ(refresh.code, 0) << refresh.err;
   size_t validated = 0;
   for (const auto& r : server.Take()) validated += r.Status == 304 ? 1 : 0;
