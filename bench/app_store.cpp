@@ -36,12 +36,12 @@ namespace {
 constexpr int kRefreshPages = 2000;
 constexpr int kExportPages = 20000;
 constexpr size_t kPageBytes = 41 * 1024;
-constexpr int kFillers = 64;        // distinct fillers the pages take theirs from
+constexpr int kFillers = 64;            // distinct fillers the pages take theirs from
 constexpr double kLinkBytesPerS = 8e6;  // the paced link: 64 Mbit/s
 
-const char* const kWords[] = {"Rusty", "Sword", "Shield", "Guard", "Torn",   "Cloth",  "Ring",  "Amulet",
-                              "Potion", "Elixir", "Fire",  "Ice",   "Dark",  "Holy",   "Ancient", "Lost",
-                              "Iron",  "Steel",  "Gold",   "Silver", "Blade", "Helm",  "Boots", "Gloves"};
+const char* const kWords[] = {"Rusty",  "Sword",  "Shield", "Guard",  "Torn",  "Cloth", "Ring",    "Amulet",
+                              "Potion", "Elixir", "Fire",   "Ice",    "Dark",  "Holy",  "Ancient", "Lost",
+                              "Iron",   "Steel",  "Gold",   "Silver", "Blade", "Helm",  "Boots",   "Gloves"};
 
 // A table of items as a real page shows around its data: rows with links,
 // levels, prices and percentages, different for every seed.
@@ -182,8 +182,8 @@ std::string g_refreshList, g_exportList;
 std::string Path(const char* name) { return g_dir->filePath(QString::fromUtf8(name)).toStdString(); }
 
 std::vector<std::string> Walk(const std::string& list, const std::vector<std::string>& more) {
-  std::vector<std::string> args{DM_DROPMINER, "--list", list, "--interval", "0", "--base-url", g_server->Base(),
-                                "--quiet"};
+  std::vector<std::string> args{DM_DROPMINER, "--list",         list,     "--interval", "0",
+                                "--base-url", g_server->Base(), "--quiet"};
   args.insert(args.end(), more.begin(), more.end());
   return args;
 }
@@ -262,7 +262,8 @@ void BM_Export(benchmark::State& state) {
     if (::stat((store + suffix).c_str(), &st) == 0) g_storeBytes += st.st_size;
   g_pageBytes = 0;
   for (int i = 0; i < kExportPages; ++i) g_pageBytes += static_cast<long long>(Page(300000 + i).size());
-  for (auto _ : state) Keep(state, g_export, Run(Walk(g_exportList, {"--store", store, "--export"}), kExportPages, false));
+  for (auto _ : state)
+    Keep(state, g_export, Run(Walk(g_exportList, {"--store", store, "--export"}), kExportPages, false));
 }
 
 BENCHMARK(BM_WalkWithoutStore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -302,7 +303,8 @@ void PrintSummary() {
 
 int main(int argc, char** argv) {
   const size_t pageWithoutFiller = NpcPageOf({.title = "NPC 100000", .loot = LootListview({})}).size() + 2000;
-  for (int i = 0; i < kFillers; ++i) g_fillers.push_back(Filler(static_cast<unsigned>(i + 1), kPageBytes - pageWithoutFiller));
+  for (int i = 0; i < kFillers; ++i)
+    g_fillers.push_back(Filler(static_cast<unsigned>(i + 1), kPageBytes - pageWithoutFiller));
   TCountingServer server;
   g_server = &server;
   QTemporaryDir dir;

@@ -800,6 +800,26 @@ TEST(GetterTls, RefusesAServerWhoseCertificateCannotBeVerified) {
   EXPECT_EQ(recorder.Events[0].Value, 0);
 }
 
+TEST(GetterTls, TrustsAServerSignedByTheGivenAuthority) {
+  TTlsServer server;
+  if (!server.Running()) GTEST_SKIP() << "the openssl program is needed for this test";
+  THIHTTP_Get getter;
+  TRecorder recorder(&getter);
+  auto net = std::make_shared<TNetOptions>();
+  net->CaCert = server.Certificate();
+  getter.Net = net;
+  getter.URL = server.Url();
+  getter.Synchronous = 1;
+  TData none;
+  getter.doDownload(none, 0);
+  ASSERT_NE(recorder.Content(), nullptr);
+  EXPECT_EQ(recorder.Content()->Status, 200);
+  EXPECT_EQ(recorder.First("end")->Failure, THIHTTP_Get::FailNone);
+  recorder.Events.clear();
+  getter.doGetSize(none, 2);
+  ASSERT_EQ(recorder.Names(), std::vector<std::string>{"size"});
+}
+
 // ---------------------------------------------------------------- threaded mode
 
 TEST(GetterThreaded, ReadsEveryPointOnTheCallingThreadInOrderBeforeReturning) {

@@ -32,6 +32,8 @@ class TDropListEdit : public QObject {
   bool CanUndo() const;
   // The lines at the top of the list that are the header's.
   int HeaderRows() const;
+  // The header's lines, as a cleared list holds them.
+  const std::vector<std::string>& Header() const { return header_; }
   // Every line replaced by these, exactly; the selection goes.
   void PutLines(const std::vector<std::string>& lines);
 
