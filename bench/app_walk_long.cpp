@@ -29,10 +29,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include <QPushButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -62,7 +62,11 @@ constexpr const char* kIntervalMs = "10";
 std::string NpcPage(const std::string& id) {
   std::vector<TLootItem> items;
   for (int i = 0; i < kItemsPerPage; ++i)
-    items.push_back({.id = id + std::to_string(10 + i), .pct = i % 5 == 0 ? "-1" : "12.5", .mia = "1", .mxa = "2", .name = "Item " + std::to_string(i)});
+    items.push_back({.id = id + std::to_string(10 + i),
+                     .pct = i % 5 == 0 ? "-1" : "12.5",
+                     .mia = "1",
+                     .mxa = "2",
+                     .name = "Item " + std::to_string(i)});
   return NpcPageOf({.title = "NPC " + id,
                     .facts = "<tr><td>Level: " + id + "</td></tr><tr><td>Patch Info: 1.0</td></tr>",
                     .loot = LootListview(items),
