@@ -326,6 +326,37 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (isSet(TId::Timeout) && !WholeNumber(value(TId::Timeout), 1, 86400, batch.TimeoutS))
     return Usage("--timeout takes a whole number of seconds from 1 to 86400 (got '" + Bytes(value(TId::Timeout)) +
                  "')");
+  if (isSet(TId::Table)) {
+    batch.Table = Bytes(value(TId::Table));
+    if (!IsPlainTableName(batch.Table))
+      return Usage("--table takes a plain name: a letter or _, then letters, digits and _, at most 64 (got '" +
+                   batch.Table + "')");
+  }
+  batch.NoCreate = isSet(TId::NoCreate);
+  if (isSet(TId::Format)) {
+    const std::string format = Bytes(value(TId::Format));
+    if (format == "csv") {
+      batch.Format = TDataFormat::Csv;
+    } else if (format == "jsonl") {
+      batch.Format = TDataFormat::Jsonl;
+    } else if (format != "sql") {
+      return Usage("--format takes sql, csv or jsonl (got '" + format + "')");
+    }
+  }
+  if (batch.Format != TDataFormat::Sql) {
+    // These shape statements; the data formats have none.
+    for (const TId id : {TId::Replace, TId::Table, TId::NoCreate})
+      if (isSet(id))
+        return Usage(OptionName(id) + " shapes the SQL script; --format " + Bytes(value(TId::Format)) +
+                     " has no statements");
+  }
+  if (isSet(TId::Store)) {
+    batch.Store = Bytes(value(TId::Store));
+    if (batch.Store.empty()) return Usage("--store needs a file name");
+  }
+  batch.Export = isSet(TId::Export);
+  if (batch.Export && batch.Store.empty()) return Usage("--export takes the pages from --store FILE; give it");
+  if (batch.Export && line.Demo) return Usage("--export sends no request; leave out --demo");
   line.Action = TCommandLine::TAction::Batch;
   return line;
 }

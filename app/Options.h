@@ -25,6 +25,11 @@ struct TOption {
     Quiet,
     Replace,
     Names,
+    Table,
+    NoCreate,
+    Format,
+    Store,
+    Export,
     Demo
   };
   TId Id;

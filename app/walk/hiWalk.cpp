@@ -54,6 +54,8 @@ std::string THIWalk::FailureText(int32_t failure, int32_t status) {
     case THIHTTP_Get::FailProxyUnreachable: return "прокси недоступен";
     case THIHTTP_Get::FailTooManyRedirects: return "слишком много перенаправлений";
     case THIHTTP_Get::FailNotHttp: return "ответ не HTTP";
+    case THIHTTP_Get::FailNotStored: return "нет в хранилище";
+    case THIHTTP_Get::FailStoreDamaged: return "страница в хранилище повреждена";
     default: return "загрузка не удалась";
   }
   if (status >= 400) return "HTTP " + IntToText(status);
