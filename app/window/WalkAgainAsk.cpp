@@ -29,8 +29,8 @@ std::string_view RowId(std::string_view line) {
 
 }  // namespace
 
-TWalkAgainAsk::TWalkAgainAsk(const THIWalk& walk, const THIStrList& list, const THIListBox& lines,
-                             TDropListEdit& edit, std::string base, QWidget* owner)
+TWalkAgainAsk::TWalkAgainAsk(const THIWalk& walk, const THIStrList& list, const THIListBox& lines, TDropListEdit& edit,
+                             std::string base, QWidget* owner)
     : walk_(walk), list_(list), lines_(lines), edit_(edit), base_(std::move(base)), owner_(owner) {}
 
 std::string TWalkAgainAsk::EntryId(const std::string& entry, const std::string& base) {
@@ -118,8 +118,7 @@ void TWalkAgainAsk::doWalk(TData& d, uint16_t) {
         case TAnswer::Cancel: return;
         case TAnswer::Keep: break;
         case TAnswer::Replace:
-          edit_.ReplaceLines(Without(lines_.Lines(), edit_.HeaderRows(), {ids.begin(), ids.end()}),
-                             edit_.HeaderRows());
+          edit_.ReplaceLines(Without(lines_.Lines(), edit_.HeaderRows(), {ids.begin(), ids.end()}), edit_.HeaderRows());
           break;
       }
     }
