@@ -7,7 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTemporaryFile>
 
 #include "Stream.h"
@@ -442,7 +442,7 @@ int TBatchRun::Run() {
   }
 
   StartWalk(done);
-  if (!ended_) QApplication::exec();  // a list without entries has ended already
+  if (!ended_) QCoreApplication::exec();  // a list without entries has ended already
   return Finish();
 }
 

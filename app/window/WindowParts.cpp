@@ -1,0 +1,68 @@
+#include "WindowParts.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "AddressNote.h"
+#include "DropListEdit.h"
+#include "DropListMenu.h"
+#include "ListGuard.h"
+#include "WalkResume.h"
+#include "WindowGrowth.h"
+
+TWindowParts::TWindowParts(TClassMainForm_1FEF530& schema) {
+  TClassMainForm_1FEF530& s = schema;
+  // Getting the SQL out of the window: a context menu and keys on the list.
+  DropListMenu = std::make_unique<TDropListMenu>(s);
+  // The window's side of the list: what is unsaved, the question at close,
+  // deleting and clearing lines.
+  ListGuard = std::make_unique<TListGuard>(*s.MainForm, *s.Walk, *DropListMenu);
+  DropListEdit = std::make_unique<TDropListEdit>(*s.DropList, *ListGuard, s.DropList->Strings);
+  s.DropList->onChange = Link<&TListGuard::doChange>(ListGuard.get());
+  // The drop file replaces every line: the guard hears of it on the way.
+  s.Delivered->onLoad = Link<&TListGuard::doLoad>(ListGuard.get());
+  ListGuard->onLoad = Link<&THIListBox::doLoad>(s.DropList.get(), 4);
+  s.MainForm->dataCloseQuery = Link<&TListGuard::varCloseQuery>(ListGuard.get());
+  // A walk that did not end can go on where it stopped.
+  WalkResume = std::make_unique<TWalkResume>(*s.Walk, *s.BaseList, s.MainForm->Control());
+  s.Walk->onCaption = Link<&TWalkResume::doCaption>(WalkResume.get());
+  WalkResume->onCaption = Link<&THIButton::doCaption>(s.StartButton.get());
+  s.Walk->onStopped = Link<&TWalkResume::doRefresh>(WalkResume.get());
+  s.BaseList->onLoad = Link<&TWalkResume::doRefresh>(WalkResume.get());
+  // An address that gives no page says so.
+  AddressNote = std::make_unique<TAddressNote>(*s.Walk, s.BaseUrl());
+  s.UrlHub->SetOutCount(3);
+  s.UrlHub->onEvent[2] = Link<&TAddressNote::doAddress>(AddressNote.get());
+  AddressNote->onNote = Link<&THILabel::doText>(s.ProgressLabel.get());
+  // A bigger window gives the list and the web view the room.
+  Growth = std::make_unique<TWindowGrowth>(s.MainForm->Control(), QSize(s.MainForm->Width, s.MainForm->Height));
+  Growth->Add(s.DropList->Control(), TWindowGrowth::TRole::GrowsLeft);
+  Growth->Add(s.InfoView->Control(), TWindowGrowth::TRole::GrowsRight);
+  Growth->Add(s.NoteLabel->Control(), TWindowGrowth::TRole::MovesDown);
+  Growth->Add(WalkResume->Button(), TWindowGrowth::TRole::MovesDown);
+  // A minus sign or a letter would become the largest interval there is.
+  auto* digits =
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), s.IntervalEdit->Edit());
+  s.IntervalEdit->Edit()->setValidator(digits);
+}
+
+// The members go in reverse order: the menu, which the others use, last.
+TWindowParts::~TWindowParts() = default;
+
+std::unique_ptr<TClassMainForm_1FEF530> MakeWindowSchema(std::string baseUrl) {
+  auto schema = std::make_unique<TClassMainForm_1FEF530>(std::move(baseUrl), TSchemaMode::Window);
+  schema->AttachWindowParts(new TWindowParts(*schema), [](TWindowParts* parts) { delete parts; });
+  return schema;
+}
+
+TDropListMenu* TClassMainForm_1FEF530::DropListMenu() const {
+  return windowParts_ ? windowParts_->DropListMenu.get() : nullptr;
+}
+TListGuard* TClassMainForm_1FEF530::ListGuard() const { return windowParts_ ? windowParts_->ListGuard.get() : nullptr; }
+TDropListEdit* TClassMainForm_1FEF530::DropListEdit() const {
+  return windowParts_ ? windowParts_->DropListEdit.get() : nullptr;
+}
+TWalkResume* TClassMainForm_1FEF530::WalkResume() const {
+  return windowParts_ ? windowParts_->WalkResume.get() : nullptr;
+}
