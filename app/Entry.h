@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "BatchRun.h"
+#include "Options.h"
 
 // The walk's pause in the demo, unless --interval says otherwise: short, so
 // that rows appear at once.
@@ -47,7 +48,6 @@ struct TCommandLine {
 // argument asks for the author box; any other first argument that is not one
 // of the options below is passed over, as it always was.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);
-std::string HelpText();
 std::string VersionText();
 // True when the window has somewhere to show: an X or Wayland display, or a
 // Qt platform chosen by the environment.

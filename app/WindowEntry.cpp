@@ -13,6 +13,7 @@
 
 #include "DemoServer.h"
 #include "Entry.h"
+#include "Messages.h"
 #include "WindowParts.h"
 #include "WindowSession.h"
 #include "WindowViews.h"
@@ -29,7 +30,6 @@ void InstallFontSubstitutes() {
   QFont::insertSubstitutions(QStringLiteral("Arial"),
                              {QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
 }
-
 
 }  // namespace
 
@@ -130,8 +130,7 @@ int RunDropminer(const std::vector<std::string>& args) {
     std::string error;
     demo = TDemoServer::Start(error);
     if (!demo || !demo->Running()) {
-      std::fprintf(stderr, "dropminer: the demo server cannot start: %s\n",
-                   demo ? demo->Error().c_str() : error.c_str());
+      Messages::Error("the demo server cannot start: " + (demo ? demo->Error() : error));
       return 1;
     }
   }
@@ -157,7 +156,7 @@ int DropminerWindowMain(int argc, char** argv) {
     case TCommandLine::TAction::AuthorBox: break;
   }
   if (!HasDisplay()) {
-    std::fputs(NoDisplayText().c_str(), stderr);
+    Messages::Error(NoDisplayText());
     return kExitUsage;
   }
   THIWebBrowser::PrepareEnvironment();

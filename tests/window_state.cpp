@@ -43,8 +43,8 @@ TEST(WindowState, FieldsLabelsAndButtonsKeepTheirTextsWithoutAControl) {
   edit.dataStr = str.link();
   TData ignored = StringValue("ignored");
   edit.doText(ignored, 0);
-  EXPECT_EQ(log.lines, (std::vector<std::string>{"change:String:300", "change:String:300", "change:String:",
-                                                 "change:String:from Str"}));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"change:String:300", "change:String:300",
+                                                 "change:String:", "change:String:from Str"}));
   EXPECT_EQ(edit.Control(), nullptr);
 
   THILabel label(form.Control());

@@ -10,6 +10,7 @@
 #include "ListGuard.h"
 #include "WalkResume.h"
 #include "WindowGrowth.h"
+#include "ZeroValidator.h"
 
 TWindowParts::TWindowParts(TClassMainForm_1FEF530& schema) {
   TClassMainForm_1FEF530& s = schema;
@@ -42,9 +43,10 @@ TWindowParts::TWindowParts(TClassMainForm_1FEF530& schema) {
   Growth->Add(s.NoteLabel->Control(), TWindowGrowth::TRole::MovesDown);
   Growth->Add(WalkResume->Button(), TWindowGrowth::TRole::MovesDown);
   // A minus sign or a letter would become the largest interval there is.
-  auto* digits =
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), s.IntervalEdit->Edit());
+  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), s.IntervalEdit->Edit());
   s.IntervalEdit->Edit()->setValidator(digits);
+  // Letters would turn every zero-drop row into a comment line.
+  s.ZeroEdit->Edit()->setValidator(new TZeroValidator(s.ZeroEdit->Edit()));
 }
 
 // The members go in reverse order: the menu, which the others use, last.

@@ -45,7 +45,7 @@ class TEditWidget : public TWinWidget, public THIEdit::TView {
       pause_ = std::make_unique<QTimer>();
       pause_->setSingleShot(true);
       pause_->setInterval(edit_.TypingPauseMs);
-      QObject::connect(pause_.get(), &QTimer::timeout, control, [this] { edit_.Fire(); });
+      QObject::connect(pause_.get(), &QTimer::timeout, control, [this] { FireChange(); });
     }
   }
 
@@ -68,10 +68,17 @@ class TEditWidget : public TWinWidget, public THIEdit::TView {
   }
 
   void EndTyping() override {
-    if (pause_ && pause_->isActive()) {
-      pause_->stop();
-      edit_.Fire();
-    }
+    if (pause_ && pause_->isActive()) FireChange();
+  }
+
+  // after is before with one character put in or taken out.
+  static bool OneKeyApart(const QString& before, const QString& after) {
+    const QString& longer = before.size() > after.size() ? before : after;
+    const QString& shorter = before.size() > after.size() ? after : before;
+    if (longer.size() != shorter.size() + 1) return false;
+    qsizetype head = 0;
+    while (head < shorter.size() && longer[head] == shorter[head]) ++head;
+    return QStringView(longer).mid(head + 1) == QStringView(shorter).mid(head);
   }
 
  private:
@@ -82,23 +89,33 @@ class TEditWidget : public TWinWidget, public THIEdit::TView {
   void Changed() {
     const QString text = Edit()->text();
     const std::string previous = edit_.CurrentText();
-    const qsizetype before = static_cast<qsizetype>(previous.size());
     if (!edit_.TakeText(text == putShown_ ? putBytes_ : DisplayToBytes(text))) return;
-    const qsizetype grown = static_cast<qsizetype>(edit_.CurrentText().size()) - before;
-    if (!putting_ && edit_.TrimPasted != 0 && (grown > 1 || grown < -1)) {
-      const QString trimmed = text.trimmed();
-      if (trimmed != text) {
-        PutText(DisplayToBytes(trimmed), false);  // fires once, with the trimmed text
-        return;
-      }
+    // One key typed or deleted: one character more or less, the rest as it was.
+    // A paste over a selection may change the length by one too, but it
+    // changes more than one place.
+    const bool typed = !putting_ && (OneKeyApart(BytesToDisplay(previous), text) || text.size() <= 1);
+    if (!putting_ && !typed && edit_.TrimPasted != 0 && text.trimmed() != text) {
+      PutText(DisplayToBytes(text.trimmed()), false);  // fires once, with the trimmed text
+      return;
     }
-    // One key typed or deleted (one character, which may be several bytes).
-    const qsizetype chars = text.size() - BytesToDisplay(previous).size();
-    if (pause_ && !putting_ && (chars == 1 || chars == -1 || text.size() <= 1)) {
+    if (pause_ && typed) {
       pause_->start();
       return;
     }
+    FireChange();
+  }
+
+  // The change goes out; typed blanks around the text go as a pasted text's
+  // do, once the typing has paused.
+  void FireChange() {
     if (pause_) pause_->stop();
+    if (edit_.TrimPasted != 0 && !putting_) {
+      const QString text = Edit()->text();
+      if (text.trimmed() != text) {
+        PutText(DisplayToBytes(text.trimmed()), false);  // fires once, with the trimmed text
+        return;
+      }
+    }
     edit_.Fire();
   }
 

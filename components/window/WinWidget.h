@@ -43,7 +43,9 @@ class TWinWidget : public TWinView {
   // The form whose key handling sees this control's keys first, or nullptr.
   THIWin* Form() const;
   // The view of a component, or nullptr.
-  static TWinWidget* ViewOf(THIWin* win) { return win != nullptr ? dynamic_cast<TWinWidget*>(win->WinView()) : nullptr; }
+  static TWinWidget* ViewOf(THIWin* win) {
+    return win != nullptr ? dynamic_cast<TWinWidget*>(win->WinView()) : nullptr;
+  }
 
   // Every event of the control before the component's handlers; true eats it.
   virtual bool Message(QWidget* widget, QEvent* event);

@@ -9,8 +9,9 @@
 // With TypingPauseMs set, a change the user makes one key at a time (one
 // character more or less) fires onChange only once the typing has paused
 // that long, or at Enter; a text put in at once (doText, a paste, a cut)
-// still fires at once. With TrimPasted, a text the user puts in at once loses
-// the blanks, tabs and line breaks around it first.
+// still fires at once. With TrimPasted, a text the user puts in, at once or
+// key by key, loses the blanks, tabs and line breaks around it before it
+// fires (a typed one once the typing has paused).
 //
 // The field's text is kept here as bytes; the view (EditWidget.cpp) shows it
 // and reports the user's edits back with TakeText and Fire.
