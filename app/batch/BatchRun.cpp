@@ -125,14 +125,8 @@ bool TBatchRun::LoadList(std::string& error) {
   return true;
 }
 
-std::vector<std::string> TBatchRun::Entries() const {
-  std::vector<std::string> entries;
-  for (const std::string& line : schema_->BaseList->Lines()) {
-    const std::string_view entry = THIWalk::TrimEntry(line);
-    if (!entry.empty()) entries.emplace_back(entry);
-  }
-  return entries;
-}
+// The entries the walk fetches: a repeated entry is walked once.
+std::vector<std::string> TBatchRun::Entries() const { return THIWalk::WalkedEntries(schema_->BaseList->Lines()); }
 
 int TBatchRun::OpenJournal(int32_t& done) {
   done = 0;
@@ -365,6 +359,9 @@ void TBatchRun::PrintSummary(double seconds) const {
                                             : std::to_string(f.Comments + f.Failed) + " comment lines, ") +
                         std::to_string(f.Failed) + " failed";
   if (!failed.empty()) summary += " (" + JoinIds(failed) + ")";
+  if (f.Repeats > 0)
+    summary += ", " + std::to_string(f.Repeats) + (f.Repeats == 1 ? " repeated entry" : " repeated entries") +
+               " passed over";
   summary += ", " + std::string(tail);
   if (!whole || f.Failed > 0) {
     Messages::Alert(summary);

@@ -21,6 +21,16 @@ std::string ReadText(const TPointLink& link) {
 
 std::string_view THIWalk::TrimEntry(std::string_view line) { return TrimBlanksAndTabs(line); }
 
+std::vector<std::string> THIWalk::WalkedEntries(const std::vector<std::string>& lines) {
+  std::vector<std::string> entries;
+  std::unordered_set<std::string_view> seen;
+  for (const std::string& line : lines) {
+    const std::string_view entry = TrimEntry(line);
+    if (!entry.empty() && seen.insert(entry).second) entries.emplace_back(entry);
+  }
+  return entries;
+}
+
 std::string THIWalk::CommentLine(const std::string& id, const std::string& reason) {
   std::string line = "-- " + id + ": " + reason;
   for (char& c : line) {
@@ -110,6 +120,7 @@ std::string THIWalk::ProgressText() const {
   }
   std::string text = head + IntToText(figures_.Done) + " из " + IntToText(figures_.Entries) + ", строк " +
                      IntToText(figures_.Rows) + ", ошибок " + IntToText(figures_.Failed);
+  if (figures_.Repeats > 0) text += ", повторов пропущено " + IntToText(figures_.Repeats);
   if (waiting_ && state_ == TState::Walking) text += ", " + waitText_;
   return text;
 }
@@ -126,15 +137,29 @@ void THIWalk::CountEntries(int32_t skip) {
   figures_.Entries = 0;
   lines_ = 0;
   firstLine_ = 0;
+  seen_.clear();
   TArrayRec* list = ReadArrayPoint(dataArray);
   if (list == nullptr || !list->Count || !list->Get) return;
   lines_ = list->Count();
   firstLine_ = lines_;
+  // Each entry counts once. The entries before the first one to fetch are the
+  // walk's already: so are their repeats, and later repeats of them are passed over.
+  std::unordered_set<std::string> entries;
   for (int32_t i = 0; i < lines_; ++i) {
     TData index, item;
     MakeInteger(index, i);
-    if (!list->Get(index, item) || TrimEntry(ValueToString(item)).empty()) continue;
-    if (figures_.Entries == skip) firstLine_ = i;
+    if (!list->Get(index, item)) continue;
+    const std::string_view entry = TrimEntry(ValueToString(item));
+    if (entry.empty()) continue;
+    if (!entries.emplace(entry).second) {
+      if (i < firstLine_) ++figures_.Repeats;
+      continue;
+    }
+    if (figures_.Entries == skip) {
+      firstLine_ = i;
+      seen_ = entries;
+      seen_.erase(std::string(entry));
+    }
     ++figures_.Entries;
   }
 }
@@ -160,6 +185,11 @@ void THIWalk::Begin(int32_t done) {
   blocked_ = false;
   CountEntries(done);
   figures_.Done = std::min(done, figures_.Entries);
+  if (carry_ && figures_.Done > 0) {
+    figures_.Rows = carryRows_;
+    figures_.Failed = carryFailed_;
+  }
+  carry_ = false;
   pages_.clear();
   if (figures_.Done == figures_.Entries) {
     SetState(TState::Finished);
@@ -170,6 +200,12 @@ void THIWalk::Begin(int32_t done) {
   SetState(TState::Walking);
   ShowProgress();
   FireNull(onStart);
+}
+
+void THIWalk::CarryFigures(int32_t rows, int32_t failed) {
+  carry_ = true;
+  carryRows_ = rows;
+  carryFailed_ = failed;
 }
 
 void THIWalk::doLine(TData& d, uint16_t) { FireInteger(onLine, ValueToInteger(d) + firstLine_); }
@@ -209,6 +245,12 @@ void THIWalk::doEntry(TData& d, uint16_t) {
   if (!Running()) return;
   const std::string line(TrimEntry(ValueToString(d)));
   if (line.empty()) return;  // a blank line: this tick has nothing to fetch
+  // An entry the walk has had: its rows are in the list already.
+  if (!seen_.insert(line).second) {
+    ++figures_.Repeats;
+    ShowProgress();
+    return;
+  }
   if (line.size() > MaxEntry) {
     FailEntry(line, LongEntryText);
     return;

@@ -7,7 +7,9 @@
 #include "AddressNote.h"
 #include "DropListEdit.h"
 #include "DropListMenu.h"
+#include "ListFigures.h"
 #include "ListGuard.h"
+#include "WalkAgainAsk.h"
 #include "WalkResume.h"
 #include "WindowGrowth.h"
 #include "ZeroValidator.h"
@@ -31,6 +33,16 @@ TWindowParts::TWindowParts(TClassMainForm_1FEF530& schema) {
   WalkResume->onCaption = Link<&THIButton::doCaption>(s.StartButton.get());
   s.Walk->onStopped = Link<&TWalkResume::doRefresh>(WalkResume.get());
   s.BaseList->onLoad = Link<&TWalkResume::doRefresh>(WalkResume.get());
+  // A continued walk counts the rows and failed pages of the whole list shown.
+  WalkResume->ShownFigures = [this, &s] {
+    const TListFigures f = TListFigures::Of(s.ScriptLines(), DropListEdit->Header());
+    return std::pair<int32_t, int32_t>(f.Rows, f.Failed);
+  };
+  // Walking NPCs again whose lines are in the list asks first.
+  WalkAgainAsk = std::make_unique<TWalkAgainAsk>(*s.Walk, *s.BaseList, *s.DropList, *DropListEdit, s.BaseUrl(),
+                                                 s.MainForm->Control());
+  s.StartButton->onClick = Link<&TWalkAgainAsk::doWalk>(WalkAgainAsk.get());
+  WalkAgainAsk->onWalk = Link<&THIWalk::doWalk>(s.Walk.get());
   // An address that gives no page says so.
   AddressNote = std::make_unique<TAddressNote>(*s.Walk, s.BaseUrl());
   s.UrlHub->SetOutCount(3);

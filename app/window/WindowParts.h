@@ -11,6 +11,7 @@
 #include "hiMainForm_1FEF530.h"
 
 class TAddressNote;
+class TWalkAgainAsk;
 class TWindowGrowth;
 
 class TWindowParts {
@@ -25,6 +26,7 @@ class TWindowParts {
   std::unique_ptr<TListGuard> ListGuard;
   std::unique_ptr<TDropListEdit> DropListEdit;
   std::unique_ptr<TWalkResume> WalkResume;
+  std::unique_ptr<TWalkAgainAsk> WalkAgainAsk;
   std::unique_ptr<TWindowGrowth> Growth;
   std::unique_ptr<TAddressNote> AddressNote;
 };
