@@ -25,7 +25,18 @@ struct TOption {
     Quiet,
     Replace,
     Names,
-    Demo
+    Demo,
+    Proxy,
+    NoProxy,
+    UserAgent,
+    Header,
+    Cookies,
+    CookieJar,
+    Compressed,
+    CaCert,
+    RandomWait,
+    Robots,
+    Verbose
   };
   TId Id;
   std::vector<std::string> Names;    // one letter for "-x", else for "--name"; the last one names it in messages

@@ -10,6 +10,7 @@
 #include "DropListEdit.h"
 #include "DropListMenu.h"
 #include "ListGuard.h"
+#include "NetLog.h"
 #include "WalkResume.h"
 #include "WindowGrowth.h"
 #include "ZeroValidator.h"
@@ -103,6 +104,7 @@ std::unique_ptr<THIMessage> Message(std::string text, uint8_t icon) {
 TClassMainForm_1FEF530::TClassMainForm_1FEF530(std::string baseUrl, TSchemaMode mode)
     : baseUrl_(std::move(baseUrl)), mode_(mode) {
   ClassMainForm_1FEF530 = this;
+  netLog_ = std::make_unique<THINetLog>();
   CreateComponents();
   MakeLinks();
   // Getting the SQL out of the window: a context menu and keys on the list.
@@ -523,6 +525,11 @@ void TClassMainForm_1FEF530::MakeLinks() {
   // page that is no NPC page is told from one without loot by its body.
   ContentHub->onEvent[2] = Link<&THIWalk::doContent>(Walk.get());
   Walk->dataRetryAfter = Link<&THIHTTP_Get::varRetryAfter>(PageGetter.get());
+  // The request log: what each request gave, from the getter's report.
+  Walk->dataWireBytes = Link<&THIHTTP_Get::varWireBytes>(PageGetter.get());
+  Walk->dataElapsedMs = Link<&THIHTTP_Get::varElapsedMs>(PageGetter.get());
+  Walk->dataRoute = Link<&THIHTTP_Get::varRoute>(PageGetter.get());
+  Walk->onLog = Link<&THINetLog::doLine>(netLog_.get());
   Walk->onWait = Link<&THIHub::doEvent>(RetryHub.get());
   RetryHub->onEvent[0] = Link<&THITimer::doInterval>(RetryTimer.get(), 3);
   RetryHub->onEvent[1] = Link<&THITimer::doTimer>(RetryTimer.get());

@@ -38,6 +38,7 @@
 #include "hiWebBrowser.h"
 
 class TAddressNote;
+class THINetLog;
 class TDropListEdit;
 class TDropListMenu;
 class TListGuard;
@@ -171,6 +172,7 @@ class TClassMainForm_1FEF530 {
   std::unique_ptr<TWalkResume> walkResume_;
   std::unique_ptr<TWindowGrowth> growth_;
   std::unique_ptr<TAddressNote> addressNote_;
+  std::unique_ptr<THINetLog> netLog_;  // the request log
 };
 
 // The one schema object of the program while it exists.

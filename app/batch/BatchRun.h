@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include "BatchJournal.h"
+#include "NetSetup.h"
 #include "ScriptOutput.h"
 #include "Share.h"
 
@@ -45,6 +46,7 @@ struct TBatchOptions {
   std::string Failed;     // where the entries of the failed pages go as a list; empty: nowhere
   int32_t Retries = 2;    // more attempts for a page that failed for a passing reason
   int32_t TimeoutS = 60;  // seconds without a byte before a request fails
+  TNetCommand Net;        // proxy, identity, cookies, compression, pace, robots.txt, request log
 };
 
 // The options that shape the script's bytes, as "key=value" lines: a journal
@@ -93,6 +95,9 @@ class TBatchRun {
   void AfterTick(int32_t pauseMs);
   void EndWalk(bool interrupted);
   void PrintSummary(double seconds) const;
+  // --robots: the site's robots.txt before the first page; 0 or an exit code.
+  int CheckRobots();
+  void SaveCookies();
   int Finish();
   bool WriteFailedList(std::string& error) const;
   bool Journaling() const { return journal_ != nullptr; }
@@ -111,6 +116,9 @@ class TBatchRun {
   QObject context_;    // calls posted to the loop go with it
   QTimer retryTimer_;  // the wait before a page is fetched again
   std::chrono::steady_clock::time_point started_;
+  std::shared_ptr<TNetOptions> net_;  // the getter's network options
+  int32_t intervalMs_ = 0;            // the pause after a page (a Crawl-delay obeyed may lengthen it)
+  bool cookiesLost_ = false;          // --cookie-jar could not be written
 
   int32_t ticksLeft_ = 0;  // paced walk: ticks still to come, one a list line
   bool held_ = false;      // paced walk: the current tick has a page in flight
