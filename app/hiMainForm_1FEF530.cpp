@@ -11,9 +11,11 @@
 #include "DropListMenu.h"
 #include "ListGuard.h"
 #include "NetLog.h"
+#include "RobotsGate.h"
 #include "WalkResume.h"
 #include "WindowGrowth.h"
 #include "ZeroValidator.h"
+#include "hiPaceJitter.h"
 
 TClassMainForm_1FEF530* ClassMainForm_1FEF530 = nullptr;
 
@@ -105,6 +107,7 @@ TClassMainForm_1FEF530::TClassMainForm_1FEF530(std::string baseUrl, TSchemaMode 
     : baseUrl_(std::move(baseUrl)), mode_(mode) {
   ClassMainForm_1FEF530 = this;
   netLog_ = std::make_unique<THINetLog>();
+  paceJitter_ = std::make_unique<THIPaceJitter>();
   CreateComponents();
   MakeLinks();
   // Getting the SQL out of the window: a context menu and keys on the list.
@@ -520,7 +523,11 @@ void TClassMainForm_1FEF530::MakeLinks() {
   Walk->dataFailure = Link<&THIHTTP_Get::varFailure>(PageGetter.get());
   Walk->dataTotal = Link<&THIHTTP_Get::varTotal>(PageGetter.get());
   Walk->onComment = Link<&THIListBox::doAdd>(DropList.get());
-  Walk->onRelease = Link<&THITimer::doRelease>(StepTimer.get());
+  // A page has ended: the timer's tick goes on, after a random pause with --random-wait.
+  Walk->onRelease = Link<&THIPaceJitter::doRelease>(paceJitter_.get());
+  paceJitter_->dataInterval = Link<&THIEdit::varText>(IntervalEdit.get());
+  paceJitter_->onInterval = Link<&THITimer::doInterval>(StepTimer.get(), 3);
+  paceJitter_->onRelease = Link<&THITimer::doRelease>(StepTimer.get());
   // A page that failed for a passing reason is fetched again after a wait; a
   // page that is no NPC page is told from one without loot by its body.
   ContentHub->onEvent[2] = Link<&THIWalk::doContent>(Walk.get());
@@ -560,4 +567,11 @@ void TClassMainForm_1FEF530::MakeLinks() {
   TitleCase->onNext = Link<&THIDoData::doData>(TitleData.get());
   TitleData->dataData = Link<&THIMemory::varValue>(TitleMemory.get());
   TitleData->onData = Link<&THILabel::doText>(TitleLabel.get());
+}
+
+void TClassMainForm_1FEF530::SetRandomWait(bool on) { paceJitter_->Enabled = on; }
+
+void TClassMainForm_1FEF530::SetRobots(TNetCommand::TRobots mode, std::shared_ptr<const TNetOptions> net) {
+  robotsGate_ = std::make_unique<TRobotsGate>(*this, mode, std::move(net));
+  StartButton->onClick = Link<&TRobotsGate::doWalk>(robotsGate_.get());
 }

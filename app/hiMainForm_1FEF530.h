@@ -8,6 +8,7 @@
 #include <string>
 
 #include "If_arg.h"
+#include "NetSetup.h"
 #include "SqlScript.h"
 #include "hiArrayRW.h"
 #include "hiBlockFind.h"
@@ -39,6 +40,8 @@
 
 class TAddressNote;
 class THINetLog;
+class THIPaceJitter;
+class TRobotsGate;
 class TDropListEdit;
 class TDropListMenu;
 class TListGuard;
@@ -68,6 +71,10 @@ class TClassMainForm_1FEF530 {
   TListGuard* ListGuard() const { return listGuard_.get(); }
   TDropListEdit* DropListEdit() const { return dropListEdit_.get(); }
   TWalkResume* WalkResume() const { return walkResume_.get(); }
+  // The network side of the window's walk: random pauses, robots.txt before a start.
+  void SetRandomWait(bool on);
+  void SetRobots(TNetCommand::TRobots mode, std::shared_ptr<const TNetOptions> net);
+  TRobotsGate* RobotsGate() const { return robotsGate_.get(); }
 
   // What shapes the script besides the list's lines: replace mode, names,
   // and the NPCs delivered so far.
@@ -172,7 +179,9 @@ class TClassMainForm_1FEF530 {
   std::unique_ptr<TWalkResume> walkResume_;
   std::unique_ptr<TWindowGrowth> growth_;
   std::unique_ptr<TAddressNote> addressNote_;
-  std::unique_ptr<THINetLog> netLog_;  // the request log
+  std::unique_ptr<THINetLog> netLog_;          // the request log
+  std::unique_ptr<THIPaceJitter> paceJitter_;  // --random-wait: the pause after each page
+  std::unique_ptr<TRobotsGate> robotsGate_;
 };
 
 // The one schema object of the program while it exists.

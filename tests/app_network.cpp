@@ -130,8 +130,8 @@ class NetworkRun : public ::testing::Test {
   TRun Run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
     QProcess p;
     QProcessEnvironment e = Headless();
-    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy",
-                             "NO_PROXY"})
+    for (const char* name :
+         {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
       e.remove(QString::fromLatin1(name));
     for (const auto& [name, value] : env) e.insert(QString::fromStdString(name), QString::fromStdString(value));
     QStringList list;
@@ -161,8 +161,8 @@ TEST_F(NetworkRun, WithoutOptionsEachRequestIsTheGettersOwnHead) {
   const auto requests = site.Requests();
   ASSERT_EQ(requests.size(), 3u);
   for (size_t i = 0; i < requests.size(); ++i) {
-    EXPECT_EQ(requests[i].Head, "GET /npc/10" + std::to_string(i + 1) + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-                                    std::to_string(site.Port()) +
+    EXPECT_EQ(requests[i].Head, "GET /npc/10" + std::to_string(i + 1) +
+                                    " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(site.Port()) +
                                     "\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"
                                     "Accept: */*\r\n\r\n");
   }
@@ -229,7 +229,8 @@ TEST_F(NetworkRun, CompressedPagesGiveTheSameScriptAndTheSummaryCountsBoth) {
   const TRun run = Run(Args({"--compressed"}));
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out, plain);
-  for (size_t i = 3; i < 6; ++i) EXPECT_NE(Header(site.Requests()[i].Head, "Accept-Encoding").find("gzip"), std::string::npos);
+  for (size_t i = 3; i < 6; ++i)
+    EXPECT_NE(Header(site.Requests()[i].Head, "Accept-Encoding").find("gzip"), std::string::npos);
   // "N KB received, M KB over the network": the gzipped pages travelled smaller.
   const size_t at = run.err.find(" KB received, ");
   ASSERT_NE(at, std::string::npos) << run.err;
@@ -332,8 +333,7 @@ TEST_F(ProxyRun, TheEnvironmentsProxyCarriesTheWalkUnlessNoProxyOrNoproxySayNot)
     const TRun run = Run(Args(args), env);
     EXPECT_EQ(run.code, 0) << what << run.err;
     EXPECT_EQ(run.out, plain) << what;
-    EXPECT_EQ(lines(), logged)
-        << what << ": the proxy saw nothing";
+    EXPECT_EQ(lines(), logged) << what << ": the proxy saw nothing";
   }
   const TRun given = Run(Args({"--proxy", open.Url()}), {{"http_proxy", "http://127.0.0.1:1"}});
   EXPECT_EQ(given.code, 0) << given.err;
@@ -359,7 +359,8 @@ TEST_F(ProxyRun, ARefusingOrMissingProxyIsNamedInTheFailureLines) {
     const char* line;
   } cases[] = {
       {"no credentials", guarded.Url(), "-- 101: прокси отказал (HTTP 407)"},
-      {"nothing listens", "http://127.0.0.1:" + std::to_string(TTestServer::RefusingPort()), "-- 101: прокси недоступен"},
+      {"nothing listens", "http://127.0.0.1:" + std::to_string(TTestServer::RefusingPort()),
+       "-- 101: прокси недоступен"},
   };
   for (const auto& c : cases) {
     const TRun run = Run(Args({"--proxy", c.proxy, "--retries", "0"}));

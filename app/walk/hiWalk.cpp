@@ -95,6 +95,7 @@ std::string THIWalk::ProgressText() const {
                      IntToText(figures_.Rows) + ", ошибок " + IntToText(figures_.Failed);
   if (waiting_ && state_ == TState::Walking) text += ", " + waitText_;
   if (state_ == TState::Walking && !Pace().empty()) text += ", " + Pace();
+  if (state_ == TState::Walking && !Note.empty()) text += "; " + Note;
   return text;
 }
 

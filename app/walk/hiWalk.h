@@ -93,6 +93,7 @@ class THIWalk {
   int32_t RetryAfterMostS = 600;  // the longest wait a Retry-After can ask for
   int32_t BlockedInARow = 5;      // blocked pages in a row that stop the walk; 0: never
   int32_t PaceWindow = 20;        // the pages the pace is measured over
+  std::string Note;               // said in the progress text while a walk runs (robots.txt's warning)
   // The clock of the pace (for tests).
   std::function<std::chrono::steady_clock::time_point()> Now = &std::chrono::steady_clock::now;
   static constexpr size_t MaxEntry = 2000;  // a longer entry is no address: not fetched
