@@ -205,8 +205,29 @@ bool WholeNumber(const QString& text, int32_t least, int32_t most, int32_t& valu
 
 }  // namespace
 
+namespace {
+
+// Adds [first, last] to the disjoint ranges of ids (first id to last id).
+void Take(std::map<int64_t, int64_t>& taken, int64_t first, int64_t last) {
+  auto it = taken.upper_bound(first);
+  if (it != taken.begin() && std::prev(it)->second + 1 >= first) {
+    --it;
+    first = it->first;
+    last = std::max(last, it->second);
+    it = taken.erase(it);
+  }
+  while (it != taken.end() && it->first <= last + 1) {
+    last = std::max(last, it->second);
+    it = taken.erase(it);
+  }
+  taken.emplace(first, last);
+}
+
+}  // namespace
+
 bool IdRangesList(const std::string& ranges, std::string& list, std::string& error) {
   list.clear();
+  std::map<int64_t, int64_t> taken;
   int64_t count = 0;
   size_t pos = 0;
   auto number = [](const std::string& s, int64_t& n) {
@@ -226,12 +247,24 @@ bool IdRangesList(const std::string& ranges, std::string& list, std::string& err
       error = "'" + part + "' is not an id or a range FIRST-LAST of ids (digits, FIRST not above LAST)";
       return false;
     }
-    count += last - first + 1;
+    // A set: an id that an earlier part named is not walked again.
+    std::vector<std::pair<int64_t, int64_t>> fresh;  // the part's ids no earlier part named
+    int64_t next = first;
+    for (auto it = taken.upper_bound(first); next <= last; ++it) {
+      if (it != taken.begin() && std::prev(it)->second >= next) next = std::prev(it)->second + 1;
+      const int64_t end = it == taken.end() ? last : std::min(last, it->first - 1);
+      if (next <= end) fresh.emplace_back(next, end);
+      if (it == taken.end()) break;
+      next = std::max(next, it->second + 1);
+    }
+    for (const auto& [from, to] : fresh) count += to - from + 1;
     if (count > kMostIds) {
       error = "more than " + std::to_string(kMostIds) + " ids";
       return false;
     }
-    for (int64_t id = first; id <= last; ++id) list += "/" + std::to_string(id) + "\n";
+    for (const auto& [from, to] : fresh)
+      for (int64_t id = from; id <= to; ++id) list += "/" + std::to_string(id) + "\n";
+    Take(taken, first, last);
     if (comma == std::string::npos) return true;
     pos = comma + 1;
   }
@@ -353,6 +386,37 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (isSet(TId::Timeout) && !WholeNumber(value(TId::Timeout), 1, 86400, batch.TimeoutS))
     return Usage("--timeout takes a whole number of seconds from 1 to 86400 (got '" + Bytes(value(TId::Timeout)) +
                  "')");
+  if (isSet(TId::Table)) {
+    batch.Table = Bytes(value(TId::Table));
+    if (!IsPlainTableName(batch.Table))
+      return Usage("--table takes a plain name: a letter or _, then letters, digits and _, at most 64 (got '" +
+                   batch.Table + "')");
+  }
+  batch.NoCreate = isSet(TId::NoCreate);
+  if (isSet(TId::Format)) {
+    const std::string format = Bytes(value(TId::Format));
+    if (format == "csv") {
+      batch.Format = TDataFormat::Csv;
+    } else if (format == "jsonl") {
+      batch.Format = TDataFormat::Jsonl;
+    } else if (format != "sql") {
+      return Usage("--format takes sql, csv or jsonl (got '" + format + "')");
+    }
+  }
+  if (batch.Format != TDataFormat::Sql) {
+    // These shape statements; the data formats have none.
+    for (const TId id : {TId::Replace, TId::Table, TId::NoCreate})
+      if (isSet(id))
+        return Usage(OptionName(id) + " shapes the SQL script; --format " + Bytes(value(TId::Format)) +
+                     " has no statements");
+  }
+  if (isSet(TId::Store)) {
+    batch.Store = Bytes(value(TId::Store));
+    if (batch.Store.empty()) return Usage("--store needs a file name");
+  }
+  batch.Export = isSet(TId::Export);
+  if (batch.Export && batch.Store.empty()) return Usage("--export takes the pages from --store FILE; give it");
+  if (batch.Export && line.Demo) return Usage("--export sends no request; leave out --demo");
   batch.Net = line.Net;
   line.Action = TCommandLine::TAction::Batch;
   return line;

@@ -30,8 +30,7 @@ void TRobotsGate::Check(int32_t done) {
   checking_ = true;
   FireString(Link<&THILabel::doText>(schema_.ProgressLabel.get()), "Читаю robots.txt…");
   check_ = std::make_unique<TRobotsCheck>(net_, false);
-  check_->Fetch(schema_.BaseUrl(),
-                [this, done](const TRobotsCheck::TFetched& fetched) { Judged(fetched, done); });
+  check_->Fetch(schema_.BaseUrl(), [this, done](const TRobotsCheck::TFetched& fetched) { Judged(fetched, done); });
 }
 
 void TRobotsGate::Judged(const TRobotsCheck::TFetched& fetched, int32_t done) {

@@ -42,9 +42,11 @@ class TAddressNote;
 class THINetLog;
 class THIPaceJitter;
 class TRobotsGate;
+class THIPageStore;
 class TDropListEdit;
 class TDropListMenu;
 class TListGuard;
+class TWalkAgainAsk;
 class TWalkResume;
 class TWindowGrowth;
 
@@ -84,6 +86,9 @@ class TClassMainForm_1FEF530 {
   void SetNames(bool on) { RowNames->Enabled = on; }
   // The SQL list's lines, read in place.
   TLineSource ScriptLines() const;
+  // Puts the page store on the road of the pages (batch mode): refreshing,
+  // between the getter and the rows; exporting, in the getter's place.
+  void UsePageStore(THIPageStore& store, bool exporting);
 
   // The components, in creation order; as members they are destroyed in the
   // reverse order. Keep the declarations in creation order.
@@ -177,6 +182,7 @@ class TClassMainForm_1FEF530 {
   std::unique_ptr<TListGuard> listGuard_;
   std::unique_ptr<TDropListEdit> dropListEdit_;
   std::unique_ptr<TWalkResume> walkResume_;
+  std::unique_ptr<TWalkAgainAsk> walkAgainAsk_;
   std::unique_ptr<TWindowGrowth> growth_;
   std::unique_ptr<TAddressNote> addressNote_;
   std::unique_ptr<THINetLog> netLog_;          // the request log

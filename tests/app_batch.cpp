@@ -533,6 +533,31 @@ TEST(CommandLine, EveryRowOfTheOptionTableIsRead) {
   }
 }
 
+// --ids names a set of ids: each is walked once, in the order it was first named.
+TEST(CommandLine, IdRangesAreASet) {
+  const struct {
+    const char* what;
+    const char* ranges;
+    const char* list;
+  } cases[] = {
+      {"one id twice", "3,1-2,3", "/3\n/1\n/2\n"},
+      {"overlapping ranges", "5-8,7-10", "/5\n/6\n/7\n/8\n/9\n/10\n"},
+      {"a range around an earlier one", "4-5,1-9", "/4\n/5\n/1\n/2\n/3\n/6\n/7\n/8\n/9\n"},
+      {"a range with gaps between earlier ones", "2,4,6,1-7", "/2\n/4\n/6\n/1\n/3\n/5\n/7\n"},
+      {"ranges that touch", "1-3,4-5,3-4", "/1\n/2\n/3\n/4\n/5\n"},
+      {"leading zeros name the same id", "007,7", "/7\n"},
+  };
+  for (const auto& c : cases) {
+    std::string list, error;
+    ASSERT_TRUE(IdRangesList(c.ranges, list, error)) << c.what << ": " << error;
+    EXPECT_EQ(list, c.list) << c.what;
+  }
+  std::string list, error;
+  EXPECT_TRUE(IdRangesList("1-1000000,1-1000000,500", list, error)) << "a million ids, each once: " << error;
+  EXPECT_FALSE(IdRangesList("1-1000000,1000001", list, error));
+  EXPECT_NE(error.find("more than 1000000 ids"), std::string::npos) << error;
+}
+
 TEST(CommandLine, BatchDefaultsAndValues) {
   const TBatchOptions plain = ParseCommandLine({"--list", "npc.txt"}).Batch;
   EXPECT_EQ(plain.IntervalMs, 6000);

@@ -111,13 +111,14 @@ TEST_F(NetWindow, TheRequestLogComesFromItsLoggingCategory) {
   EXPECT_TRUE(g_logged.isEmpty()) << "off unless asked for";
   QLoggingCategory::setFilterRules(QStringLiteral("dropminer.net.info=true"));
   answerer.boxes.clear();
+  OpenList("/2\n");  // NPCs not in the list yet: the walk starts without a question
   ClickStart();
   ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
   QLoggingCategory::setFilterRules(QString());
   qInstallMessageHandler(before);
   ASSERT_EQ(g_logged.size(), 1);
   const std::string line = g_logged[0].toStdString();
-  EXPECT_EQ(line.rfind("GET " + server.Url("/npc/1") + ": HTTP 200, ", 0), 0u) << line;
+  EXPECT_EQ(line.rfind("GET " + server.Url("/npc/2") + ": HTTP 200, ", 0), 0u) << line;
   EXPECT_NE(line.find(" байт, "), std::string::npos) << line;
   EXPECT_NE(line.find(" с — строк 2"), std::string::npos) << line;
 }

@@ -12,9 +12,11 @@
 
 #include "Messages.h"
 #include "NetLog.h"
+#include "PageStore.h"
 #include "RobotsCheck.h"
 #include "Stream.h"
 #include "hiMainForm_1FEF530.h"
+#include "hiPageStore.h"
 
 namespace {
 
@@ -125,14 +127,8 @@ bool TBatchRun::LoadList(std::string& error) {
   return true;
 }
 
-std::vector<std::string> TBatchRun::Entries() const {
-  std::vector<std::string> entries;
-  for (const std::string& line : schema_->BaseList->Lines()) {
-    const std::string_view entry = THIWalk::TrimEntry(line);
-    if (!entry.empty()) entries.emplace_back(entry);
-  }
-  return entries;
-}
+// The entries the walk fetches: a repeated entry is walked once.
+std::vector<std::string> TBatchRun::Entries() const { return THIWalk::WalkedEntries(schema_->BaseList->Lines()); }
 
 int TBatchRun::OpenJournal(int32_t& done) {
   done = 0;
@@ -255,7 +251,7 @@ void TBatchRun::doPaceRelease(TData&, uint16_t) {
 }
 
 int TBatchRun::CheckRobots() {
-  if (options_.Net.Robots == TNetCommand::TRobots::Off) return 0;
+  if (options_.Net.Robots == TNetCommand::TRobots::Off || options_.Export) return 0;  // an export sends nothing
   const bool obey = options_.Net.Robots == TNetCommand::TRobots::Obey;
   TRobotsCheck check(net_, true);
   TRobotsCheck::TFetched fetched;
@@ -319,10 +315,35 @@ void TBatchRun::doBlocked(TData& d, uint16_t) {
   Messages::Error(ValueToString(d));
 }
 
+// The page store keeps what the page gave before the next page is asked for.
+void TBatchRun::KeepPage(const THIWalk::TPage& page) {
+  if (!pageStore_ || !storeError_.empty()) return;
+  std::string error;
+  if (pageStore_->PageEnded(page, error)) return;
+  storeError_ = error;
+  Messages::Error(error);
+  EndWalk(true);
+}
+
+int TBatchRun::OpenStore() {
+  if (options_.Store.empty()) return 0;
+  store_ = std::make_unique<TPageStore>();
+  std::string error;
+  if (store_->Open(options_.Store, options_.Export, error) != TPageStore::TOpen::Opened) {
+    Messages::Error(error);
+    return kExitUsage;
+  }
+  pageStore_ = std::make_unique<THIPageStore>(
+      *store_, options_.Export ? THIPageStore::TMode::Export : THIPageStore::TMode::Refresh);
+  schema_->UsePageStore(*pageStore_, options_.Export);
+  return 0;
+}
+
 void TBatchRun::doPage(TData&, uint16_t) {
   const THIWalk& walk = *schema_->Walk;
   if (walk.Pages().empty()) return;
   const THIWalk::TPage& page = walk.Pages().back();
+  KeepPage(page);
   JournalPage();
   const THIWalk::TFigures& figures = walk.Figures();
   std::string line = "[" + std::to_string(figures.Done) + "/" + std::to_string(figures.Entries) + "] " +
@@ -367,14 +388,25 @@ void TBatchRun::PrintSummary(double seconds) const {
                                                    : "stopped: ") +
                         std::to_string(f.Entries) + " entries, " + std::to_string(f.Done - f.Failed) +
                         " pages fetched, " + std::to_string(f.Rows) + " rows, " +
-                        std::to_string(f.Comments + f.Failed) + " comment lines, " + std::to_string(f.Failed) +
-                        " failed";
+                        (dataComments_ >= 0 ? std::to_string(dataComments_) + " comment lines on standard error, "
+                                            : std::to_string(f.Comments + f.Failed) + " comment lines, ") +
+                        std::to_string(f.Failed) + " failed";
   if (!failed.empty()) summary += " (" + JoinIds(failed) + ")";
+  if (f.Repeats > 0)
+    summary += ", " + std::to_string(f.Repeats) + (f.Repeats == 1 ? " repeated entry" : " repeated entries") +
+               " passed over";
   summary += ", " + std::string(tail);
   if (!whole || f.Failed > 0) {
     Messages::Alert(summary);
   } else {
     Messages::Note(summary);
+  }
+  if (pageStore_) {
+    const THIPageStore::TCounts& c = pageStore_->Counts();
+    Messages::Note(options_.Export
+                       ? "store: " + std::to_string(c.Read) + " pages read, " + std::to_string(c.Missing) + " not there"
+                       : "store: " + std::to_string(c.Changed) + " changed, " + std::to_string(c.Unchanged) +
+                             " unchanged, " + std::to_string(c.New) + " new, " + std::to_string(c.Failed) + " failed");
   }
 }
 
@@ -402,6 +434,13 @@ int TBatchRun::Finish() {
   THIHTTP_Get::CloseAllGates();
   SaveCookies();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  if (!storeError_.empty()) {
+    if (Journaling()) journal_->Close();
+    Messages::Error("the walk ended; " +
+                    (output_.ToStdout() ? std::string("no script was written") : options_.Output + " was not touched"));
+    PrintSummary(seconds);
+    return kExitWriteFailed;
+  }
   if (!journalError_.empty()) {
     Messages::Error("the walk ended; " + options_.Output + " was not touched");
     PrintSummary(seconds);
@@ -419,7 +458,24 @@ int TBatchRun::Finish() {
     return interrupted_ ? kExitInterrupted : kExitPagesFailed;
   }
   std::string error;
-  bool written = output_.Commit(schema_->ScriptLines(), schema_->ScriptOptions(), error);
+  TScriptOptions shape = schema_->ScriptOptions();
+  shape.Table = options_.Table;
+  shape.NoCreate = options_.NoCreate;
+  bool written = false;
+  if (options_.Format == TDataFormat::Sql) {
+    written = output_.Commit(schema_->ScriptLines(), shape, error);
+  } else {
+    // The rows are the data; the comment lines of the script go to standard error.
+    TDataRecords records(options_.Format, options_.Names);
+    written = output_.CommitRecords(
+        schema_->ScriptLines(), records,
+        [this](std::string_view line) {
+          Messages::Alert(std::string(line.substr(0, line.size() - 1)));
+          return true;
+        },
+        error);
+    dataComments_ = static_cast<long long>(records.Comments());
+  }
   if (written && whole) written = WriteFailedList(error);
   // The journal goes only once the script it led to is in place.
   if (written && Journaling() && !journal_->Remove(error)) written = false;
@@ -447,6 +503,7 @@ int TBatchRun::Run() {
   walk.onBlocked = Link<&TBatchRun::doBlocked>(this);
   schema_->SetReplace(options_.Replace);
   schema_->SetNames(options_.Names);
+  if (options_.Export) options_.IntervalMs = 0;  // nothing is fetched: no pause
   EnableDispatch();
 
   std::string error;
@@ -468,6 +525,7 @@ int TBatchRun::Run() {
     Messages::Error(error);
     return kExitUsage;
   }
+  if (const int code = OpenStore(); code != 0) return code;
   int32_t done = 0;
   if (const int code = OpenJournal(done); code != 0) return code;
   FireString(Link<&THIEdit::doText>(schema_->ZeroEdit.get()), options_.Zero);

@@ -237,6 +237,8 @@ struct THeadWatch {
   std::string Length;          // the first Content-Length value
   bool LengthsDiffer = false;  // another Content-Length with a different value
   std::string RetryAfter;
+  std::string ETag;
+  std::string LastModified;
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
     static_cast<THeadWatch*>(self)->Line(std::string_view(data, size * count));
@@ -249,6 +251,8 @@ struct THeadWatch {
       Length.clear();
       LengthsDiffer = false;
       RetryAfter.clear();
+      ETag.clear();
+      LastModified.clear();
       return;
     }
     const size_t colon = line.find(':');
@@ -263,6 +267,10 @@ struct THeadWatch {
       }
     } else if (name == "retry-after") {
       RetryAfter = value;
+    } else if (name == "etag") {
+      ETag = value;
+    } else if (name == "last-modified") {
+      LastModified = value;
     }
   }
 };
@@ -351,6 +359,8 @@ class TDownload {
       report_.Failure = THIHTTP_Get::FailBadLength;
     if (ProxyRefused()) report_.Failure = THIHTTP_Get::FailProxyRefused;
     report_.Complete = report_.Failure == THIHTTP_Get::FailNone;
+    report_.ETag = head_.ETag;
+    report_.LastModified = head_.LastModified;
     if (!head_.RetryAfter.empty())
       report_.RetryAfter = RetryAfterSeconds(head_.RetryAfter, static_cast<int64_t>(std::time(nullptr)));
     Measure();
@@ -555,8 +565,10 @@ int32_t RetryAfterSeconds(const std::string& value, int64_t now) {
   const std::string_view text = TrimBlanks(value);
   if (text.empty()) return -1;
   if (text.find_first_not_of("0123456789") == std::string_view::npos) {
-    if (text.size() > 9) return INT32_MAX;  // more seconds than anyone waits
-    return TextToInt(std::string(text));
+    // Leading zeros add nothing: "0000000005" is five seconds.
+    const std::string_view digits = text.substr(std::min(text.find_first_not_of('0'), text.size() - 1));
+    if (digits.size() > 9) return INT32_MAX;  // more seconds than anyone waits
+    return TextToInt(std::string(digits));
   }
   const time_t when = curl_getdate(std::string(text).c_str(), nullptr);
   if (when == -1) return -1;
@@ -568,6 +580,17 @@ bool IsSendableAddress(const std::string& url) {
   for (const char c : url) {
     const auto b = static_cast<unsigned char>(c);
     if (b <= 0x20 || b == 0x7F || c == '"' || c == '<' || c == '>') return false;
+  }
+  return true;
+}
+
+bool IsSendableHeader(const std::string& line) {
+  const size_t colon = line.find(':');
+  if (colon == 0 || colon == std::string::npos) return false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const auto b = static_cast<unsigned char>(line[i]);
+    if (b < 0x20 || b == 0x7F) return false;
+    if (i < colon && b == ' ') return false;
   }
   return true;
 }

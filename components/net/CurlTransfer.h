@@ -42,6 +42,8 @@ struct TGetterReport {
   int64_t WireBytes = 0;    // bytes of the final response's head and body as they travelled
   int32_t ElapsedMs = 0;    // from the request's start to its end
   std::string Route;        // the proxy it went through as it may be shown (set at its end)
+  std::string ETag;         // the final response's ETag and Last-Modified, as sent; empty without
+  std::string LastModified;
 };
 
 // One event of a download, as it is handed to the GUI thread.
@@ -64,6 +66,10 @@ int32_t RetryAfterSeconds(const std::string& value, int64_t now);
 // True for an address that may be sent: no blank, tab, quote, angle bracket,
 // control character or DEL in it (such an entry was never a web address).
 bool IsSendableAddress(const std::string& url);
+
+// True for a request header line that may be sent as it is: a name of
+// visible characters, a colon, and a value without control characters.
+bool IsSendableHeader(const std::string& line);
 
 // Once per process, before the first transfer.
 void InitCurlOnce();

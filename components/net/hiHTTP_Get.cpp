@@ -252,6 +252,16 @@ THTTPRequest THIHTTP_Get::ReadRequest(TData& d) {
   r.ProxyPassword = ReadTextPoint(none, dataProxyPassword, ProxyPassword);
   r.FileName = ReadTextPoint(value, dataFileName, FileName);
   Prepare(r);
+  // This request's own lines come after the getter's.
+  if (dataHeaders.Assigned()) {
+    const std::string text = ReadTextPoint(none, dataHeaders);
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = std::min(text.find('\n', at), text.size());
+      const std::string line = text.substr(at, end - at);
+      if (IsSendableHeader(line)) r.Headers.push_back(line);
+      at = end + 1;
+    }
+  }
   return r;
 }
 
@@ -315,6 +325,8 @@ void THIHTTP_Get::varWireBytes(TData& d, uint16_t) {
 }
 void THIHTTP_Get::varElapsedMs(TData& d, uint16_t) { MakeInteger(d, elapsedMs_); }
 void THIHTTP_Get::varRoute(TData& d, uint16_t) { MakeString(d, route_); }
+void THIHTTP_Get::varETag(TData& d, uint16_t) { MakeString(d, etag_); }
+void THIHTTP_Get::varLastModified(TData& d, uint16_t) { MakeString(d, lastModified_); }
 
 void THIHTTP_Get::Deliver(TGetterEvent& event, const std::string& url) {
   const std::shared_ptr<TGetterState> state = state_;  // a handler may destroy this getter
@@ -329,6 +341,8 @@ void THIHTTP_Get::Deliver(TGetterEvent& event, const std::string& url) {
     wireBytes_ = event.Report.WireBytes;
     elapsedMs_ = event.Report.ElapsedMs;
     route_ = event.Report.Route;
+    etag_ = event.Report.ETag;
+    lastModified_ = event.Report.LastModified;
   }
   TPointLink link;  // a copy: the getter may be gone when the dispatcher looks again
   switch (event.What) {

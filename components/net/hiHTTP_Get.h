@@ -13,7 +13,7 @@
 //
 // Threaded mode (Synchronous == 0): the data points of a download are read on
 // the calling (GUI) thread when doDownload is called, in the order Proxy, URL,
-// Position, Length, ProxyUsername, ProxyPassword, FileName; doGetSize reads URL
+// Position, Length, ProxyUsername, ProxyPassword, FileName, Headers; doGetSize reads URL
 // when it is called. Size queries and downloads run on the getter's worker
 // thread, one after the other in the order they were asked for; every event
 // (onSize too) is fired on the Qt main thread, in order. The worker hands the
@@ -74,6 +74,9 @@ class THIHTTP_Get {
     FailProxyUnreachable = 10,  // the proxy could not be reached
     FailTooManyRedirects = 11,  // more redirects in a row than are followed (a loop, most likely)
     FailNotHttp = 12,           // what answered does not speak HTTP
+    // Codes of the page store, which stands in for a getter when it exports:
+    FailNotStored = 20,     // the store holds no body for the address
+    FailStoreDamaged = 21,  // the body the store holds for it is damaged
   };
 
   // ---- properties
@@ -105,6 +108,10 @@ class THIHTTP_Get {
   TPointLink dataProxy;
   TPointLink dataProxyUsername;
   TPointLink dataProxyPassword;
+  // String: header lines of this request alone, one a line ("\n" between
+  // them), read last when doDownload is called and sent after RequestHeaders;
+  // unlinked, none are. A line that is not one plain header is not sent.
+  TPointLink dataHeaders;
 
   // ---- methods
   void doDownload(TData& d, uint16_t index);
@@ -115,14 +122,16 @@ class THIHTTP_Get {
   void varContentURL(TData& d, uint16_t index);
   // The download whose event is being delivered (afterwards: the one delivered
   // last). Final from its onContent on; during onProgress Complete is 0.
-  void varStatus(TData& d, uint16_t index);      // Integer: HTTP status, 0 without a response
-  void varComplete(TData& d, uint16_t index);    // Integer: 1 when the body arrived whole
-  void varFailure(TData& d, uint16_t index);     // Integer: a Failure code
-  void varTotal(TData& d, uint16_t index);       // Integer: body bytes received
-  void varRetryAfter(TData& d, uint16_t index);  // Integer: its Retry-After in seconds, -1 without one
-  void varWireBytes(TData& d, uint16_t index);   // Integer: bytes of its final response as they travelled
-  void varElapsedMs(TData& d, uint16_t index);   // Integer: milliseconds from its start to its end
-  void varRoute(TData& d, uint16_t index);       // String: the proxy it went through, password hidden; empty: none
+  void varStatus(TData& d, uint16_t index);        // Integer: HTTP status, 0 without a response
+  void varComplete(TData& d, uint16_t index);      // Integer: 1 when the body arrived whole
+  void varFailure(TData& d, uint16_t index);       // Integer: a Failure code
+  void varTotal(TData& d, uint16_t index);         // Integer: body bytes received
+  void varRetryAfter(TData& d, uint16_t index);    // Integer: its Retry-After in seconds, -1 without one
+  void varWireBytes(TData& d, uint16_t index);     // Integer: bytes of its final response as they travelled
+  void varElapsedMs(TData& d, uint16_t index);     // Integer: milliseconds from its start to its end
+  void varRoute(TData& d, uint16_t index);         // String: the proxy it went through, password hidden; empty: none
+  void varETag(TData& d, uint16_t index);          // String: its response's ETag, empty without one
+  void varLastModified(TData& d, uint16_t index);  // String: its response's Last-Modified, empty without one
 
   // Closes the gate of every getter: called when the main form closes. No
   // event is delivered afterwards, running transfers are cancelled and
@@ -155,4 +164,6 @@ class THIHTTP_Get {
   int64_t wireBytes_ = 0;
   int32_t elapsedMs_ = 0;
   std::string route_;
+  std::string etag_;
+  std::string lastModified_;
 };
