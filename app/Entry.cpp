@@ -13,8 +13,10 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include "CurlTransfer.h"
 #include "DemoServer.h"
 #include "Messages.h"
+#include "NetLog.h"
 #include "Options.h"
 #include "hiDropRow.h"
 
@@ -85,6 +87,60 @@ bool IsShortOption(const std::string& word) {
       for (const std::string& name : *list)
         if (name.size() == 1 && word == "-" + name) return true;
   return false;
+}
+
+// A text from the command line as a message may show it: control characters as '?'.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
+
+// The network options; an error text when one cannot be used.
+template <typename TIsSet, typename TValue, typename TValues>
+std::string ReadNetOptions(const TIsSet& isSet, const TValue& value, const TValues& values, TNetCommand& net) {
+  using TId = TOption::TId;
+  for (const TId id : {TId::Proxy, TId::NoProxy, TId::UserAgent, TId::Header, TId::Cookies, TId::CookieJar,
+                       TId::Compressed, TId::CaCert, TId::RandomWait, TId::Robots, TId::Verbose})
+    net.Given = net.Given || isSet(id);
+  if (isSet(TId::Proxy) && isSet(TId::NoProxy)) return "--proxy and --noproxy exclude each other";
+  if (isSet(TId::Proxy)) {
+    net.Proxy = Bytes(value(TId::Proxy));
+    net.ProxyMode = TNetOptions::TProxyMode::Given;
+    if (net.Proxy.empty() || !IsSendableAddress(net.Proxy))
+      return "--proxy takes an address such as http://proxy.example:3128 (got '" + ShownProxy(net.Proxy) + "')";
+  }
+  if (isSet(TId::NoProxy)) net.ProxyMode = TNetOptions::TProxyMode::None;
+  if (isSet(TId::UserAgent)) {
+    net.UserAgent = Bytes(value(TId::UserAgent));
+    if (net.UserAgent.empty() || !HeaderProblem("User-Agent: " + net.UserAgent).empty())
+      return "--user-agent takes a text on one line, without control characters";
+  }
+  for (const QString& header : values(TId::Header)) {
+    const std::string text = Bytes(header);
+    if (const std::string why = HeaderProblem(text); !why.empty())
+      return "--header '" + Printable(text) + "' cannot be sent: " + why + " (give 'Name: value')";
+    net.Headers.push_back(text);
+  }
+  net.Cookies = Bytes(value(TId::Cookies));
+  if (isSet(TId::Cookies) && net.Cookies.empty()) return "--cookies needs a file name";
+  net.CookieJar = Bytes(value(TId::CookieJar));
+  if (isSet(TId::CookieJar) && net.CookieJar.empty()) return "--cookie-jar needs a file name";
+  net.CaCert = Bytes(value(TId::CaCert));
+  if (isSet(TId::CaCert) && net.CaCert.empty()) return "--cacert needs a file name";
+  net.Compressed = isSet(TId::Compressed);
+  net.RandomWait = isSet(TId::RandomWait);
+  net.Verbose = isSet(TId::Verbose);
+  if (isSet(TId::Robots)) {
+    const std::string robots = Bytes(value(TId::Robots));
+    if (robots == "warn")
+      net.Robots = TNetCommand::TRobots::Warn;
+    else if (robots == "obey")
+      net.Robots = TNetCommand::TRobots::Obey;
+    else
+      return "--robots takes warn or obey (got '" + Printable(robots) + "')";
+  }
+  return {};
 }
 
 bool WholeNumber(const QString& text, int32_t least, int32_t most, int32_t& value) {
@@ -201,6 +257,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   const auto isSet = [&](TOption::TId id) { return parser.isSet(Parsed(options, id)); };
   const auto value = [&](TOption::TId id) { return parser.value(Parsed(options, id)); };
+  const auto values = [&](TOption::TId id) { return parser.values(Parsed(options, id)); };
   using TId = TOption::TId;
   if (!parser.parse(words)) return Usage(Bytes(parser.errorText()));
   if (isSet(TId::Help)) {
@@ -218,6 +275,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   line.BaseUrlGiven = isSet(TId::BaseUrl);
   if (!line.Demo && !IsValidBaseUrl(line.BaseUrl))
     return Usage("the base address must be an http or https address ending in /npc/ (got '" + line.BaseUrl + "')");
+
+  if (std::string error = ReadNetOptions(isSet, value, values, line.Net); !error.empty()) return Usage(error);
 
   if (!isSet(TId::List) && !isSet(TId::Ids)) {
     for (const TOption& option : CommandLineOptions())
@@ -306,6 +365,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   batch.Export = isSet(TId::Export);
   if (batch.Export && batch.Store.empty()) return Usage("--export takes the pages from --store FILE; give it");
   if (batch.Export && line.Demo) return Usage("--export sends no request; leave out --demo");
+  batch.Net = line.Net;
   line.Action = TCommandLine::TAction::Batch;
   return line;
 }
@@ -342,8 +402,12 @@ int RunOnCore(TCommandLine& line) {
 namespace {
 
 // A batch run reports on standard error itself. Real failures still show.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) Messages::Error(text.toStdString());
+void QuietQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    Messages::Error(text.toStdString());
+  } else if (context.category != nullptr && std::strcmp(context.category, "dropminer.net") == 0) {
+    Messages::Alert(text.toStdString());  // the request log, asked for: --quiet does not hold it back
+  }
 }
 
 // The folder of the running program, from the kernel's link to it.

@@ -42,6 +42,7 @@ struct TCommandLine {
   bool BaseUrlGiven = false;  // BaseUrl came from --base-url
   bool Demo = false;          // against the built-in sample server
   TBatchOptions Batch;        // Batch: the run's options
+  TNetCommand Net;            // the network options, for the window and a batch run alike
 };
 
 // Reads the arguments (without the program's own path). "/ih" as the first

@@ -14,6 +14,7 @@
 #include "DemoServer.h"
 #include "Entry.h"
 #include "Messages.h"
+#include "NetLog.h"
 #include "WindowParts.h"
 #include "WindowSession.h"
 #include "WindowViews.h"
@@ -80,7 +81,25 @@ int RunWindow(const TCommandLine& line, TDemoServer* demo) {
   TWindowSettings::TValues settings;
   if (places.KeepSettings) settings = TWindowSettings(places.SettingsPath).Load();
   const std::string baseUrl = TWindowSession::ChooseBaseUrl(line.BaseUrl, line.BaseUrlGiven, settings);
+  TNetCommand netCommand = places.KeepSettings ? TWindowSession::ChooseNet(line.Net, settings) : line.Net;
+  std::shared_ptr<TNetOptions> net;
+  std::vector<std::string> warnings;
+  std::string error;
+  if (!MakeNetOptions(netCommand, net, warnings, error)) {
+    if (line.Net.Given) {
+      Messages::Error(error);
+      return kExitUsage;
+    }
+    Messages::Warning(error + "; the network options kept from an earlier start are not used");
+    netCommand = TNetCommand{};
+    MakeNetOptions(netCommand, net, warnings, error);
+  }
+  for (const std::string& warning : warnings) Messages::Warning(warning);
+  if (netCommand.Verbose) THINetLog::Enable();
   auto schema = MakeWindowSchema(demo ? demo->Base() : baseUrl);
+  schema->PageGetter->Net = net;
+  schema->SetRandomWait(netCommand.RandomWait);
+  schema->SetRobots(netCommand.Robots, net);
   // Settings and the recovery file are dealt with before the downloads stop
   // and the loop ends.
   auto session = std::make_unique<TWindowSession>(*schema, places, std::move(settings));
@@ -100,6 +119,7 @@ int RunWindow(const TCommandLine& line, TDemoServer* demo) {
   session->Begin();
   const int code = QApplication::exec();
   THIHTTP_Get::CloseAllGates();
+  if (!SaveCookieJar(netCommand, *net, error)) Messages::Error(error);
   session.reset();
   schema.reset();
   return code;

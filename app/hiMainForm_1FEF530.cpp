@@ -2,6 +2,9 @@
 
 #include <QTimer>
 
+#include "NetLog.h"
+#include "RobotsGate.h"
+#include "hiPaceJitter.h"
 #include "hiPageStore.h"
 
 TClassMainForm_1FEF530* ClassMainForm_1FEF530 = nullptr;
@@ -93,6 +96,8 @@ std::unique_ptr<THIMessage> Message(std::string text, uint8_t icon) {
 TClassMainForm_1FEF530::TClassMainForm_1FEF530(std::string baseUrl, TSchemaMode mode)
     : baseUrl_(std::move(baseUrl)), mode_(mode) {
   ClassMainForm_1FEF530 = this;
+  netLog_ = std::make_unique<THINetLog>();
+  paceJitter_ = std::make_unique<THIPaceJitter>();
   CreateComponents();
   MakeLinks();
 }
@@ -499,11 +504,20 @@ void TClassMainForm_1FEF530::MakeLinks() {
   Walk->dataFailure = Link<&THIHTTP_Get::varFailure>(PageGetter.get());
   Walk->dataTotal = Link<&THIHTTP_Get::varTotal>(PageGetter.get());
   Walk->onComment = Link<&THIListBox::doAdd>(DropList.get());
-  Walk->onRelease = Link<&THITimer::doRelease>(StepTimer.get());
+  // A page has ended: the timer's tick goes on, after a random pause with --random-wait.
+  Walk->onRelease = Link<&THIPaceJitter::doRelease>(paceJitter_.get());
+  paceJitter_->dataInterval = Link<&THIEdit::varText>(IntervalEdit.get());
+  paceJitter_->onInterval = Link<&THITimer::doInterval>(StepTimer.get(), 3);
+  paceJitter_->onRelease = Link<&THITimer::doRelease>(StepTimer.get());
   // A page that failed for a passing reason is fetched again after a wait; a
   // page that is no NPC page is told from one without loot by its body.
   ContentHub->onEvent[2] = Link<&THIWalk::doContent>(Walk.get());
   Walk->dataRetryAfter = Link<&THIHTTP_Get::varRetryAfter>(PageGetter.get());
+  // The request log: what each request gave, from the getter's report.
+  Walk->dataWireBytes = Link<&THIHTTP_Get::varWireBytes>(PageGetter.get());
+  Walk->dataElapsedMs = Link<&THIHTTP_Get::varElapsedMs>(PageGetter.get());
+  Walk->dataRoute = Link<&THIHTTP_Get::varRoute>(PageGetter.get());
+  Walk->onLog = Link<&THINetLog::doLine>(netLog_.get());
   Walk->onWait = Link<&THIHub::doEvent>(RetryHub.get());
   RetryHub->onEvent[0] = Link<&THITimer::doInterval>(RetryTimer.get(), 3);
   RetryHub->onEvent[1] = Link<&THITimer::doTimer>(RetryTimer.get());
@@ -534,4 +548,11 @@ void TClassMainForm_1FEF530::MakeLinks() {
   TitleCase->onNext = Link<&THIDoData::doData>(TitleData.get());
   TitleData->dataData = Link<&THIMemory::varValue>(TitleMemory.get());
   TitleData->onData = Link<&THILabel::doText>(TitleLabel.get());
+}
+
+void TClassMainForm_1FEF530::SetRandomWait(bool on) { paceJitter_->Enabled = on; }
+
+void TClassMainForm_1FEF530::SetRobots(TNetCommand::TRobots mode, std::shared_ptr<const TNetOptions> net) {
+  robotsGate_ = std::make_unique<TRobotsGate>(*this, mode, std::move(net));
+  StartButton->onClick = Link<&TRobotsGate::doWalk>(robotsGate_.get());
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "If_arg.h"
+#include "NetSetup.h"
 #include "SqlScript.h"
 #include "hiArrayRW.h"
 #include "hiBlockFind.h"
@@ -37,6 +38,9 @@
 #include "hiWalk.h"
 #include "hiWebBrowser.h"
 
+class THINetLog;
+class THIPaceJitter;
+class TRobotsGate;
 class THIPageStore;
 class TDropListEdit;
 class TDropListMenu;
@@ -76,6 +80,10 @@ class TClassMainForm_1FEF530 {
   // Takes the window's parts, which go before the components.
   void AttachWindowParts(TWindowParts* parts, void (*drop)(TWindowParts*));
   TSchemaMode Mode() const { return mode_; }
+  // The network side of the window's walk: random pauses, robots.txt before a start.
+  void SetRandomWait(bool on);
+  void SetRobots(TNetCommand::TRobots mode, std::shared_ptr<const TNetOptions> net);
+  TRobotsGate* RobotsGate() const { return robotsGate_.get(); }
 
   // What shapes the script besides the list's lines: replace mode, names,
   // and the NPCs delivered so far.
@@ -177,6 +185,9 @@ class TClassMainForm_1FEF530 {
   TSchemaMode mode_;
   bool replace_ = false;
   std::unique_ptr<TWindowParts, void (*)(TWindowParts*)> windowParts_{nullptr, nullptr};
+  std::unique_ptr<THINetLog> netLog_;          // the request log
+  std::unique_ptr<THIPaceJitter> paceJitter_;  // --random-wait: the pause after each page
+  std::unique_ptr<TRobotsGate> robotsGate_;
 };
 
 // The one schema object of the program while it exists.
