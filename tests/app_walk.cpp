@@ -2,6 +2,8 @@
 // and start again, the progress shown, one page at a time, the end after the
 // last page's rows, lists without entries, and the comment line that names
 // every kind of failed page.
+#include <chrono>
+
 #include "SqlScript.h"
 #include "WalkAgainAsk.h"
 #include "app_pages.h"
@@ -358,12 +360,15 @@ class RetryWalk : public WindowDriver {
 TEST_F(RetryWalk, PageThatSucceedsOnARetryAddsItsRowsOnceAndTheProgressTellsTheWait) {
   scripts["802"] = {"503", "200"};
   schema->Walk->RetryFirstMs = 300;
+  // The pace's clock: six seconds pass between its readings (the start, each page's end).
+  auto clock = std::chrono::steady_clock::time_point{};
+  schema->Walk->Now = [&clock] { return clock += std::chrono::seconds(6); };
   OpenList("/801\r\n/802\r\n/803\r\n");
   SetInterval("10");
   TBoxAnswerer answerer;
   ClickStart();
   ASSERT_TRUE(RunUntil([&] { return schema->Walk->Waiting(); }));
-  EXPECT_EQ(Progress(), "Перебор: 1 из 3, строк 2, ошибок 0, повтор 1 из 2 через 1 с");
+  EXPECT_EQ(Progress(), "Перебор: 1 из 3, строк 2, ошибок 0, повтор 1 из 2 через 1 с, 10 стр/мин, осталось ≈ 12 с");
   ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
   EXPECT_EQ(Rows(*schema), RowsOf({"801", "802", "803"}));
   EXPECT_EQ(Progress(), "Перебор окончен: 3 из 3, строк 6, ошибок 0");
@@ -422,6 +427,18 @@ TEST(WalkTexts, FailureTextsAndCommentLines) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(THIWalk::FailureText(c.failure, c.status), c.text) << c.failure << " " << c.status;
+  const struct {
+    double perMinute, secondsLeft;
+    const char* text;
+  } paces[] = {
+      {10, 3 * 3600 + 600, "10 стр/мин, осталось ≈ 3 ч 10 мин"},
+      {2.5, 90, "2,5 стр/мин, осталось ≈ 2 мин"},
+      {0.5, 30, "0,5 стр/мин, осталось ≈ 30 с"},
+      {120, 0, "120 стр/мин, осталось ≈ 0 с"},
+      {9.96, 3599.6, "10 стр/мин, осталось ≈ 1 ч 0 мин"},
+      {0.01, 1e12, "0,0 стр/мин, осталось ≈ 277777 ч 47 мин"},
+  };
+  for (const auto& p : paces) EXPECT_EQ(THIWalk::PaceText(p.perMinute, p.secondsLeft), p.text) << p.perMinute;
   // The id comes from outside: it cannot end the comment and start SQL.
   EXPECT_EQ(THIWalk::CommentLine("1\r\nDROP TABLE droplist;\t", "HTTP 404"), "-- 1  DROP TABLE droplist; : HTTP 404");
 }

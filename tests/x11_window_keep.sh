@@ -93,7 +93,7 @@ until_true 10 fetched || fail "the pasted address with blanks was not fetched ($
 # "Запустить перебор": the rows of 777 are in the list, so the walk asks first.
 xdotool mousemove --window "$main" 440 15 click 1
 until_true 10 has_window "Dropminer" || fail "no question before walking NPC 777 again"
-until_true 10 is_active "Dropminer" || fail "the question did not become active"
+until_true 10 is_active "Dropminer" || fail "the question did not become active (active: $(xdotool getactivewindow getwindowname 2>&1))"
 xdotool key Return  # "Заменить", the default
 # The walk's end says so in a box of its own; Enter answers it.
 ended() { [ "$(requests_of 778)" -ge 1 ] && [ "$(visible)" -eq 2 ]; }
