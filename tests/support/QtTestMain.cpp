@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "NoProxy.h"
+
 #include "hiWebBrowser.h"
 
 int main(int argc, char** argv) {
+  ClearProxyEnvironment();  // the servers are the tests' own
   THIWebBrowser::PrepareEnvironment();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
