@@ -205,7 +205,9 @@ TEST_F(StoreWalk, ARefreshAsksWithTheValidatorsAndGivesTheSameScriptFrom304s) {
   EXPECT_NE(next.out.find("-- 3103: HTTP 404"), std::string::npos) << next.out;
   EXPECT_NE(next.err.find("store: 1 changed, 1 unchanged, 1 new, 1 failed"), std::string::npos) << next.err;
   // The failure is kept beside the body of the page's last whole fetch.
-  EXPECT_EQ(Sqlite(Store(), "SELECT npc_id, status, failure, body IS NOT NULL FROM page ORDER BY npc_id"),
+  EXPECT_EQ(Sqlite(Store(),
+                   "SELECT p.npc_id, p.status, p.failure, b.url IS NOT NULL FROM page p LEFT JOIN body b "
+                   "ON b.url = p.url ORDER BY p.npc_id"),
             "3101|304||1\n3102|200||1\n3103|304|HTTP 404|1\n3104|200||1\n");
 }
 
@@ -255,7 +257,8 @@ TEST_F(StoreWalk, AKilledWalkLeavesEveryEndedPageAndNothingHalfWritten) {
   walk.waitForFinished();
   server.Hold("3303", false);
   EXPECT_EQ(Sqlite(Store(), "PRAGMA integrity_check"), "ok\n");
-  EXPECT_EQ(Sqlite(Store(), "SELECT npc_id FROM page ORDER BY npc_id"), "3301\n3302\n");
+  EXPECT_EQ(Sqlite(Store(), "SELECT p.npc_id FROM page p JOIN body b ON b.url = p.url ORDER BY p.npc_id"),
+            "3301\n3302\n");
   server.Take();
 
   // The refresh asks for the kept pages with their validators, and the export
@@ -284,7 +287,7 @@ TEST_F(StoreWalk, TwoProgramsOnOneStoreBothGetThrough) {
   EXPECT_EQ(one.code, 0) << one.err;
   EXPECT_EQ(two.code, 0) << two.err;
   EXPECT_EQ(Sqlite(Store(), "PRAGMA integrity_check"), "ok\n");
-  EXPECT_EQ(Sqlite(Store(), "SELECT count(*) FROM page WHERE body IS NOT NULL"), "60\n");
+  EXPECT_EQ(Sqlite(Store(), "SELECT count(*) FROM body"), "60\n");
 
   // A program that keeps the store's write lock: the walk says so and fetches nothing.
   sqlite3* holder = nullptr;
