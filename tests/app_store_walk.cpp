@@ -274,6 +274,33 @@ TEST_F(StoreWalk, AKilledWalkLeavesEveryEndedPageAndNothingHalfWritten) {
   EXPECT_EQ(exported.out, ReadFile(File("drops.sql")));
 }
 
+TEST_F(StoreWalk, KillsAtAnyMomentOfAFastWalkLeaveAWholeStore) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "/33" + std::to_string(1000 + i) + "\n";
+  const std::string list = List(text);
+  for (const int after : {20, 75, 140}) {
+    QProcess walk;
+    StartProgram(walk, Args({"--list", list, "--store", Store()}));
+    ASSERT_TRUE(server.WaitFor("33" + std::to_string(1000 + after)));
+    ::kill(static_cast<pid_t>(walk.processId()), SIGKILL);
+    walk.waitForFinished();
+    EXPECT_EQ(Sqlite(Store(), "PRAGMA integrity_check"), "ok\n") << after;
+    // No page without its body, no body without its page.
+    EXPECT_EQ(Sqlite(Store(), "SELECT count(*) FROM page p LEFT JOIN body b ON b.url = p.url WHERE b.url IS NULL"),
+              "0\n")
+        << after;
+    EXPECT_EQ(Sqlite(Store(), "SELECT count(*) FROM body b LEFT JOIN page p ON p.url = b.url WHERE p.url IS NULL"),
+              "0\n")
+        << after;
+  }
+  const TRun refresh = RunProgram(Args({"--list", list, "--store", Store()}));
+  ASSERT_EQ(refresh.code, 0) << refresh.err;
+  EXPECT_NE(refresh.err.find(" unchanged, "), std::string::npos) << refresh.err;
+  const TRun exported = RunProgram(Args({"--list", list, "--store", Store(), "--export"}));
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  EXPECT_EQ(exported.out, refresh.out);
+}
+
 TEST_F(StoreWalk, TwoProgramsOnOneStoreBothGetThrough) {
   std::string a, b;
   for (int i = 0; i < 30; ++i) {
