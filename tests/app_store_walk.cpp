@@ -364,6 +364,22 @@ TEST_F(StoreWalk, AFileThatIsNoStoreIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(ReadFile(c.path), before) << c.path;
   }
   EXPECT_TRUE(server.Take().empty());
+  // A kept body damaged inside a store that is whole: the export names the
+  // page, and a refresh fetches it in full (no validators) and keeps it anew.
+  ASSERT_EQ(RunProgram(Args({"--list", List("/3702\n/3703\n"), "--store", Store()})).code, 0);
+  Sqlite(Store(), "UPDATE body SET bytes = zeroblob(length(bytes)) WHERE url LIKE '%/3702'");
+  const TRun damaged = RunProgram(Args({"--list", List("/3702\n/3703\n"), "--store", Store(), "--export"}));
+  EXPECT_EQ(damaged.code, 3) << damaged.err;
+  EXPECT_NE(damaged.out.find("-- 3702: страница в хранилище повреждена"), std::string::npos) << damaged.out;
+  server.Take();
+  const TRun mended = RunProgram(Args({"--list", List("/3702\n/3703\n"), "--store", Store()}));
+  EXPECT_EQ(mended.code, 0) << mended.err;
+  const auto requests = server.Take();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].IfNoneMatch, "");
+  EXPECT_EQ(requests[0].Status, 200);
+  EXPECT_EQ(requests[1].Status, 304);
+  EXPECT_EQ(RunProgram(Args({"--list", List("/3702\n/3703\n"), "--store", Store(), "--export"})).out, mended.out);
   // An export of a store that is not there makes none.
   const TRun none = RunProgram(Args({"--list", list, "--store", File("none.store"), "--export"}));
   EXPECT_EQ(none.code, 2) << none.err;
