@@ -565,8 +565,10 @@ int32_t RetryAfterSeconds(const std::string& value, int64_t now) {
   const std::string_view text = TrimBlanks(value);
   if (text.empty()) return -1;
   if (text.find_first_not_of("0123456789") == std::string_view::npos) {
-    if (text.size() > 9) return INT32_MAX;  // more seconds than anyone waits
-    return TextToInt(std::string(text));
+    // Leading zeros add nothing: "0000000005" is five seconds.
+    const std::string_view digits = text.substr(std::min(text.find_first_not_of('0'), text.size() - 1));
+    if (digits.size() > 9) return INT32_MAX;  // more seconds than anyone waits
+    return TextToInt(std::string(digits));
   }
   const time_t when = curl_getdate(std::string(text).c_str(), nullptr);
   if (when == -1) return -1;
