@@ -66,12 +66,14 @@ struct TTotals {
   int Pages = 0;
   double PagesPerSecond() const { return Seconds > 0 ? Pages / Seconds : 0; }
 };
-TTotals g_batch, g_curl, g_peer, g_batchSmall, g_curlSmall;
+TTotals g_batch, g_batchToFile, g_batchBeside, g_curl, g_peer, g_batchSmall, g_curlSmall;
+std::string g_output;  // the --output file of the journaled runs
 
-bool RunChild(const std::vector<std::string>& args, TTotals& totals, benchmark::State& state) {
+// timed: the run's time is the iteration's.
+bool RunChild(const std::vector<std::string>& args, TTotals& totals, benchmark::State& state, bool timed = true) {
   g_server->Reset();
   const TChildRun run = RunQuiet(args);
-  state.SetIterationTime(run.Seconds);
+  if (timed) state.SetIterationTime(run.Seconds);
   if (!run.Ok || g_server->Requests() != kPages) return false;
   ++totals.Runs;
   totals.Seconds += run.Seconds;
@@ -115,6 +117,20 @@ void BM_PythonPeer(benchmark::State& state) {
 
 void BM_CurlFloor(benchmark::State& state) { CurlFloor(state, 200000, g_curl); }
 void BM_BatchWalk(benchmark::State& state) { BatchWalk(state, g_list, g_batch); }
+
+// The same walk into a file: every page journaled and synced before the script
+// is put in place. Each of its runs follows a run to standard output, so that
+// the two are compared under the same load of the machine.
+void BM_BatchWalkToFile(benchmark::State& state) {
+  const std::vector<std::string> plain = BatchArgs(g_list);
+  std::vector<std::string> args = plain;
+  args.insert(args.end(), {"--output", g_output});
+  for (auto _ : state) {
+    if (!RunChild(plain, g_batchBeside, state, false)) state.SkipWithError("the batch run failed");
+    if (!RunChild(args, g_batchToFile, state)) state.SkipWithError("the batch run into a file failed");
+  }
+  state.counters["pages/s"] = g_batchToFile.PagesPerSecond();
+}
 void BM_CurlFloorSmallPages(benchmark::State& state) { CurlFloor(state, kSmallIds, g_curlSmall); }
 void BM_BatchWalkSmallPages(benchmark::State& state) { BatchWalk(state, g_smallList, g_batchSmall); }
 
@@ -144,6 +160,7 @@ void BM_LibrariesOnly(benchmark::State& state) {
 BENCHMARK(BM_LibrariesOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_CurlFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_BatchWalk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_BatchWalkToFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_PythonPeer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_CurlFloorSmallPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_BatchWalkSmallPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -158,9 +175,11 @@ void PrintRow(const char* name, const TTotals& t) {
               t.FirstRequestSeconds / t.Runs * 1e3);
 }
 
-void PrintPair(bool small, const TTotals& batch, const TTotals& curl, const TTotals* peer) {
+void PrintPair(bool small, const TTotals& batch, const TTotals& curl, const TTotals* peer,
+               const TTotals* toFile = nullptr) {
   std::printf("\n%d pages of %zu bytes each, on loopback\n", kPages, g_server->PageBytes(small));
   PrintRow("dropminer --list", batch);
+  if (toFile) PrintRow("dropminer --output", *toFile);
   PrintRow("curl, one process", curl);
   if (peer) PrintRow("Python http.client+re", *peer);
   if (curl.PagesPerSecond() > 0)
@@ -172,10 +191,17 @@ void PrintPair(bool small, const TTotals& batch, const TTotals& curl, const TTot
         batch.PagesPerSecond() / peer->PagesPerSecond(),
         static_cast<double>(batch.PeakRssKb) / static_cast<double>(peer->PeakRssKb),
         batch.Runs ? batch.FirstRequestSeconds / batch.Runs * 1e3 : 0.0);
+  if (toFile && toFile->Runs > 0 && g_batchBeside.PagesPerSecond() > 0) {
+    PrintRow("  its standard output", g_batchBeside);
+    std::printf("--output / standard output pages/s, runs side by side = %.3f (goal: at least 0.9)\n",
+                toFile->PagesPerSecond() / g_batchBeside.PagesPerSecond());
+    if (peer && peer->PagesPerSecond() > 0)
+      std::printf("--output / Python pages/s = %.3f\n", toFile->PagesPerSecond() / peer->PagesPerSecond());
+  }
 }
 
 void PrintSummary() {
-  PrintPair(false, g_batch, g_curl, &g_peer);
+  PrintPair(false, g_batch, g_curl, &g_peer, &g_batchToFile);
   if (g_libraries.Runs > 0)
     std::printf("dropminer --version (its libraries loaded, nothing else): %.1f ms start to end, %.1f MB peak RSS\n",
                 g_libraries.Seconds / g_libraries.Runs * 1e3, static_cast<double>(g_libraries.PeakRssKb) / 1024.0);
@@ -219,6 +245,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   g_list = dir.filePath("npc-list.txt").toStdString();
   g_smallList = dir.filePath("npc-list-small.txt").toStdString();
+  g_output = dir.filePath("drops.sql").toStdString();
   {
     std::ofstream list(g_list, std::ios::binary), small(g_smallList, std::ios::binary);
     for (int i = 0; i < kPages; ++i) {

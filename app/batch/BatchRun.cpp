@@ -1,10 +1,13 @@
 #include "BatchRun.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -15,15 +18,41 @@
 
 namespace {
 
-// SIGINT, SIGTERM and SIGHUP only write a byte into this pipe; the Qt loop reads it
+// The signals only write their number into this pipe; the Qt loop reads it
 // and ends the walk there, where the schema may be touched.
 int g_signalPipe[2] = {-1, -1};
+// When the first SIGINT came (CLOCK_MONOTONIC, ns; 0: none yet).
+std::atomic<int64_t> g_firstInterrupt{0};
+// The temporary script file that an end at once removes.
+char g_temporary[4096] = {};
 
-void OnSignal(int) {
+constexpr int64_t kSecondInterruptNs = 1000000000;
+
+void OnSignal(int signal) {
+  const int saved = errno;
+  if (signal == SIGINT) {
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t ns = std::max<int64_t>(1, int64_t{now.tv_sec} * 1000000000 + now.tv_nsec);
+    int64_t first = 0;
+    if (!g_firstInterrupt.compare_exchange_strong(first, ns) && ns - first >= kSecondInterruptNs) {
+      // A person's second Ctrl+C: the program ends at once, by the signal,
+      // so that the shell sees it. The journal stays as it is.
+      if (g_temporary[0] != 0) ::unlink(g_temporary);
+      struct sigaction fallback {};
+      fallback.sa_handler = SIG_DFL;
+      sigemptyset(&fallback.sa_mask);
+      ::sigaction(SIGINT, &fallback, nullptr);
+      ::raise(SIGINT);  // delivered when this handler returns
+      errno = saved;
+      return;
+    }
+  }
   // The page being fetched on this thread is given up at once.
   THIHTTP_Get::AbortFromSignal();
-  const char byte = 1;
+  const char byte = static_cast<char>(signal);
   [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+  errno = saved;
 }
 
 bool InstallSignalPipe() {
@@ -31,11 +60,17 @@ bool InstallSignalPipe() {
   struct sigaction action {};
   action.sa_handler = &OnSignal;
   sigemptyset(&action.sa_mask);
-  // A second signal while the script is being written ends the program at once.
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  // Each signal blocks the others while its handler runs.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
+  action.sa_flags = SA_RESTART;
   // A closed terminal or a dropped SSH session (SIGHUP) stops the walk as Ctrl+C does.
   return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0 &&
          ::sigaction(SIGHUP, &action, nullptr) == 0;
+}
+
+void KeepTemporary(const std::string& path) {
+  if (path.size() >= sizeof g_temporary) return;
+  std::memcpy(g_temporary, path.c_str(), path.size() + 1);
 }
 
 bool ReadAll(FILE* in, std::string& text) {
@@ -55,10 +90,18 @@ std::string Printable(std::string text) {
   return text;
 }
 
+// The first few ids, and how many more there are.
+constexpr size_t kIdsShown = 10;
 std::string JoinIds(const std::vector<std::string>& ids) {
   std::string s;
-  for (const std::string& id : ids) s += (s.empty() ? "" : ", ") + id;
+  for (size_t i = 0; i < ids.size() && i < kIdsShown; ++i) s += (s.empty() ? "" : ", ") + ids[i];
+  if (ids.size() > kIdsShown) s += " and " + std::to_string(ids.size() - kIdsShown) + " more";
   return s;
+}
+
+// An entry as NPC lists have them: "/" and digits.
+bool LooksLikeNpcEntry(const std::string& entry) {
+  return entry.size() > 1 && entry[0] == '/' && entry.find_first_not_of("0123456789", 1) == std::string::npos;
 }
 
 }  // namespace
@@ -131,29 +174,65 @@ std::vector<std::string> TBatchRun::Entries() const {
   return entries;
 }
 
+std::vector<TBatchJournal::TExpected> TBatchRun::Expected(const std::vector<std::string>& entries) const {
+  // The id a page is reported under comes from its address, made of the
+  // entry as the schema makes it: every '/' the base address, then every
+  // base address taken out. An entry too long to be an address is named by
+  // its beginning.
+  std::vector<TBatchJournal::TExpected> list;
+  list.reserve(entries.size());
+  for (const std::string& entry : entries) {
+    std::string id;
+    if (entry.size() > THIWalk::MaxEntry) {
+      id = entry.substr(entry[0] == '/' ? 1 : 0, 40) + "...";
+    } else {
+      id = entry;
+      ReplaceAll(id, "/", baseUrl_);
+      ReplaceAll(id, baseUrl_, "");
+    }
+    list.push_back({entry, std::move(id)});
+  }
+  return list;
+}
+
 int TBatchRun::OpenJournal(int32_t& done) {
   done = 0;
   journaledLines_ = schema_->DropList->LineCount();      // the script's head is no page's
   if (output_.ToStdout() || output_.Direct()) return 0;  // nothing to resume into
   journal_ = std::make_unique<TBatchJournal>(options_.Output + ".journal");
+  std::string error;
+  pid_t holder = 0;
+  switch (journal_->Open(holder, error)) {
+    case TBatchJournal::TOpen::Mine: break;
+    case TBatchJournal::TOpen::Busy:
+      Note("dropminer: " + options_.Output + " is being written by another run (process " + std::to_string(holder) +
+               "); nothing was touched.",
+           true);
+      journal_.reset();
+      return kExitUsage;
+    case TBatchJournal::TOpen::NotFile:
+      Note("dropminer: " + error + "; nothing was touched.", true);
+      journal_.reset();
+      return kExitUsage;
+    case TBatchJournal::TOpen::Failed:
+      Note("dropminer: " + error, true);
+      journal_.reset();
+      return kExitUsage;
+  }
+  // No other run writes this output now: what killed runs left beside it goes.
+  output_.RemoveLeftovers();
   const std::vector<std::string> entries = Entries();
   TBatchJournal::THead head{TBatchJournal::HashEntries(entries), static_cast<int32_t>(entries.size()),
                             ScriptShapingOptions(options_)};
-  std::string error;
-  if (journal_->Exists() && options_.Restart) {
-    if (!journal_->Remove(error)) {
-      Note("dropminer: " + error, true);
-      return kExitWriteFailed;
-    }
-  } else if (journal_->Exists() && !options_.Resume) {
+  if (!journal_->Empty() && !options_.Resume && !options_.Restart) {
     Note("dropminer: an unfinished run left its journal " + journal_->Path() + "; " + options_.Output +
              " was not touched.\n  --resume goes on after its last page; --restart throws it away and starts again.",
          true);
     return kExitUsage;
   }
-  if (options_.Resume) {
+  if (options_.Resume && !journal_->Empty()) {
     std::vector<TJournalPage> pages;
-    switch (journal_->Resume(head, pages, error)) {
+    switch (journal_->Resume(head, Expected(entries), pages, error)) {
       case TBatchJournal::TRead::Read:
         Replay(pages);
         done = static_cast<int32_t>(pages.size());
@@ -162,7 +241,6 @@ int TBatchRun::OpenJournal(int32_t& done) {
                    journal_->Path() + ")",
                false);
         return 0;
-      case TBatchJournal::TRead::Missing: break;  // a new run
       case TBatchJournal::TRead::OtherRun:
       case TBatchJournal::TRead::Damaged:
         Note("dropminer: " + error + "; nothing was touched.\n  --restart throws it away and starts again.", true);
@@ -170,7 +248,7 @@ int TBatchRun::OpenJournal(int32_t& done) {
       case TBatchJournal::TRead::Unreadable: Note("dropminer: " + error, true); return kExitWriteFailed;
     }
   }
-  if (!journal_->Create(head, error)) {
+  if (!journal_->Start(head, error)) {
     Note("dropminer: " + error, true);
     return kExitWriteFailed;
   }
@@ -250,7 +328,9 @@ void TBatchRun::doPaceHold(TData&, uint16_t) { held_ = true; }
 void TBatchRun::doPaceRelease(TData&, uint16_t) {
   held_ = false;
   released_ = true;
-  AfterTick(options_.IntervalMs);
+  // After the last entry's page the walk ends at once, without a pause.
+  const THIWalk::TFigures& f = schema_->Walk->Figures();
+  AfterTick(f.Done >= f.Entries ? 0 : options_.IntervalMs);
 }
 
 void TBatchRun::doRetryWait(TData& d, uint16_t) { retryTimer_.start(std::max(0, ValueToInteger(d))); }
@@ -291,6 +371,7 @@ void TBatchRun::doRetryNote(TData& d, uint16_t) {
 
 void TBatchRun::doBlocked(TData& d, uint16_t) {
   blocked_ = true;
+  stopRun_ = static_cast<size_t>(std::max(0, schema_->Walk->StopRun()));
   Note("dropminer: " + ValueToString(d), true);
 }
 
@@ -374,6 +455,8 @@ int TBatchRun::Finish() {
   signalNotifier_.reset();
   THIHTTP_Get::CloseAllGates();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  std::string error;
+  if (journalError_.empty() && Journaling() && !journal_->Flush(error)) journalError_ = error;
   if (!journalError_.empty()) {
     Note("dropminer: the walk ended; " + options_.Output + " was not touched", true);
     PrintSummary(seconds);
@@ -381,17 +464,39 @@ int TBatchRun::Finish() {
   }
   const bool whole = !interrupted_ && !blocked_;
   if (!whole && Journaling()) {
+    // The pages of the run that stopped the walk are fetched again by --resume.
+    if (blocked_ && !journal_->DropLast(stopRun_, error)) {
+      Note("dropminer: " + error, true);
+      PrintSummary(seconds);
+      return kExitWriteFailed;
+    }
     // The file stays as it was; the journal holds every page that ended.
+    const size_t kept = journal_->Records();
     journal_->Close();
     PrintSummary(seconds);
-    const THIWalk::TFigures f = Totals();
-    Note("dropminer: " + options_.Output + " was not touched; " + std::to_string(f.Done) + " of " +
-             std::to_string(f.Entries) + " entries are kept in " + journal_->Path() +
+    Note("dropminer: " + options_.Output + " was not touched; " + std::to_string(kept) + " of " +
+             std::to_string(Totals().Entries) + " entries are kept in " + journal_->Path() +
              ".\n  Run the same command with --resume to go on.",
          true);
-    return interrupted_ ? kExitInterrupted : kExitPagesFailed;
+    return interrupted_ ? kExitSignalBase + signal_ : kExitPagesFailed;
   }
-  std::string error;
+  // A walk in which no page came in whole (the site was down) replaces no
+  // file: the older script is worth more than one of failure lines.
+  size_t delivered = 0, ended = 0;
+  const std::vector<THIWalk::TPage>* const lists[] = {&journaled_, &schema_->Walk->Pages()};
+  for (const auto* pages : lists)
+    for (const THIWalk::TPage& page : *pages) {
+      ++ended;
+      delivered += page.Failure.empty() ? 1 : 0;
+    }
+  if (whole && ended > 0 && delivered == 0 && !output_.ToStdout() && !output_.Direct()) {
+    bool written = WriteFailedList(error);
+    if (written && Journaling() && !journal_->Remove(error)) written = false;
+    if (!written) Note("dropminer: " + error, true);
+    PrintSummary(seconds);
+    Note("dropminer: no page came in whole; " + options_.Output + " was not touched.", true);
+    return written ? kExitPagesFailed : kExitWriteFailed;
+  }
   bool written = output_.Commit(schema_->ScriptLines(), schema_->ScriptOptions(), error);
   if (written && whole) written = WriteFailedList(error);
   // The journal goes only once the script it led to is in place.
@@ -399,8 +504,28 @@ int TBatchRun::Finish() {
   if (!written) Note("dropminer: " + error, true);
   PrintSummary(seconds);
   if (!written) return kExitWriteFailed;
-  if (interrupted_) return kExitInterrupted;
+  if (interrupted_) return kExitSignalBase + signal_;
   return Totals().Failed == 0 && !blocked_ ? kExitDone : kExitPagesFailed;
+}
+
+void TBatchRun::OnSignalByte() {
+  char buf[16];
+  ssize_t n = 0;
+  while ((n = ::read(g_signalPipe[0], buf, sizeof buf)) > 0)
+    if (signal_ == 0 && !ended_) signal_ = buf[0];
+  if (signal_ != 0) EndWalk(true);
+}
+
+// A list most of whose entries are not "/" and digits is not what it was
+// meant to be (a binary file, say): one line says so, with a few of them.
+void TBatchRun::NoteOddList(const std::vector<std::string>& entries) const {
+  std::vector<std::string> odd;
+  for (const std::string& entry : entries)
+    if (!LooksLikeNpcEntry(entry)) odd.push_back(Printable(entry.substr(0, 40)));
+  if (odd.size() * 2 <= entries.size()) return;
+  Note("dropminer: " + std::to_string(odd.size()) + " of " + std::to_string(entries.size()) +
+           " entries of the list are not \"/ID\" entries (" + JoinIds(odd) + "); is it an NPC list?",
+       true);
 }
 
 int TBatchRun::Run() {
@@ -422,23 +547,24 @@ int TBatchRun::Run() {
   EnableDispatch();
 
   std::string error;
-  if (!LoadList(error) || !output_.Open(error)) {
+  if (!LoadList(error) || !output_.Resolve(error)) {
     Note("dropminer: " + error, true);
     return kExitUsage;
   }
   int32_t done = 0;
   if (const int code = OpenJournal(done); code != 0) return code;
+  if (!output_.Open(error)) {
+    Note("dropminer: " + error, true);
+    return kExitUsage;
+  }
+  KeepTemporary(output_.TempPath());
+  NoteOddList(Entries());
   FireString(Link<&THIEdit::doText>(schema_->ZeroEdit.get()), options_.Zero);
   FireString(Link<&THIEdit::doText>(schema_->IntervalEdit.get()), std::to_string(options_.IntervalMs));
 
   if (InstallSignalPipe()) {
     signalNotifier_ = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(signalNotifier_.get(), &QSocketNotifier::activated, [this] {
-      char buf[16];
-      while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
-      }
-      EndWalk(true);
-    });
+    QObject::connect(signalNotifier_.get(), &QSocketNotifier::activated, [this] { OnSignalByte(); });
   }
 
   StartWalk(done);

@@ -7,9 +7,10 @@
 //
 // A symbolic link stays a link: the file it points to gets the script. A
 // target that is not a regular file (a character device such as /dev/null,
-// a FIFO) is written into directly on Commit, never replaced. A file that is
-// replaced keeps its permissions; a new one gets the usual ones (0666 less
-// the umask).
+// a FIFO) is written into directly on Commit, never replaced. An open
+// descriptor named as /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N
+// (a pipe, say) is written into directly too. A file that is replaced keeps
+// its permissions; a new one gets the usual ones (0666 less the umask).
 #pragma once
 
 #include <string>
@@ -24,9 +25,19 @@ class TScriptOutput {
   TScriptOutput(const TScriptOutput&) = delete;
   TScriptOutput& operator=(const TScriptOutput&) = delete;
 
-  // Makes the temporary file now, so a folder that cannot be written is known
-  // before any page is fetched. False with a message in error.
+  // Learns what the output is (Direct, the target) and whether its folder
+  // can be written, without making anything. False with a message in error.
+  bool Resolve(std::string& error);
+  // Makes the temporary file now (after Resolve, which it does when it has
+  // not been done), so a folder that cannot be written is known before any
+  // page is fetched. False with a message in error.
   bool Open(std::string& error);
+  // Removes the temporary files that earlier runs, killed before they could
+  // put their script in place, left beside the target (all but this one's).
+  // Only for a caller that knows no other run is writing this output.
+  void RemoveLeftovers() const;
+  // The temporary file, until Commit; empty when there is none.
+  const std::string& TempPath() const { return temp_; }
   // Writes the script of these lines and puts it in place. False with a
   // message (the system's reason) in error.
   bool Commit(const TLineSource& lines, const TScriptOptions& options, std::string& error);
@@ -48,6 +59,8 @@ class TScriptOutput {
   bool WriteTo(int fd, const TWriter& write);
 
   std::string path_;
+  bool resolved_ = false;
+  int named_ = -1;      // the open descriptor the path names, or -1
   std::string reason_;
   std::string target_;  // the file that gets the script (a link's target)
   std::string temp_;    // the temporary file beside it, until Commit
