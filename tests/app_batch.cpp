@@ -309,7 +309,7 @@ TEST_F(BatchTest, OutputFileIsReplacedOnlyByAWholeScript) {
   EXPECT_EQ(ReadFile(target), "older script");
   ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
   const TRun interrupted = Finish(p);
-  EXPECT_EQ(interrupted.code, 130);
+  EXPECT_EQ(interrupted.code, 128 + SIGTERM);
   // An interrupted walk leaves the file as it was; its pages wait in the journal.
   EXPECT_EQ(ReadFile(target), "older script");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
@@ -326,7 +326,7 @@ TEST_F(BatchTest, TerminatedWalkWritesTheRowsSoFarAsAValidScript) {
   const TRun run = Finish(p);
   EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::seconds(5))
       << "the page the server holds does not hold the stop up";
-  EXPECT_EQ(run.code, 130);
+  EXPECT_EQ(run.code, 128 + SIGTERM);
   const std::vector<std::string> lines = ScriptLines(run.out);
   ASSERT_GE(lines.size(), 15u);
   EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
@@ -449,7 +449,7 @@ TEST(BatchProgram, InterruptedDemoWalkGoesOnWithResume) {
   ASSERT_NE(said.find("[1/5]"), std::string::npos) << said;
   ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
   const TRun stopped = Finish(p);
-  ASSERT_EQ(stopped.code, 130) << said << stopped.err;
+  ASSERT_EQ(stopped.code, 128 + SIGTERM) << said << stopped.err;
   ASSERT_TRUE(QFile::exists(QString::fromStdString(out + ".journal")));
 
   const TRun resumed = RunProgram({"--demo", "--list", "demo", "--output", out, "--resume", "--interval", "0"});

@@ -267,8 +267,8 @@ TBatchJournal::TRead TBatchJournal::Parse(const std::string& text, const THead& 
         !ParseNumbers(first.substr(5, crcAt - 5), n, 2))
       return damaged(number, "its first line is not one it writes");
     if (n[0] != number)
-      return damaged(number, "it is numbered " + std::to_string(n[0]) + " where record " + std::to_string(number) +
-                                 " belongs");
+      return damaged(number,
+                     "it is numbered " + std::to_string(n[0]) + " where record " + std::to_string(number) + " belongs");
     if (n[1] > kMostRecordBytes) return damaged(number, "its length is out of range");
     const size_t bodyAt = lineEnd + 1;
     // The record in flight at a kill runs past the end: it is cut off.
@@ -280,8 +280,7 @@ TBatchJournal::TRead TBatchJournal::Parse(const std::string& text, const THead& 
     if (first.substr(crcAt + 1) != Hex8(crc)) return damaged(number, "its bytes fail its check");
     TJournalPage page;
     if (const std::string why = ReadBody(body, number, page); !why.empty()) return damaged(number, why);
-    if (number > list.size())
-      return damaged(number, "the list has only " + std::to_string(list.size()) + " entries");
+    if (number > list.size()) return damaged(number, "the list has only " + std::to_string(list.size()) + " entries");
     const TExpected& at = list[number - 1];
     if (page.Page.Entry != at.Entry || page.Page.Id != at.Id)
       return damaged(number, "it names entry '" + Printable(page.Page.Entry) + "' (NPC " + Printable(page.Page.Id) +
@@ -405,36 +404,22 @@ bool TBatchJournal::Start(const THead& head, std::string& error) {
     error = "cannot write the journal " + path_ + ": not open";
     return false;
   }
+  if (!Flush(error)) return false;
   starts_.clear();
   text_.clear();
-  if (!CutTo(0, error) || !WriteAll(HeadText(head), error)) return false;
-  empty_ = true;
-  SyncFolder(path_);
-  return true;
-}
-
-// Writes the text at the journal's end and syncs it at once.
-bool TBatchJournal::WriteAll(const std::string& text, std::string& error) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      error = "cannot write the journal " + path_ + ": " + SystemError();
-      [[maybe_unused]] const int cut = ::ftruncate(fd_, static_cast<off_t>(size_));
-      ::lseek(fd_, static_cast<off_t>(size_), SEEK_SET);
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fdatasync(fd_) != 0) {
+  // The head is synced with the first record: a journal that lost it to a
+  // crash held no page, and is started again.
+  const std::string text = HeadText(head);
+  errno = 0;
+  if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) < 0 ||
+      ::write(fd_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    if (errno == 0) errno = ENOSPC;
     error = "cannot write the journal " + path_ + ": " + SystemError();
-    [[maybe_unused]] const int cut = ::ftruncate(fd_, static_cast<off_t>(size_));
-    ::lseek(fd_, static_cast<off_t>(size_), SEEK_SET);
+    [[maybe_unused]] const int cut = ::ftruncate(fd_, 0);
     return false;
   }
-  size_ += text.size();
+  size_ = text.size();
+  empty_ = true;
   return true;
 }
 

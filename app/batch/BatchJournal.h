@@ -120,7 +120,6 @@ class TBatchJournal {
   static uint32_t Crc32(const char* data, size_t size, uint32_t crc = 0);
 
  private:
-  bool WriteAll(const std::string& text, std::string& error);
   bool CutTo(uint64_t size, std::string& error);
   void SyncLoop();
   void StopSyncing();
@@ -129,7 +128,7 @@ class TBatchJournal {
   std::string text_;  // what Open read
   int fd_ = -1;
   bool empty_ = true;
-  uint64_t size_ = 0;            // bytes of the journal up to its last whole record
+  uint64_t size_ = 0;             // bytes of the journal up to its last whole record
   std::vector<uint64_t> starts_;  // where each whole record begins
 
   // The sync thread and what it shares with the walk's thread.

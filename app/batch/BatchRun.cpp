@@ -31,7 +31,7 @@ constexpr int64_t kSecondInterruptNs = 1000000000;
 void OnSignal(int signal) {
   const int saved = errno;
   if (signal == SIGINT) {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     const int64_t ns = std::max<int64_t>(1, int64_t{now.tv_sec} * 1000000000 + now.tv_nsec);
     int64_t first = 0;

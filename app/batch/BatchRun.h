@@ -60,11 +60,11 @@ struct TBatchOptions {
 std::vector<std::string> ScriptShapingOptions(const TBatchOptions& options);
 
 // Exit codes of a batch run.
-constexpr int kExitDone = 0;           // every page fetched
-constexpr int kExitWriteFailed = 1;    // the script could not be put in place
-constexpr int kExitUsage = 2;          // bad usage or an unreadable list; nothing written
-constexpr int kExitPagesFailed = 3;    // some pages failed, or the walk stopped itself, or none came in
-constexpr int kExitSignalBase = 128;   // + the signal that interrupted the run: 130, 143, 129
+constexpr int kExitDone = 0;          // every page fetched
+constexpr int kExitWriteFailed = 1;   // the script could not be put in place
+constexpr int kExitUsage = 2;         // bad usage or an unreadable list; nothing written
+constexpr int kExitPagesFailed = 3;   // some pages failed, or the walk stopped itself, or none came in
+constexpr int kExitSignalBase = 128;  // + the signal that interrupted the run: 130, 143, 129
 
 class TBatchRun {
  public:

@@ -1,7 +1,7 @@
 #include "ScriptOutput.h"
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>

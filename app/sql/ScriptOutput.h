@@ -60,7 +60,7 @@ class TScriptOutput {
 
   std::string path_;
   bool resolved_ = false;
-  int named_ = -1;      // the open descriptor the path names, or -1
+  int named_ = -1;  // the open descriptor the path names, or -1
   std::string reason_;
   std::string target_;  // the file that gets the script (a link's target)
   std::string temp_;    // the temporary file beside it, until Commit

@@ -202,14 +202,14 @@ class THIWalk {
     std::string Line;
     bool Row = true;  // a row (counted), or a line that goes before the rows
   };
-  std::vector<THeld> flightRows_;  // its lines, held back until it has ended
-  bool flightNpc_ = false;         // its body holds loot data or "Quick Facts"
-  std::string contentURL_;         // the download whose body was seen last
-  bool contentNpc_ = true;         // ... and whether it was an NPC page
-  bool waiting_ = false;           // it waits for the retry timer
-  std::string waitText_;           // the wait, for the progress text
-  int32_t blockedRow_ = 0;           // pages in a row that looked blocked or went unanswered
-  int32_t unansweredRow_ = 0;        // ... of them those that went unanswered
+  std::vector<THeld> flightRows_;      // its lines, held back until it has ended
+  bool flightNpc_ = false;             // its body holds loot data or "Quick Facts"
+  std::string contentURL_;             // the download whose body was seen last
+  bool contentNpc_ = true;             // ... and whether it was an NPC page
+  bool waiting_ = false;               // it waits for the retry timer
+  std::string waitText_;               // the wait, for the progress text
+  int32_t blockedRow_ = 0;             // pages in a row that looked blocked or went unanswered
+  int32_t unansweredRow_ = 0;          // ... of them those that went unanswered
   std::vector<std::string> rowLines_;  // the lines those pages added
   bool blocked_ = false;
 };
