@@ -68,9 +68,13 @@ bool InstallSignalPipe() {
          ::sigaction(SIGHUP, &action, nullptr) == 0;
 }
 
+// Called on the loop's thread only; the handler reads the name. A name too
+// long to keep is left to the next run on the output.
 void KeepTemporary(const std::string& path) {
+  g_temporary[0] = 0;
   if (path.size() >= sizeof g_temporary) return;
-  std::memcpy(g_temporary, path.c_str(), path.size() + 1);
+  std::memcpy(g_temporary + 1, path.c_str() + 1, path.size());
+  g_temporary[0] = path.empty() ? 0 : path[0];
 }
 
 bool ReadAll(FILE* in, std::string& text) {
@@ -557,7 +561,7 @@ int TBatchRun::Run() {
     Note("dropminer: " + error, true);
     return kExitUsage;
   }
-  KeepTemporary(output_.TempPath());
+  output_.OnTemporary([](const std::string& path) { KeepTemporary(path); });
   NoteOddList(Entries());
   FireString(Link<&THIEdit::doText>(schema_->ZeroEdit.get()), options_.Zero);
   FireString(Link<&THIEdit::doText>(schema_->IntervalEdit.get()), std::to_string(options_.IntervalMs));

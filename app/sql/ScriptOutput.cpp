@@ -149,12 +149,19 @@ void TScriptOutput::RemoveLeftovers() const {
 bool TScriptOutput::Open(std::string& error) {
   if (!resolved_ && !Resolve(error)) return false;
   if (ToStdout() || direct_) return true;
+  opened_ = true;
+  return true;
+}
+
+bool TScriptOutput::MakeTemporary(std::string& error) {
   struct stat st {};
   const bool exists = ::stat(target_.c_str(), &st) == 0;
   std::string name = Folder(target_) + "/." + target_.substr(target_.rfind('/') + 1) + ".XXXXXX";
   fd_ = ::mkstemp(name.data());
   if (fd_ < 0) return Fail(error);
   temp_ = name;
+  // The temporary file that a kill might leave goes with the next run on this output.
+  if (onTemporary_) onTemporary_(temp_);
   ::fchmod(fd_, exists ? (st.st_mode & 07777) : NewFileMode());
   return true;
 }
@@ -208,10 +215,11 @@ bool TScriptOutput::CommitWith(const TWriter& write, std::string& error) {
     errno = saved;
     return ok || Fail(error);
   }
-  if (fd_ < 0) {
+  if (!opened_) {
     errno = EBADF;
     return Fail(error);
   }
+  if (fd_ < 0 && !MakeTemporary(error)) return false;
   // Written, synced, then renamed into place: the target is the old file or the new one.
   const bool ok = WriteTo(fd_, write) && ::fsync(fd_) == 0;
   const int saved = errno;
@@ -220,6 +228,7 @@ bool TScriptOutput::CommitWith(const TWriter& write, std::string& error) {
   errno = saved;
   if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0) return Fail(error);
   temp_.clear();
+  if (onTemporary_) onTemporary_(temp_);
   const int folder = ::open(Folder(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
