@@ -385,6 +385,9 @@ TEST_F(BatchTest, BadUsageAndUnreadableListsWriteNothing) {
       {"bad base address",
        {"--list", list, "--output", out, "--base-url", "ftp://db.example/npc/"},
        "the base address must be"},
+      {"base address with a port out of range",
+       {"--list", list, "--output", out, "--base-url", "http://127.0.0.1:99999/npc/"},
+       "its port '99999' is not a number from 1 to 65535"},
       {"stray argument", {"--list", list, "--output", out, "extra"}, "unexpected argument 'extra'"},
       {"demo with a base address",
        {"--demo", "--list", "demo", "--output", out, "--base-url", server.Base()},
@@ -508,6 +511,46 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
       {"interval too large", {"--list", "x", "--interval", "2147483648"}, A::UsageError},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseCommandLine(c.args).Action, c.action) << c.what;
+}
+
+TEST(CommandLine, BaseAddressIsCheckedAsAnAddress) {
+  const struct {
+    const char* url;
+    const char* problem;  // empty: a base address
+  } cases[] = {
+      {"http://db.example/npc/", ""},
+      {"https://db.example:443/npc/", ""},
+      {"http://127.0.0.1:1/npc/", ""},
+      {"http://127.0.0.1:65535/npc/", ""},
+      {"http://[::1]/npc/", ""},
+      {"http://[::1]:8080/npc/", ""},
+      {"http://user@db.example/npc/", ""},
+      {"http://127.0.0.1:99999/npc/", "its port '99999' is not a number from 1 to 65535"},
+      {"http://127.0.0.1:0/npc/", "its port '0'"},
+      {"http://127.0.0.1:/npc/", "its port ''"},
+      {"http://127.0.0.1:80a/npc/", "its port '80a'"},
+      {"http://127.0.0.1:0000080/npc/", "its port '0000080'"},
+      {"http://[::1/npc/", "its '[' has no ']'"},
+      {"http://[::1]x/npc/", "no port"},
+      {"http://[]/npc/", "no IPv6 address"},
+      {"http://db]x/npc/", "out of place"},
+      {"http:///npc/", "it has no host"},
+      {"http://:8080/npc/", "it has no host"},
+      {"http://user@/npc/", "it has no host"},
+      {"http://db.example?x/npc/", "'?' or '#'"},
+      {"http://db.example/items/", "it does not end in /npc/"},
+      {"http://db.example", "it has no path"},
+      {"http://db example/npc/", "a blank"},
+      {"ftp://db.example/npc/", "http:// or https://"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    const std::string problem = BaseUrlProblem(c.url);
+    EXPECT_EQ(IsValidBaseUrl(c.url), *c.problem == 0) << problem;
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    const TCommandLine line = ParseCommandLine({"--list", "npc.txt", "--base-url", c.url});
+    EXPECT_EQ(line.Action == TCommandLine::TAction::UsageError, *c.problem != 0);
+  }
 }
 
 TEST(CommandLine, BatchDefaultsAndValues) {
