@@ -122,7 +122,8 @@ std::string BaseUrlProblem(const std::string& url) {
   }
   if (host.empty()) return "it has no host";
   if (hasPort) {
-    const bool digits = !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string_view::npos;
+    const bool digits = !port.empty() && port.size() <= 5 &&
+                        port.find_first_not_of("0123456789") == std::string_view::npos;
     const long number = digits ? std::stol(std::string(port)) : 0;
     if (number < 1 || number > 65535) return "its port '" + std::string(port) + "' is not a number from 1 to 65535";
   }

@@ -207,4 +207,3 @@ class LongWalk : public ::testing::Test {
   TPages pages;
   QTemporaryDir dir;
 };
-

@@ -119,6 +119,15 @@ std::string ReadBody(std::string_view body, uint64_t number, TJournalPage& page)
   return {};
 }
 
+// The beginning of record number's first line, cut off by a kill: "page K ",
+// its length and its CRC, or a part of that.
+bool TornFirstLine(std::string_view rest, size_t number) {
+  const std::string start = "page " + std::to_string(number) + " ";
+  if (rest.size() > kMostHeaderBytes) return false;
+  if (rest.size() <= start.size()) return std::string_view(start).substr(0, rest.size()) == rest;
+  return StartsWith(rest, start) && rest.find_first_not_of("0123456789abcdef ", start.size()) == std::string_view::npos;
+}
+
 // A text from the journal or the list as a message may show it.
 std::string Printable(std::string text) {
   if (text.size() > 60) text = text.substr(0, 60) + "...";
@@ -257,7 +266,7 @@ TBatchJournal::TRead TBatchJournal::Parse(const std::string& text, const THead& 
   while (pos < text.size()) {
     const size_t number = pages.size() + 1;
     const size_t lineEnd = text.find('\n', pos);
-    if (lineEnd == std::string::npos && text.size() - pos <= kMostHeaderBytes) break;  // torn in its first line
+    if (lineEnd == std::string::npos && TornFirstLine(std::string_view(text).substr(pos), number)) break;
     if (lineEnd == std::string::npos || lineEnd - pos > kMostHeaderBytes)
       return damaged(number, "its first line is not one it writes");
     const std::string_view first(text.data() + pos, lineEnd - pos);

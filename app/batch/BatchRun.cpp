@@ -87,8 +87,11 @@ bool ReadAll(FILE* in, std::string& text) {
 }
 
 // An id as it may be shown on a terminal: it comes from the list, so a control
-// character in it is shown as '?' rather than sent to the terminal.
+// character in it is shown as '?' rather than sent to the terminal, and a long
+// one (junk in the list) by its beginning.
+constexpr size_t kMostShownId = 60;
 std::string Printable(std::string text) {
+  if (text.size() > kMostShownId) text = text.substr(0, kMostShownId) + "...";
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   return text;
