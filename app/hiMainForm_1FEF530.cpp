@@ -12,6 +12,8 @@
 #include "ListGuard.h"
 #include "WalkResume.h"
 #include "WindowGrowth.h"
+#include "ZeroValidator.h"
+#include "hiPageStore.h"
 
 TClassMainForm_1FEF530* ClassMainForm_1FEF530 = nullptr;
 
@@ -139,6 +141,8 @@ void TClassMainForm_1FEF530::KeepTheList() {
   // A minus sign or a letter would become the largest interval there is.
   auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), IntervalEdit->Edit());
   IntervalEdit->Edit()->setValidator(digits);
+  // Letters would turn every zero-drop row into a comment line.
+  ZeroEdit->Edit()->setValidator(new TZeroValidator(ZeroEdit->Edit()));
 }
 
 TScriptOptions TClassMainForm_1FEF530::ScriptOptions() const {
@@ -147,6 +151,32 @@ TScriptOptions TClassMainForm_1FEF530::ScriptOptions() const {
   options.Names = RowNames->Enabled;
   options.DeliveredIds = Delivered->Ids();
   return options;
+}
+
+void TClassMainForm_1FEF530::UsePageStore(THIPageStore& store, bool exporting) {
+  store.dataURL = Link<&THIEdit::varText>(UrlEdit.get());
+  store.onContent = Link<&THIHub::doEvent>(ContentHub.get());
+  if (!exporting) {
+    // The getter asks the store for each request's validators; its content
+    // goes through the store, where a 304 becomes the kept body.
+    PageGetter->dataHeaders = Link<&THIPageStore::varHeaders>(&store);
+    PageGetter->onContent = Link<&THIPageStore::doContent>(&store);
+    store.dataStatus = Link<&THIHTTP_Get::varStatus>(PageGetter.get());
+    store.dataETag = Link<&THIHTTP_Get::varETag>(PageGetter.get());
+    store.dataLastModified = Link<&THIHTTP_Get::varLastModified>(PageGetter.get());
+    return;
+  }
+  // The store delivers the pages and answers for them as the getter would.
+  FetchHub->onEvent[1] = Link<&THIPageStore::doDownload>(&store);
+  store.onEnd = Link<&THIDelivered::doPageEnd>(Delivered.get());
+  PageId->dataURL = Link<&THIPageStore::varContentURL>(&store);
+  Delivered->dataStatus = Link<&THIPageStore::varStatus>(&store);
+  Delivered->dataFailure = Link<&THIPageStore::varFailure>(&store);
+  Walk->dataURL = Link<&THIPageStore::varContentURL>(&store);
+  Walk->dataStatus = Link<&THIPageStore::varStatus>(&store);
+  Walk->dataFailure = Link<&THIPageStore::varFailure>(&store);
+  Walk->dataTotal = Link<&THIPageStore::varTotal>(&store);
+  Walk->dataRetryAfter = Link<&THIPageStore::varRetryAfter>(&store);
 }
 
 TLineSource TClassMainForm_1FEF530::ScriptLines() const {

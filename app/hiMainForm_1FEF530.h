@@ -38,6 +38,7 @@
 #include "hiWebBrowser.h"
 
 class TAddressNote;
+class THIPageStore;
 class TDropListEdit;
 class TDropListMenu;
 class TListGuard;
@@ -76,6 +77,9 @@ class TClassMainForm_1FEF530 {
   void SetNames(bool on) { RowNames->Enabled = on; }
   // The SQL list's lines, read in place.
   TLineSource ScriptLines() const;
+  // Puts the page store on the road of the pages (batch mode): refreshing,
+  // between the getter and the rows; exporting, in the getter's place.
+  void UsePageStore(THIPageStore& store, bool exporting);
 
   // The components, in creation order; as members they are destroyed in the
   // reverse order. Keep the declarations in creation order.

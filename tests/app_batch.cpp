@@ -553,6 +553,27 @@ TEST(CommandLine, BaseAddressIsCheckedAsAnAddress) {
   }
 }
 
+// The parser knows every name of the option table, and the batch-only rows
+// are refused without a list, the others not.
+TEST(CommandLine, EveryRowOfTheOptionTableIsRead) {
+  for (const TOption& option : CommandLineOptions()) {
+    std::vector<std::string> names;
+    for (const auto* list : {&option.Names, &option.Aliases})
+      for (const std::string& name : *list) names.push_back((name.size() == 1 ? "-" : "--") + name);
+    for (const std::string& name : names) {
+      std::vector<std::string> args{"--ids", "1", name};
+      if (!option.Value.empty()) args.push_back("1");
+      const TCommandLine withList = ParseCommandLine(args);
+      EXPECT_EQ(withList.Error.find("Unknown option"), std::string::npos) << name << ": " << withList.Error;
+    }
+    std::vector<std::string> alone{"--" + option.Names.back()};
+    if (!option.Value.empty()) alone.push_back("1");
+    const TCommandLine line = ParseCommandLine(alone);
+    EXPECT_EQ(line.Error == OptionName(option.Id) + " needs --list", option.BatchOnly)
+        << OptionName(option.Id) << ": " << line.Error;
+  }
+}
+
 TEST(CommandLine, BatchDefaultsAndValues) {
   const TBatchOptions plain = ParseCommandLine({"--list", "npc.txt"}).Batch;
   EXPECT_EQ(plain.IntervalMs, 6000);

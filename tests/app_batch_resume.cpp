@@ -35,10 +35,10 @@ TEST_F(LongWalk, KilledAtSeveralMomentsAndResumedGivesTheUninterruptedScript) {
     pages.Plain("103");
   }
   {
-    // Killed with every page journaled, in the pause before the script is put in place.
+    // Killed in the pause before the last page.
     QProcess p;
     StartProgram(p, Args({"--list", list, "--output", out, "--resume"}, "3000"));
-    ASSERT_TRUE(WaitForRecords(journal, 4));
+    ASSERT_TRUE(WaitForRecords(journal, 3));
     Kill9(p);
   }
   EXPECT_EQ(Read(out), "older script") << "no kill touched the output";

@@ -127,7 +127,7 @@ TEST_F(BatchSafety, SignalsEndTheWalkTheOrderlyWayAndOnlyASecondCtrlCEndsAtOnce)
   const struct {
     const char* what;
     std::vector<std::pair<int, int>> sent;  // each signal and the milliseconds before it
-    int code;                                  // 0: the program ends at once by SIGINT
+    int code;                               // 0: the program ends at once by SIGINT
   } cases[] = {
       {"timeout's two SIGTERMs", {{SIGTERM, 0}, {SIGTERM, 0}}, 128 + SIGTERM},
       {"SIGTERM again and again", {{SIGTERM, 0}, {SIGTERM, 1100}, {SIGTERM, 0}, {SIGHUP, 0}}, 128 + SIGTERM},
@@ -284,7 +284,8 @@ TEST_F(BatchSafety, ADamagedJournalIsFoundAndNothingIsTouched) {
 // Every single-bit flip of a journal is found, or cuts off no more than the
 // last record (a flip that makes it look torn): never a read with other data.
 TEST(BatchJournalParse, EverySingleBitFlipIsFoundOrLosesOnlyTheLastRecord) {
-  const TBatchJournal::THead head{TBatchJournal::HashEntries({"/1004", "/22", "/7"}), 3,
+  const TBatchJournal::THead head{TBatchJournal::HashEntries({"/1004", "/22", "/7"}),
+                                  3,
                                   {"zero=0.001", "base-url=http://127.0.0.1:1/npc/", "replace=1", "names=0"}};
   const std::vector<TBatchJournal::TExpected> list = {{"/1004", "1004"}, {"/22", "22"}, {"/7", "7"}};
   std::vector<TJournalPage> written(3);
@@ -443,7 +444,7 @@ TEST_F(BatchSafety, AListThatIsNoTextGetsAShortSummary) {
   std::mt19937 random(7);
   std::string junk(65536, '\0');
   for (char& c : junk) c = static_cast<char>(random() & 0xFF);
-  const TRun run = RunProgram(Args({"--list", List(junk), "--retries", "0", "--quiet"}));
+  const TRun run = RunProgram(Args({"--list", List(junk), "--retries", "0"}));
   EXPECT_EQ(run.code, 3);
   size_t longest = 0;
   for (size_t pos = 0; pos < run.err.size();) {

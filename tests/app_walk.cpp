@@ -358,6 +358,10 @@ TEST(WalkTexts, FailureTextsAndCommentLines) {
       {THIHTTP_Get::FailNone, 400, "HTTP 400"},
       {THIHTTP_Get::FailTooLarge, 200, "страница больше 64 МиБ"},
       {THIHTTP_Get::FailCutOff, 404, "страница пришла не целиком"},  // the transfer's failure comes first
+      {THIHTTP_Get::FailProxyRefused, 407, "прокси отказал (HTTP 407)"},
+      {THIHTTP_Get::FailProxyUnreachable, 0, "прокси недоступен"},
+      {THIHTTP_Get::FailTooManyRedirects, 302, "слишком много перенаправлений"},
+      {THIHTTP_Get::FailNotHttp, 0, "ответ не HTTP"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(THIWalk::FailureText(c.failure, c.status), c.text) << c.failure << " " << c.status;

@@ -13,8 +13,11 @@
 #include <QApplication>
 #include <QTemporaryFile>
 
+#include "Messages.h"
+#include "PageStore.h"
 #include "Stream.h"
 #include "hiMainForm_1FEF530.h"
+#include "hiPageStore.h"
 
 namespace {
 
@@ -212,17 +215,16 @@ int TBatchRun::OpenJournal(int32_t& done) {
   switch (journal_->Open(holder, error)) {
     case TBatchJournal::TOpen::Mine: break;
     case TBatchJournal::TOpen::Busy:
-      Note("dropminer: " + options_.Output + " is being written by another run (process " + std::to_string(holder) +
-               "); nothing was touched.",
-           true);
+      Messages::Error(options_.Output + " is being written by another run (process " + std::to_string(holder) +
+                      "); nothing was touched.");
       journal_.reset();
       return kExitUsage;
     case TBatchJournal::TOpen::NotFile:
-      Note("dropminer: " + error + "; nothing was touched.", true);
+      Messages::Error(error + "; nothing was touched.");
       journal_.reset();
       return kExitUsage;
     case TBatchJournal::TOpen::Failed:
-      Note("dropminer: " + error, true);
+      Messages::Error(error);
       journal_.reset();
       return kExitUsage;
   }
@@ -232,9 +234,9 @@ int TBatchRun::OpenJournal(int32_t& done) {
   TBatchJournal::THead head{TBatchJournal::HashEntries(entries), static_cast<int32_t>(entries.size()),
                             ScriptShapingOptions(options_)};
   if (!journal_->Empty() && !options_.Resume && !options_.Restart) {
-    Note("dropminer: an unfinished run left its journal " + journal_->Path() + "; " + options_.Output +
-             " was not touched.\n  --resume goes on after its last page; --restart throws it away and starts again.",
-         true);
+    Messages::Error("an unfinished run left its journal " + journal_->Path() + "; " + options_.Output +
+                    " was not touched.\n  --resume goes on after its last page; --restart throws it away and starts "
+                    "again.");
     return kExitUsage;
   }
   if (options_.Resume && !journal_->Empty()) {
@@ -243,20 +245,18 @@ int TBatchRun::OpenJournal(int32_t& done) {
       case TBatchJournal::TRead::Read:
         Replay(pages);
         done = static_cast<int32_t>(pages.size());
-        if (!options_.Quiet)
-          Note("resuming after " + std::to_string(done) + " of " + std::to_string(entries.size()) + " entries (" +
-                   journal_->Path() + ")",
-               false);
+        Messages::Note("resuming after " + std::to_string(done) + " of " + std::to_string(entries.size()) +
+                       " entries (" + journal_->Path() + ")");
         return 0;
       case TBatchJournal::TRead::OtherRun:
       case TBatchJournal::TRead::Damaged:
-        Note("dropminer: " + error + "; nothing was touched.\n  --restart throws it away and starts again.", true);
+        Messages::Error(error + "; nothing was touched.\n  --restart throws it away and starts again.");
         return kExitUsage;
-      case TBatchJournal::TRead::Unreadable: Note("dropminer: " + error, true); return kExitWriteFailed;
+      case TBatchJournal::TRead::Unreadable: Messages::Error(error); return kExitWriteFailed;
     }
   }
   if (!journal_->Start(head, error)) {
-    Note("dropminer: " + error, true);
+    Messages::Error(error);
     return kExitWriteFailed;
   }
   return 0;
@@ -284,7 +284,7 @@ void TBatchRun::JournalPage() {
   std::string error;
   if (!journal_->Append(record, error)) {
     journalError_ = error;
-    Note("dropminer: " + error, true);
+    Messages::Error(error);
     EndWalk(true);
     return;
   }
@@ -371,48 +371,56 @@ void TBatchRun::doWalkEnd(TData&, uint16_t) { EndWalk(false); }
 
 void TBatchRun::doRetryNote(TData& d, uint16_t) {
   const THIWalk::TFigures& figures = schema_->Walk->Figures();
-  Note("[" + std::to_string(figures.Done + 1) + "/" + std::to_string(figures.Entries) + "] " +
-           Printable(ValueToString(d)),
-       false);
+  Messages::Note("[" + std::to_string(figures.Done + 1) + "/" + std::to_string(figures.Entries) + "] " +
+                 Printable(ValueToString(d)));
 }
 
 void TBatchRun::doBlocked(TData& d, uint16_t) {
   blocked_ = true;
   stopRun_ = static_cast<size_t>(std::max(0, schema_->Walk->StopRun()));
-  Note("dropminer: " + ValueToString(d), true);
+  Messages::Error(ValueToString(d));
+}
+
+// The page store keeps what the page gave before the next page is asked for.
+void TBatchRun::KeepPage(const THIWalk::TPage& page) {
+  if (!pageStore_ || !storeError_.empty()) return;
+  std::string error;
+  if (pageStore_->PageEnded(page, error)) return;
+  storeError_ = error;
+  Messages::Error(error);
+  EndWalk(true);
+}
+
+int TBatchRun::OpenStore() {
+  if (options_.Store.empty()) return 0;
+  store_ = std::make_unique<TPageStore>();
+  std::string error;
+  if (store_->Open(options_.Store, options_.Export, error) != TPageStore::TOpen::Opened) {
+    Messages::Error(error);
+    return kExitUsage;
+  }
+  pageStore_ = std::make_unique<THIPageStore>(
+      *store_, options_.Export ? THIPageStore::TMode::Export : THIPageStore::TMode::Refresh);
+  schema_->UsePageStore(*pageStore_, options_.Export);
+  return 0;
 }
 
 void TBatchRun::doPage(TData&, uint16_t) {
   const THIWalk& walk = *schema_->Walk;
   if (walk.Pages().empty()) return;
   const THIWalk::TPage& page = walk.Pages().back();
+  KeepPage(page);
   JournalPage();
   const THIWalk::TFigures& figures = walk.Figures();
   std::string line = "[" + std::to_string(figures.Done) + "/" + std::to_string(figures.Entries) + "] " +
                      Printable(page.Id) + ": ";
   if (!page.Failure.empty()) {
-    Note(line + page.Failure, true);
+    Messages::Alert(line + page.Failure);
     return;
   }
-  if (options_.Quiet) return;
   line += std::to_string(page.Rows) + (page.Rows == 1 ? " row" : " rows");
   if (page.Comments > 0) line += ", " + std::to_string(page.Comments) + " comment lines";
-  if (tty_) {
-    std::fprintf(stderr, "\r\x1b[K%s", line.c_str());
-    std::fflush(stderr);
-    progressShown_ = true;
-  } else {
-    Note(line, false);
-  }
-}
-
-void TBatchRun::Note(const std::string& line, bool error) const {
-  if (options_.Quiet && !error) return;
-  if (progressShown_) {
-    std::fputs("\r\x1b[K", stderr);
-    progressShown_ = false;
-  }
-  std::fprintf(stderr, "%s\n", line.c_str());
+  Messages::Progress(line);
 }
 
 THIWalk::TFigures TBatchRun::Totals() const {
@@ -440,11 +448,23 @@ void TBatchRun::PrintSummary(double seconds) const {
                                                    : "stopped: ") +
                         std::to_string(f.Entries) + " entries, " + std::to_string(f.Done - f.Failed) +
                         " pages fetched, " + std::to_string(f.Rows) + " rows, " +
-                        std::to_string(f.Comments + f.Failed) + " comment lines, " + std::to_string(f.Failed) +
-                        " failed";
+                        (dataComments_ >= 0 ? std::to_string(dataComments_) + " comment lines on standard error, "
+                                            : std::to_string(f.Comments + f.Failed) + " comment lines, ") +
+                        std::to_string(f.Failed) + " failed";
   if (!failed.empty()) summary += " (" + JoinIds(failed) + ")";
   summary += ", " + std::string(tail);
-  Note(summary, !whole || f.Failed > 0);
+  if (!whole || f.Failed > 0) {
+    Messages::Alert(summary);
+  } else {
+    Messages::Note(summary);
+  }
+  if (pageStore_) {
+    const THIPageStore::TCounts& c = pageStore_->Counts();
+    Messages::Note(options_.Export
+                       ? "store: " + std::to_string(c.Read) + " pages read, " + std::to_string(c.Missing) + " not there"
+                       : "store: " + std::to_string(c.Changed) + " changed, " + std::to_string(c.Unchanged) +
+                             " unchanged, " + std::to_string(c.New) + " new, " + std::to_string(c.Failed) + " failed");
+  }
 }
 
 // The entries of the failed pages, one a line: a list that --list walks again.
@@ -464,8 +484,15 @@ int TBatchRun::Finish() {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   std::string error;
   if (journalError_.empty() && Journaling() && !journal_->Flush(error)) journalError_ = error;
+  if (!storeError_.empty()) {
+    if (Journaling()) journal_->Close();
+    Messages::Error("the walk ended; " +
+                    (output_.ToStdout() ? std::string("no script was written") : options_.Output + " was not touched"));
+    PrintSummary(seconds);
+    return kExitWriteFailed;
+  }
   if (!journalError_.empty()) {
-    Note("dropminer: the walk ended; " + options_.Output + " was not touched", true);
+    Messages::Error("the walk ended; " + options_.Output + " was not touched");
     PrintSummary(seconds);
     return kExitWriteFailed;
   }
@@ -473,7 +500,7 @@ int TBatchRun::Finish() {
   if (!whole && Journaling()) {
     // The pages of the run that stopped the walk are fetched again by --resume.
     if (blocked_ && !journal_->DropLast(stopRun_, error)) {
-      Note("dropminer: " + error, true);
+      Messages::Error(error);
       PrintSummary(seconds);
       return kExitWriteFailed;
     }
@@ -481,10 +508,9 @@ int TBatchRun::Finish() {
     const size_t kept = journal_->Records();
     journal_->Close();
     PrintSummary(seconds);
-    Note("dropminer: " + options_.Output + " was not touched; " + std::to_string(kept) + " of " +
-             std::to_string(Totals().Entries) + " entries are kept in " + journal_->Path() +
-             ".\n  Run the same command with --resume to go on.",
-         true);
+    Messages::Error(options_.Output + " was not touched; " + std::to_string(kept) + " of " +
+                    std::to_string(Totals().Entries) + " entries are kept in " + journal_->Path() +
+                    ".\n  Run the same command with --resume to go on.");
     return interrupted_ ? kExitSignalBase + signal_ : kExitPagesFailed;
   }
   // A walk in which no page came in whole (the site was down) replaces no
@@ -499,16 +525,33 @@ int TBatchRun::Finish() {
   if (whole && ended > 0 && delivered == 0 && !output_.ToStdout() && !output_.Direct()) {
     bool written = WriteFailedList(error);
     if (written && Journaling() && !journal_->Remove(error)) written = false;
-    if (!written) Note("dropminer: " + error, true);
+    if (!written) Messages::Error(error);
     PrintSummary(seconds);
-    Note("dropminer: no page came in whole; " + options_.Output + " was not touched.", true);
+    Messages::Error("no page came in whole; " + options_.Output + " was not touched.");
     return written ? kExitPagesFailed : kExitWriteFailed;
   }
-  bool written = output_.Commit(schema_->ScriptLines(), schema_->ScriptOptions(), error);
+  TScriptOptions shape = schema_->ScriptOptions();
+  shape.Table = options_.Table;
+  shape.NoCreate = options_.NoCreate;
+  bool written = false;
+  if (options_.Format == TDataFormat::Sql) {
+    written = output_.Commit(schema_->ScriptLines(), shape, error);
+  } else {
+    // The rows are the data; the comment lines of the script go to standard error.
+    TDataRecords records(options_.Format, options_.Names);
+    written = output_.CommitRecords(
+        schema_->ScriptLines(), records,
+        [this](std::string_view line) {
+          Messages::Alert(std::string(line.substr(0, line.size() - 1)));
+          return true;
+        },
+        error);
+    dataComments_ = static_cast<long long>(records.Comments());
+  }
   if (written && whole) written = WriteFailedList(error);
   // The journal goes only once the script it led to is in place.
   if (written && Journaling() && !journal_->Remove(error)) written = false;
-  if (!written) Note("dropminer: " + error, true);
+  if (!written) Messages::Error(error);
   PrintSummary(seconds);
   if (!written) return kExitWriteFailed;
   if (interrupted_) return kExitSignalBase + signal_;
@@ -530,14 +573,13 @@ void TBatchRun::NoteOddList(const std::vector<std::string>& entries) const {
   for (const std::string& entry : entries)
     if (!LooksLikeNpcEntry(entry)) odd.push_back(Printable(entry.substr(0, 40)));
   if (odd.size() * 2 <= entries.size()) return;
-  Note("dropminer: " + std::to_string(odd.size()) + " of " + std::to_string(entries.size()) +
-           " entries of the list are not \"/ID\" entries (" + JoinIds(odd) + "); is it an NPC list?",
-       true);
+  Messages::Warning(std::to_string(odd.size()) + " of " + std::to_string(entries.size()) +
+                    " entries of the list are not \"/ID\" entries (" + JoinIds(odd) + "); is it an NPC list?");
 }
 
 int TBatchRun::Run() {
   started_ = std::chrono::steady_clock::now();
-  tty_ = ::isatty(STDERR_FILENO) != 0;
+  Messages::SetQuiet(options_.Quiet);
   THIHTTP_Get::SetTimeLimits(options_.TimeoutS * 1000, 0);
 
   DisableDispatch();
@@ -551,17 +593,19 @@ int TBatchRun::Run() {
   walk.onBlocked = Link<&TBatchRun::doBlocked>(this);
   schema_->SetReplace(options_.Replace);
   schema_->SetNames(options_.Names);
+  if (options_.Export) options_.IntervalMs = 0;  // nothing is fetched: no pause
   EnableDispatch();
 
   std::string error;
   if (!LoadList(error) || !output_.Resolve(error)) {
-    Note("dropminer: " + error, true);
+    Messages::Error(error);
     return kExitUsage;
   }
+  if (const int code = OpenStore(); code != 0) return code;
   int32_t done = 0;
   if (const int code = OpenJournal(done); code != 0) return code;
   if (!output_.Open(error)) {
-    Note("dropminer: " + error, true);
+    Messages::Error(error);
     return kExitUsage;
   }
   output_.OnTemporary([](const std::string& path) { KeepTemporary(path); });

@@ -19,11 +19,7 @@ std::string ReadText(const TPointLink& link) {
 
 }  // namespace
 
-std::string_view THIWalk::TrimEntry(std::string_view line) {
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-  return line;
-}
+std::string_view THIWalk::TrimEntry(std::string_view line) { return TrimBlanksAndTabs(line); }
 
 std::string THIWalk::CommentLine(const std::string& id, const std::string& reason) {
   std::string line = "-- " + id + ": " + reason;
@@ -44,10 +40,32 @@ std::string THIWalk::FailureText(int32_t failure, int32_t status) {
     case THIHTTP_Get::FailNotFetched: return "адрес не http:// и не https://";
     case THIHTTP_Get::FailBadAddress: return "адрес с пробелом, кавычкой или управляющим знаком";
     case THIHTTP_Get::FailBadLength: return "два разных Content-Length (страница ненадёжна)";
+    case THIHTTP_Get::FailProxyRefused: return "прокси отказал (HTTP " + IntToText(status) + ")";
+    case THIHTTP_Get::FailProxyUnreachable: return "прокси недоступен";
+    case THIHTTP_Get::FailTooManyRedirects: return "слишком много перенаправлений";
+    case THIHTTP_Get::FailNotHttp: return "ответ не HTTP";
+    case THIHTTP_Get::FailNotStored: return "нет в хранилище";
+    case THIHTTP_Get::FailStoreDamaged: return "страница в хранилище повреждена";
     default: return "загрузка не удалась";
   }
   if (status >= 400) return "HTTP " + IntToText(status);
   return {};
+}
+
+bool THIWalk::IsFailureLine(std::string_view line) {
+  if (line.rfind("-- ", 0) != 0) return false;
+  const size_t colon = line.find(": ", 3);
+  if (colon == std::string_view::npos) return false;
+  const std::string_view reason = line.substr(colon + 2);
+  if (reason.rfind("HTTP ", 0) == 0)
+    return reason.size() > 5 && reason.find_first_not_of("0123456789", 5) == std::string_view::npos;
+  // Every reason a getter's failure code gives: codes come and go, the texts are the walk's.
+  static const std::vector<std::string> reasons = [] {
+    std::vector<std::string> texts{NotNpcText, LongEntryText};
+    for (int32_t code = 1; code < 64; ++code) texts.push_back(FailureText(code, 0));
+    return texts;
+  }();
+  return std::find(reasons.begin(), reasons.end(), reason) != reasons.end();
 }
 
 const char* const THIWalk::NotNpcText = "не страница NPC (ни данных о добыче, ни Quick Facts)";
@@ -56,6 +74,7 @@ const char* const THIWalk::LongEntryText = "запись длиннее 2000 з�
 bool THIWalk::PassingFailure(int32_t failure, int32_t status) {
   switch (failure) {
     case THIHTTP_Get::FailNoConnection:
+    case THIHTTP_Get::FailProxyUnreachable:
     case THIHTTP_Get::FailNoAnswer:
     case THIHTTP_Get::FailCutOff: return true;
     case THIHTTP_Get::FailNone: break;

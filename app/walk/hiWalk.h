@@ -159,6 +159,9 @@ class THIWalk {
   // The comment line of a failed page: "-- <id>: <reason>", control
   // characters of the id turned into spaces.
   static std::string CommentLine(const std::string& id, const std::string& reason);
+  // A line that CommentLine made for a failed page: "-- <id>: " and one of
+  // the reasons a page fails for.
+  static bool IsFailureLine(std::string_view line);
   // The reason text for a getter failure code and HTTP status; empty when the
   // page counts as delivered.
   static std::string FailureText(int32_t failure, int32_t status);

@@ -47,6 +47,10 @@ class TListGuard : public QObject {
   // True when the window may close now, having asked whatever it had to.
   bool MayClose();
 
+ signals:
+  // The lines were rewritten (Rewritten was called).
+  void RewrittenNow();
+
  private:
   THIMainForm& form_;
   THIWalk& walk_;
