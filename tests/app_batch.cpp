@@ -276,7 +276,9 @@ TEST_F(BatchTest, ListFromStandardInputGivesTheSameScript) {
 TEST_F(BatchTest, ProgressLinesAndSummaryOnStandardError) {
   const TRun run = RunProgram(Args({"--list", List("/721\r\n/725\r\n")}));
   ASSERT_EQ(run.code, 0);
-  EXPECT_NE(run.err.find("[1/2] 721: 2 rows\n"), std::string::npos) << run.err;
+  // The first page's line gives the pace and the time left; after the last nothing is left.
+  EXPECT_NE(run.err.find("[1/2] 721: 2 rows, "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" стр/мин, осталось ≈ "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("[2/2] 725: 0 rows\n"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("2 entries, 2 pages fetched, 2 rows, 0 comment lines, 0 failed"), std::string::npos)
       << run.err;
@@ -572,6 +574,31 @@ TEST(CommandLine, EveryRowOfTheOptionTableIsRead) {
     EXPECT_EQ(line.Error == OptionName(option.Id) + " needs --list", option.BatchOnly)
         << OptionName(option.Id) << ": " << line.Error;
   }
+}
+
+// --ids names a set of ids: each is walked once, in the order it was first named.
+TEST(CommandLine, IdRangesAreASet) {
+  const struct {
+    const char* what;
+    const char* ranges;
+    const char* list;
+  } cases[] = {
+      {"one id twice", "3,1-2,3", "/3\n/1\n/2\n"},
+      {"overlapping ranges", "5-8,7-10", "/5\n/6\n/7\n/8\n/9\n/10\n"},
+      {"a range around an earlier one", "4-5,1-9", "/4\n/5\n/1\n/2\n/3\n/6\n/7\n/8\n/9\n"},
+      {"a range with gaps between earlier ones", "2,4,6,1-7", "/2\n/4\n/6\n/1\n/3\n/5\n/7\n"},
+      {"ranges that touch", "1-3,4-5,3-4", "/1\n/2\n/3\n/4\n/5\n"},
+      {"leading zeros name the same id", "007,7", "/7\n"},
+  };
+  for (const auto& c : cases) {
+    std::string list, error;
+    ASSERT_TRUE(IdRangesList(c.ranges, list, error)) << c.what << ": " << error;
+    EXPECT_EQ(list, c.list) << c.what;
+  }
+  std::string list, error;
+  EXPECT_TRUE(IdRangesList("1-1000000,1-1000000,500", list, error)) << "a million ids, each once: " << error;
+  EXPECT_FALSE(IdRangesList("1-1000000,1000001", list, error));
+  EXPECT_NE(error.find("more than 1000000 ids"), std::string::npos) << error;
 }
 
 TEST(CommandLine, BatchDefaultsAndValues) {

@@ -10,11 +10,13 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTemporaryFile>
 
 #include "Messages.h"
+#include "NetLog.h"
 #include "PageStore.h"
+#include "RobotsCheck.h"
 #include "Stream.h"
 #include "hiMainForm_1FEF530.h"
 #include "hiPageStore.h"
@@ -175,14 +177,8 @@ bool TBatchRun::LoadList(std::string& error) {
   return true;
 }
 
-std::vector<std::string> TBatchRun::Entries() const {
-  std::vector<std::string> entries;
-  for (const std::string& line : schema_->BaseList->Lines()) {
-    const std::string_view entry = THIWalk::TrimEntry(line);
-    if (!entry.empty()) entries.emplace_back(entry);
-  }
-  return entries;
-}
+// The entries the walk fetches: a repeated entry is walked once.
+std::vector<std::string> TBatchRun::Entries() const { return THIWalk::WalkedEntries(schema_->BaseList->Lines()); }
 
 std::vector<TBatchJournal::TExpected> TBatchRun::Expected(const std::vector<std::string>& entries) const {
   // The id a page is reported under comes from its address, made of the
@@ -337,7 +333,32 @@ void TBatchRun::doPaceRelease(TData&, uint16_t) {
   released_ = true;
   // After the last entry's page the walk ends at once, without a pause.
   const THIWalk::TFigures& f = schema_->Walk->Figures();
-  AfterTick(f.Done >= f.Entries ? 0 : options_.IntervalMs);
+  AfterTick(f.Done >= f.Entries ? 0 : PauseMs(intervalMs_, options_.Net.RandomWait));
+}
+
+int TBatchRun::CheckRobots() {
+  if (options_.Net.Robots == TNetCommand::TRobots::Off || options_.Export) return 0;  // an export sends nothing
+  const bool obey = options_.Net.Robots == TNetCommand::TRobots::Obey;
+  TRobotsCheck check(net_, true);
+  TRobotsCheck::TFetched fetched;
+  check.Fetch(baseUrl_, [&fetched](const TRobotsCheck::TFetched& f) { fetched = f; });
+  const TRobotsCheck::TVerdict verdict = TRobotsCheck::Judge(fetched, net_->Agent(), baseUrl_, Entries());
+  if (const std::string text = verdict.DisallowedText(net_->Agent()); !text.empty()) {
+    if (obey) {
+      Messages::Error(text + "; nothing was fetched (--robots obey)");
+      return kExitUsage;
+    }
+    Messages::Warning(text);
+  }
+  if (const std::string text = verdict.DelayText(intervalMs_, obey); !text.empty()) {
+    if (obey) {
+      intervalMs_ = verdict.ObeyedIntervalMs(intervalMs_);
+      Messages::Note(text);
+    } else {
+      Messages::Warning(text);
+    }
+  }
+  return 0;
 }
 
 void TBatchRun::doRetryWait(TData& d, uint16_t) { retryTimer_.start(std::max(0, ValueToInteger(d))); }
@@ -420,6 +441,7 @@ void TBatchRun::doPage(TData&, uint16_t) {
   }
   line += std::to_string(page.Rows) + (page.Rows == 1 ? " row" : " rows");
   if (page.Comments > 0) line += ", " + std::to_string(page.Comments) + " comment lines";
+  if (const std::string pace = walk.Pace(); !pace.empty()) line += ", " + pace;
   Messages::Progress(line);
 }
 
@@ -440,8 +462,13 @@ void TBatchRun::PrintSummary(double seconds) const {
   for (const auto* pages : {&journaled_, &schema_->Walk->Pages()})
     for (const THIWalk::TPage& page : *pages)
       if (!page.Failure.empty()) failed.push_back(Printable(page.Id));
-  char tail[96];
-  std::snprintf(tail, sizeof tail, "%lld KB received, %.1f s", static_cast<long long>((f.Bytes + 512) / 1024), seconds);
+  char tail[128];
+  // The pages' own bytes, and what travelled for them in this run (compressed,
+  // with their heads, every attempt).
+  std::snprintf(tail, sizeof tail, "%lld KB received, %lld KB over the network%s, %.1f s",
+                static_cast<long long>((f.Bytes + 512) / 1024),
+                static_cast<long long>((schema_->Walk->Figures().WireBytes + 512) / 1024),
+                journaled_.empty() ? "" : " in this run", seconds);
   const bool whole = !interrupted_ && !blocked_;
   std::string summary = std::string(whole          ? "done: "
                                     : interrupted_ ? "interrupted: "
@@ -452,6 +479,9 @@ void TBatchRun::PrintSummary(double seconds) const {
                                             : std::to_string(f.Comments + f.Failed) + " comment lines, ") +
                         std::to_string(f.Failed) + " failed";
   if (!failed.empty()) summary += " (" + JoinIds(failed) + ")";
+  if (f.Repeats > 0)
+    summary += ", " + std::to_string(f.Repeats) + (f.Repeats == 1 ? " repeated entry" : " repeated entries") +
+               " passed over";
   summary += ", " + std::string(tail);
   if (!whole || f.Failed > 0) {
     Messages::Alert(summary);
@@ -478,9 +508,18 @@ bool TBatchRun::WriteFailedList(std::string& error) const {
   return out.Open(error) && out.CommitText(text, error);
 }
 
+void TBatchRun::SaveCookies() {
+  std::string error;
+  if (net_ && !SaveCookieJar(options_.Net, *net_, error)) {
+    Messages::Error(error);
+    cookiesLost_ = true;
+  }
+}
+
 int TBatchRun::Finish() {
   signalNotifier_.reset();
   THIHTTP_Get::CloseAllGates();
+  SaveCookies();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   std::string error;
   if (journalError_.empty() && Journaling() && !journal_->Flush(error)) journalError_ = error;
@@ -555,6 +594,7 @@ int TBatchRun::Finish() {
   PrintSummary(seconds);
   if (!written) return kExitWriteFailed;
   if (interrupted_) return kExitSignalBase + signal_;
+  if (cookiesLost_) return kExitWriteFailed;
   return Totals().Failed == 0 && !blocked_ ? kExitDone : kExitPagesFailed;
 }
 
@@ -597,7 +637,21 @@ int TBatchRun::Run() {
   EnableDispatch();
 
   std::string error;
-  if (!LoadList(error) || !output_.Resolve(error)) {
+  std::vector<std::string> warnings;
+  if (!MakeNetOptions(options_.Net, net_, warnings, error)) {
+    Messages::Error(error);
+    return kExitUsage;
+  }
+  for (const std::string& warning : warnings) Messages::Warning(warning);
+  schema_->PageGetter->Net = net_;
+  if (options_.Net.Verbose) THINetLog::Enable();
+  intervalMs_ = options_.IntervalMs;
+  if (!LoadList(error)) {
+    Messages::Error(error);
+    return kExitUsage;
+  }
+  if (const int code = CheckRobots(); code != 0) return code;
+  if (!output_.Resolve(error)) {
     Messages::Error(error);
     return kExitUsage;
   }
@@ -611,7 +665,7 @@ int TBatchRun::Run() {
   output_.OnTemporary([](const std::string& path) { KeepTemporary(path); });
   NoteOddList(Entries());
   FireString(Link<&THIEdit::doText>(schema_->ZeroEdit.get()), options_.Zero);
-  FireString(Link<&THIEdit::doText>(schema_->IntervalEdit.get()), std::to_string(options_.IntervalMs));
+  FireString(Link<&THIEdit::doText>(schema_->IntervalEdit.get()), std::to_string(intervalMs_));
 
   if (InstallSignalPipe()) {
     signalNotifier_ = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
@@ -619,7 +673,7 @@ int TBatchRun::Run() {
   }
 
   StartWalk(done);
-  if (!ended_) QApplication::exec();  // a list without entries has ended already
+  if (!ended_) QCoreApplication::exec();  // a list without entries has ended already
   return Finish();
 }
 

@@ -32,6 +32,7 @@
 
 #include "BatchJournal.h"
 #include "DataRecords.h"
+#include "NetSetup.h"
 #include "ScriptOutput.h"
 #include "Share.h"
 
@@ -60,6 +61,7 @@ struct TBatchOptions {
   TDataFormat Format = TDataFormat::Sql;  // the rows as CSV or JSON Lines instead of a script
   std::string Store;                      // the page store file; empty: none
   bool Export = false;                    // the pages come from Store, none is fetched
+  TNetCommand Net;                        // proxy, identity, cookies, compression, pace, robots.txt, request log
 };
 
 // The options that shape the script's bytes, as "key=value" lines: a journal
@@ -112,6 +114,9 @@ class TBatchRun {
   void AfterTick(int32_t pauseMs);
   void EndWalk(bool interrupted);
   void PrintSummary(double seconds) const;
+  // --robots: the site's robots.txt before the first page; 0 or an exit code.
+  int CheckRobots();
+  void SaveCookies();
   int Finish();
   bool WriteFailedList(std::string& error) const;
   int OpenStore();
@@ -136,6 +141,9 @@ class TBatchRun {
   QObject context_;    // calls posted to the loop go with it
   QTimer retryTimer_;  // the wait before a page is fetched again
   std::chrono::steady_clock::time_point started_;
+  std::shared_ptr<TNetOptions> net_;  // the getter's network options
+  int32_t intervalMs_ = 0;            // the pause after a page (a Crawl-delay obeyed may lengthen it)
+  bool cookiesLost_ = false;          // --cookie-jar could not be written
 
   int32_t ticksLeft_ = 0;  // paced walk: ticks still to come, one a list line
   bool held_ = false;      // paced walk: the current tick has a page in flight
