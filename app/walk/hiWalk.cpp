@@ -212,7 +212,8 @@ void THIWalk::CountEntries(int32_t skip) {
     TData index, item;
     MakeInteger(index, i);
     if (!list->Get(index, item)) continue;
-    const std::string_view entry = TrimEntry(ValueToString(item));
+    const std::string line = ValueToString(item);  // the entry below is a view into it
+    const std::string_view entry = TrimEntry(line);
     if (entry.empty()) continue;
     if (!entries.emplace(entry).second) {
       if (i < firstLine_) ++figures_.Repeats;
