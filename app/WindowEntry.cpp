@@ -15,6 +15,7 @@
 #include "Entry.h"
 #include "Messages.h"
 #include "NetLog.h"
+#include "WalkAgainAsk.h"
 #include "WindowParts.h"
 #include "WindowSession.h"
 #include "WindowViews.h"
@@ -100,6 +101,11 @@ int RunWindow(const TCommandLine& line, TDemoServer* demo) {
   schema->PageGetter->Net = net;
   schema->SetRandomWait(netCommand.RandomWait);
   schema->SetRobots(netCommand.Robots, net);
+  // The question about NPCs walked again comes before robots.txt is read.
+  if (TWalkAgainAsk* ask = schema->WalkAgainAsk()) {
+    ask->onWalk = schema->StartButton->onClick;
+    schema->StartButton->onClick = Link<&TWalkAgainAsk::doWalk>(ask);
+  }
   // Settings and the recovery file are dealt with before the downloads stop
   // and the loop ends.
   auto session = std::make_unique<TWindowSession>(*schema, places, std::move(settings));

@@ -45,6 +45,7 @@ class THIPageStore;
 class TDropListEdit;
 class TDropListMenu;
 class TListGuard;
+class TWalkAgainAsk;
 class TWalkResume;
 class TWindowParts;
 
@@ -77,6 +78,8 @@ class TClassMainForm_1FEF530 {
   TListGuard* ListGuard() const;
   TDropListEdit* DropListEdit() const;
   TWalkResume* WalkResume() const;
+  // The question before NPCs are walked again; null in batch mode.
+  TWalkAgainAsk* WalkAgainAsk() const;
   // Takes the window's parts, which go before the components.
   void AttachWindowParts(TWindowParts* parts, void (*drop)(TWindowParts*));
   TSchemaMode Mode() const { return mode_; }

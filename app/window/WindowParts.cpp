@@ -80,3 +80,6 @@ TDropListEdit* TClassMainForm_1FEF530::DropListEdit() const {
 TWalkResume* TClassMainForm_1FEF530::WalkResume() const {
   return windowParts_ ? windowParts_->WalkResume.get() : nullptr;
 }
+TWalkAgainAsk* TClassMainForm_1FEF530::WalkAgainAsk() const {
+  return windowParts_ ? windowParts_->WalkAgainAsk.get() : nullptr;
+}
