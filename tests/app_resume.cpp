@@ -44,7 +44,7 @@ TEST_F(Resume, StoppedWalkGoesOnFromTheFirstEntryNotDone) {
   ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
   EXPECT_EQ(server.Log(), Twice({"301", "302", "303", "304", "305"})) << "every entry fetched once";
   EXPECT_EQ(Rows(*schema), RowsOf({"301", "302", "303", "304", "305"})) << "as one walk without a stop";
-  EXPECT_EQ(Progress(), "Перебор окончен: 5 из 5, строк 6, ошибок 0");
+  EXPECT_EQ(Progress(), "Перебор окончен: 5 из 5, строк 10, ошибок 0") << "the rows of the whole list";
   EXPECT_FALSE(ContinueButton()->isVisible()) << "nothing left to go on with";
 }
 
@@ -61,11 +61,12 @@ TEST_F(Resume, AnotherListOrStartingOverDropsTheContinuation) {
   schema->WalkResume()->Offer({schema->BaseList->Lines(), 4, 0});
   ASSERT_TRUE(ContinueButton()->isVisible());
   EXPECT_EQ(ContinueButton()->text(), QString::fromUtf8("Продолжить перебор (с 5 из 5)"));
+  answerer.pressText = QString::fromUtf8("Заменить");  // the rows of 301 and 302 are in the list
   ClickStart();
   EXPECT_FALSE(ContinueButton()->isVisible());
-  ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
-  EXPECT_EQ(Rows(*schema), Join(RowsOf({"301", "302"}), RowsOf({"301", "302", "303", "304", "305"})))
-      << "the start button walks the whole list again";
+  ASSERT_TRUE(RunUntil([&] { return answerer.boxes.size() >= 2; }));
+  EXPECT_EQ(Rows(*schema), RowsOf({"301", "302", "303", "304", "305"}))
+      << "the start button walks the whole list again, in place of its earlier rows";
 }
 
 TEST_F(Resume, AnAddressTypedKeyByKeyIsFetchedOnceAPasteAtOnce) {
@@ -244,6 +245,7 @@ TEST_F(Session, AfterACrashTheLinesAndTheWalkComeBack) {
   ASSERT_TRUE(RunUntil([&] { return restore.boxes.size() >= 2 && !schema->Walk->Running(); }));
   EXPECT_EQ(server.Log(), Join(Twice({"301", "302"}), Twice({"303", "304", "305"})));
   EXPECT_EQ(Rows(*schema), RowsOf({"301", "302", "303", "304", "305"}));
+  EXPECT_EQ(Progress(), "Перебор окончен: 5 из 5, строк 10, ошибок 0") << "the rows of the restored list count too";
   session->Closed();
 }
 

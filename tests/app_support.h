@@ -29,6 +29,7 @@
 #include "NpcPage.h"
 #include "Stream.h"
 #include "TestFiles.h"
+#include "WindowParts.h"
 #include "hiMainForm_1FEF530.h"
 
 #ifndef DM_TEST_DATA
@@ -43,7 +44,7 @@
 class TResourcesEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    InstallResources();
+    InstallWindowResources();
     qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
     qputenv("XDG_STATE_HOME", home_.filePath("state").toUtf8());
   }
@@ -71,6 +72,7 @@ class TBoxAnswerer {
   std::vector<TSeenBox> boxes;
   std::function<void()> onBox;  // runs when a box is seen, before it is answered
   QMessageBox::StandardButton press = QMessageBox::NoButton;
+  QString pressText;  // else the button with this text, when the box has one
 
  private:
   void Answer(QMessageBox* box) {
@@ -79,6 +81,12 @@ class TBoxAnswerer {
     if (QAbstractButton* button = press != QMessageBox::NoButton ? box->button(press) : nullptr) {
       button->click();
       return;
+    }
+    for (QAbstractButton* button : box->buttons()) {
+      if (!pressText.isEmpty() && button->text() == pressText) {
+        button->click();
+        return;
+      }
     }
     box->accept();
     box->done(QMessageBox::Ok);
@@ -92,7 +100,7 @@ class TBoxAnswerer {
 // start's boxes).
 inline std::unique_ptr<TClassMainForm_1FEF530> MakeSchema(const std::string& base) {
   DisableDispatch();
-  auto schema = std::make_unique<TClassMainForm_1FEF530>(base);
+  auto schema = MakeWindowSchema(base);
   EnableDispatch();
   return schema;
 }

@@ -2,6 +2,10 @@
 // and start again, the progress shown, one page at a time, the end after the
 // last page's rows, lists without entries, and the comment line that names
 // every kind of failed page.
+#include <chrono>
+
+#include "SqlScript.h"
+#include "WalkAgainAsk.h"
 #include "app_pages.h"
 #include "netqt_server.h"
 
@@ -30,15 +34,70 @@ TEST_F(FetchTest, StopInTheMiddleKeepsThePageInFlightAndFetchesNothingMore) {
   EXPECT_TRUE(answerer.boxes.empty()) << "a stopped walk is not reported as gone through";
   EXPECT_FALSE(schema->StepTimer->PlatformTimer().isActive());
 
-  // Starting again walks the list from its first entry.
+  // Starting again walks the list from its first entry (asked first: its rows are in the list).
+  answerer.pressText = QString::fromUtf8("Оставить оба");
   ClickStart();
   EXPECT_EQ(StartCaption(), kStop);
-  ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return answerer.boxes.size() >= 2; }));
   EXPECT_EQ(server.Log(), Join(Twice({"301", "302"}), Twice({"301", "302", "303", "304", "305"})));
   EXPECT_EQ(Rows(*schema), Join(RowsOf({"301", "302"}), RowsOf({"301", "302", "303", "304", "305"})));
   EXPECT_EQ(Progress(), "Перебор окончен: 5 из 5, строк 10, ошибок 0");
-  ASSERT_EQ(answerer.boxes.size(), 1u);
-  EXPECT_EQ(answerer.boxes[0].text, kEnd);
+  ASSERT_EQ(answerer.boxes.size(), 2u);
+  EXPECT_EQ(answerer.boxes[1].text, kEnd);
+}
+
+// A walk over NPCs whose lines are in the list asks first: their earlier rows
+// and failure lines replaced, both kept, or nothing started. A list naming an
+// NPC again walks it once and says so.
+TEST_F(FetchTest, WalkingAgainOverNpcsInTheListAsksFirst) {
+  const std::vector<std::string> first = Join(Join(Join(RowsOf("777"), RowsOf("301")), {"-- 302: HTTP 404"}),
+                                              RowsOf("303"));
+  const struct {
+    const char* what;
+    const char* answer;
+    std::vector<std::string> rows;  // after the second walk
+    bool walks;
+  } cases[] = {
+      {"replace", "Заменить", Join(RowsOf("777"), RowsOf({"301", "302", "303"})), true},
+      {"keep both", "Оставить оба", Join(first, RowsOf({"301", "302", "303"})), true},
+      {"cancel", "Отмена", first, false},
+  };
+  for (const auto& c : cases) {
+    DisableDispatch();
+    schema.reset();
+    Build(server.Base());
+    server.Status("302", 404);
+    schema->IdEdit->Edit()->setText(QStringLiteral("777"));
+    DeliverPage(*schema, NpcPage("777"));  // a pasted page of an NPC the list does not name
+    OpenList("/301\r\n/302\r\n /301\r\n/303\r\n/302\r\n");
+    SetInterval("10");
+    const size_t logged = server.Log().size();
+    TBoxAnswerer answerer;
+    ClickStart();
+    ASSERT_TRUE(RunUntil([&] { return answerer.boxes.size() >= 1; })) << c.what;
+    EXPECT_EQ(answerer.boxes[0].text, kEnd) << c.what << ": the first walk asks nothing";
+    EXPECT_EQ(Rows(*schema), first) << c.what;
+    EXPECT_EQ(Progress(), "Перебор окончен: 3 из 3, строк 4, ошибок 1, повторов пропущено 2") << c.what;
+    const std::vector<std::string> log = server.Log();
+    EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end()),
+              Twice({"301", "302", "303"}))
+        << c.what << ": each NPC once";
+
+    server.Status("302", 200);
+    answerer.pressText = QString::fromUtf8(c.answer);
+    ClickStart();
+    ASSERT_GE(answerer.boxes.size(), 2u) << c.what;
+    EXPECT_TRUE(answerer.boxes[1].text.contains(QString::fromUtf8("строки 3 NPC из этого перебора (301, 302, 303)")))
+        << answerer.boxes[1].text.toStdString();
+    if (c.walks) {
+      ASSERT_TRUE(RunUntil([&] { return answerer.boxes.size() >= 3; })) << c.what;
+      EXPECT_EQ(answerer.boxes[2].text, kEnd) << c.what;
+    } else {
+      RunFor(100);
+      EXPECT_EQ(schema->Walk->State(), THIWalk::TState::Finished) << c.what << ": nothing started";
+    }
+    EXPECT_EQ(Rows(*schema), c.rows) << c.what;
+  }
 }
 
 TEST_F(FetchTest, ProgressCountsEntriesRowsAndFailedPages) {
@@ -301,12 +360,15 @@ class RetryWalk : public WindowDriver {
 TEST_F(RetryWalk, PageThatSucceedsOnARetryAddsItsRowsOnceAndTheProgressTellsTheWait) {
   scripts["802"] = {"503", "200"};
   schema->Walk->RetryFirstMs = 300;
+  // The pace's clock: six seconds pass between its readings (the start, each page's end).
+  auto clock = std::chrono::steady_clock::time_point{};
+  schema->Walk->Now = [&clock] { return clock += std::chrono::seconds(6); };
   OpenList("/801\r\n/802\r\n/803\r\n");
   SetInterval("10");
   TBoxAnswerer answerer;
   ClickStart();
   ASSERT_TRUE(RunUntil([&] { return schema->Walk->Waiting(); }));
-  EXPECT_EQ(Progress(), "Перебор: 1 из 3, строк 2, ошибок 0, повтор 1 из 2 через 1 с");
+  EXPECT_EQ(Progress(), "Перебор: 1 из 3, строк 2, ошибок 0, повтор 1 из 2 через 1 с, 10 стр/мин, осталось ≈ 12 с");
   ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
   EXPECT_EQ(Rows(*schema), RowsOf({"801", "802", "803"}));
   EXPECT_EQ(Progress(), "Перебор окончен: 3 из 3, строк 6, ошибок 0");
@@ -365,8 +427,62 @@ TEST(WalkTexts, FailureTextsAndCommentLines) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(THIWalk::FailureText(c.failure, c.status), c.text) << c.failure << " " << c.status;
+  const struct {
+    double perMinute, secondsLeft;
+    const char* text;
+  } paces[] = {
+      {10, 3 * 3600 + 600, "10 стр/мин, осталось ≈ 3 ч 10 мин"},
+      {2.5, 90, "2,5 стр/мин, осталось ≈ 2 мин"},
+      {0.5, 30, "0,5 стр/мин, осталось ≈ 30 с"},
+      {120, 0, "120 стр/мин, осталось ≈ 0 с"},
+      {9.96, 3599.6, "10 стр/мин, осталось ≈ 1 ч 0 мин"},
+      {0.01, 1e12, "0,0 стр/мин, осталось ≈ 277777 ч 47 мин"},
+  };
+  for (const auto& p : paces) EXPECT_EQ(THIWalk::PaceText(p.perMinute, p.secondsLeft), p.text) << p.perMinute;
   // The id comes from outside: it cannot end the comment and start SQL.
   EXPECT_EQ(THIWalk::CommentLine("1\r\nDROP TABLE droplist;\t", "HTTP 404"), "-- 1  DROP TABLE droplist; : HTTP 404");
+}
+
+// The lines a failed page left, told from the other comment lines of a list.
+TEST(WalkTexts, FailureLinesAreKnownByTheirReason) {
+  const struct {
+    const char* line;
+    bool failure;
+  } cases[] = {
+      {"-- 200102: нет соединения", true}, {"-- 200102: HTTP 404", true},
+      {"-- 7: прокси недоступен", true},   {"-- 5555...: запись длиннее 2000 знаков", true},
+      {"-- 200102: HTTP 40x", false},      {"-- 215644: Rusty Guard - NPC", false},  // a names head
+      {"-- (1, abc, 1, 1, 1),", false},                                              // a row that was no plain numbers
+      {"(1, 2, 3, 4, 5),", false},         {"--200102: нет соединения", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(THIWalk::IsFailureLine(c.line), c.failure) << c.line;
+}
+
+// What "Заменить" takes out before a walk over NPCs again: their rows, the
+// rows of theirs that became comment lines, their failure lines and names
+// heads with the INSERT head after them; nothing of another NPC, nothing of
+// the header.
+TEST(WalkAgain, TheLinesOfTheNpcsWalkedAgainGo) {
+  const std::string head(kInsertHead);
+  const std::vector<std::string> lines = {"-- 5: header-like line kept",
+                                          head,
+                                          "(5, 51, 5, 1, 2),",
+                                          "(55, 551, 5, 1, 2),",
+                                          "-- 5: HTTP 404",
+                                          "-- 55: HTTP 404",
+                                          "-- 5: Rusty Guard - NPC",
+                                          head,
+                                          "(5, 52, 1, 1, 1), -- Sword",
+                                          "-- (5, abc, 1, 1, 1),",
+                                          "-- (6, abc, 1, 1, 1),",
+                                          "-- 6: Other - NPC",
+                                          head,
+                                          "(6, 61, 1, 1, 1), -- Cloth"};
+  const std::vector<std::string> kept = TWalkAgainAsk::Without(lines, 2, {"5"});
+  EXPECT_EQ(kept, (std::vector<std::string>{"-- 5: header-like line kept", head, "(55, 551, 5, 1, 2),",
+                                            "-- 55: HTTP 404", "-- (6, abc, 1, 1, 1),", "-- 6: Other - NPC", head,
+                                            "(6, 61, 1, 1, 1), -- Cloth"}));
+  EXPECT_EQ(TWalkAgainAsk::EntryId("/215644", "http://h/npc/"), "215644");
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ void TDropListEdit::SyncUndo() {
   undo_->setEnabled(last_.has_value());
 }
 
-void TDropListEdit::Change(const std::vector<std::string>& lines, int select) {
+void TDropListEdit::ReplaceLines(const std::vector<std::string>& lines, int select) {
   TUndo undo{list_.Lines(), static_cast<int>(lines.size()), 0, select};
   last_.reset();  // the new lines are the list's own, not an undo's
   PutLines(lines);
@@ -109,7 +109,7 @@ void TDropListEdit::DeleteSelected() {
     }
     kept.emplace_back(list_.LineView(i));
   }
-  Change(kept, first);
+  ReplaceLines(kept, first);
   // What is left is still the user's to save; the line after the deleted ones is current.
   guard_.SetUnsaved(true);
   if (!kept.empty()) list_.SelectLine(std::min(first, static_cast<int>(kept.size()) - 1));
@@ -127,7 +127,7 @@ bool TDropListEdit::Clear() {
     if (box.clickedButton() != box.button(QMessageBox::Yes)) return false;
   }
   if (list_.Lines() == header_) return true;
-  Change(header_, static_cast<int>(header_.size()));
+  ReplaceLines(header_, static_cast<int>(header_.size()));
   guard_.SetUnsaved(false);  // nothing collected is left to lose
   return true;
 }

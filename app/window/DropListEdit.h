@@ -36,6 +36,9 @@ class TDropListEdit : public QObject {
   const std::vector<std::string>& Header() const { return header_; }
   // Every line replaced by these, exactly; the selection goes.
   void PutLines(const std::vector<std::string>& lines);
+  // As PutLines, and what the lines replaced comes back with Undo (which
+  // makes line select current).
+  void ReplaceLines(const std::vector<std::string>& lines, int select);
 
   QAction* DeleteAction() const { return delete_; }
   QAction* ClearAction() const { return clear_; }
@@ -50,8 +53,6 @@ class TDropListEdit : public QObject {
     uint64_t Rewrites = 0;
     int Select = 0;
   };
-  // Replaces the lines by these and keeps what they replaced for Undo.
-  void Change(const std::vector<std::string>& lines, int select);
   void SyncUndo();
 
   THIListBox& list_;
