@@ -50,6 +50,14 @@ std::string TWindowSession::ChooseBaseUrl(const std::string& given, bool wasGive
   return settings.BaseUrl.value_or(given);
 }
 
+TNetCommand TWindowSession::ChooseNet(const TNetCommand& given, TWindowSettings::TValues& settings) {
+  if (given.Given) {
+    settings.Net = given;
+    return given;
+  }
+  return settings.Net.value_or(TNetCommand{});
+}
+
 void TWindowSession::ApplyFields() {
   if (!places_.KeepSettings) return;
   if (settings_.ListFolder) QDir::setCurrent(*settings_.ListFolder);
