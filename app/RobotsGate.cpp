@@ -51,7 +51,8 @@ void TRobotsGate::Judged(const TRobotsCheck::TFetched& fetched, int32_t done) {
     if (obey) {
       const std::string refused = text + ". Перебор не начат (--robots obey).";
       FireString(Link<&THILabel::doText>(schema_.ProgressLabel.get()), refused);
-      THIMessage::ShowBox(schema_.MainForm->Control(), refused, "robots.txt", THIMessage::MB_ICONEXCLAMATION);
+      if (THIMessage::ShowBoxHook != nullptr)  // a window to say it in
+        THIMessage::ShowBoxHook(schema_.MainForm->Control(), refused, "robots.txt", THIMessage::MB_ICONEXCLAMATION);
       return;
     }
     note = text;

@@ -1,22 +1,9 @@
 #include "hiMainForm_1FEF530.h"
 
-#include <QIcon>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
-#include "AddressNote.h"
-#include "DropListEdit.h"
-#include "DropListMenu.h"
-#include "ListFigures.h"
-#include "ListGuard.h"
 #include "NetLog.h"
 #include "RobotsGate.h"
-#include "WalkAgainAsk.h"
-#include "WalkResume.h"
-#include "WindowGrowth.h"
-#include "ZeroValidator.h"
 #include "hiPaceJitter.h"
 #include "hiPageStore.h"
 
@@ -113,53 +100,10 @@ TClassMainForm_1FEF530::TClassMainForm_1FEF530(std::string baseUrl, TSchemaMode 
   paceJitter_ = std::make_unique<THIPaceJitter>();
   CreateComponents();
   MakeLinks();
-  // Getting the SQL out of the window: a context menu and keys on the list.
-  dropListMenu_ = std::make_unique<TDropListMenu>(*this);
-  if (mode_ == TSchemaMode::Window) KeepTheList();
 }
 
-// The window's side of the list: what is unsaved, the question at close,
-// deleting and clearing lines; and fields that take only what they can use.
-void TClassMainForm_1FEF530::KeepTheList() {
-  listGuard_ = std::make_unique<TListGuard>(*MainForm, *Walk, *dropListMenu_);
-  dropListEdit_ = std::make_unique<TDropListEdit>(*DropList, *listGuard_, DropList->Strings);
-  DropList->onChange = Link<&TListGuard::doChange>(listGuard_.get());
-  // The drop file replaces every line: the guard hears of it on the way.
-  Delivered->onLoad = Link<&TListGuard::doLoad>(listGuard_.get());
-  listGuard_->onLoad = Link<&THIListBox::doLoad>(DropList.get(), 4);
-  MainForm->dataCloseQuery = Link<&TListGuard::varCloseQuery>(listGuard_.get());
-  // A walk that did not end can go on where it stopped.
-  walkResume_ = std::make_unique<TWalkResume>(*Walk, *BaseList, MainForm->Control());
-  Walk->onCaption = Link<&TWalkResume::doCaption>(walkResume_.get());
-  walkResume_->onCaption = Link<&THIButton::doCaption>(StartButton.get());
-  Walk->onStopped = Link<&TWalkResume::doRefresh>(walkResume_.get());
-  BaseList->onLoad = Link<&TWalkResume::doRefresh>(walkResume_.get());
-  // A continued walk counts the rows and failed pages of the whole list shown.
-  walkResume_->ShownFigures = [this] {
-    const TListFigures f = TListFigures::Of(ScriptLines(), dropListEdit_->Header());
-    return std::pair<int32_t, int32_t>(f.Rows, f.Failed);
-  };
-  // Walking NPCs again whose lines are in the list asks first.
-  walkAgainAsk_ = std::make_unique<TWalkAgainAsk>(*Walk, *BaseList, *DropList, *dropListEdit_, baseUrl_,
-                                                  MainForm->Control());
-  StartButton->onClick = Link<&TWalkAgainAsk::doWalk>(walkAgainAsk_.get());
-  walkAgainAsk_->onWalk = Link<&THIWalk::doWalk>(Walk.get());
-  // An address that gives no page says so.
-  addressNote_ = std::make_unique<TAddressNote>(*Walk, baseUrl_);
-  UrlHub->SetOutCount(3);
-  UrlHub->onEvent[2] = Link<&TAddressNote::doAddress>(addressNote_.get());
-  addressNote_->onNote = Link<&THILabel::doText>(ProgressLabel.get());
-  // A bigger window gives the list and the web view the room.
-  growth_ = std::make_unique<TWindowGrowth>(MainForm->Control(), QSize(MainForm->Width, MainForm->Height));
-  growth_->Add(DropList->Control(), TWindowGrowth::TRole::GrowsLeft);
-  growth_->Add(InfoView->Control(), TWindowGrowth::TRole::GrowsRight);
-  growth_->Add(NoteLabel->Control(), TWindowGrowth::TRole::MovesDown);
-  growth_->Add(walkResume_->Button(), TWindowGrowth::TRole::MovesDown);
-  // A minus sign or a letter would become the largest interval there is.
-  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), IntervalEdit->Edit());
-  IntervalEdit->Edit()->setValidator(digits);
-  // Letters would turn every zero-drop row into a comment line.
-  ZeroEdit->Edit()->setValidator(new TZeroValidator(ZeroEdit->Edit()));
+void TClassMainForm_1FEF530::AttachWindowParts(TWindowParts* parts, void (*drop)(TWindowParts*)) {
+  windowParts_ = std::unique_ptr<TWindowParts, void (*)(TWindowParts*)>(parts, drop);
 }
 
 TScriptOptions TClassMainForm_1FEF530::ScriptOptions() const {
@@ -206,8 +150,8 @@ TClassMainForm_1FEF530::~TClassMainForm_1FEF530() {
   // A schema that never started leaves start-up handlers of its components behind.
   ClearStartup();
   if (ClassMainForm_1FEF530 == this) ClassMainForm_1FEF530 = nullptr;
-  // The members go in reverse declaration order: the list menu first, then the
-  // components in reverse creation order, the main form last.
+  // The members go in reverse declaration order: the window's parts first,
+  // then the components in reverse creation order, the main form last.
 }
 
 std::string TClassMainForm_1FEF530::StartupText() {
@@ -226,14 +170,12 @@ void TClassMainForm_1FEF530::CreateComponents() {
   // are kept for the points but never laid out.
   const uint8_t unshown = mode_ == TSchemaMode::Batch ? 1 : 0;
 
-  MainForm = Make<THIMainForm>(nullptr);
+  MainForm = Make<THIMainForm>(nullptr, unshown);
   Place(*MainForm, 0, 0, 760, 376, kButtonFace, 1);
   MainForm->Caption = "Dropminer 2.0";
   MainForm->BorderStyle = 2;
   MainForm->WindowState = 0;
-  // Reading the icon loads the image format plugins and the MIME database:
-  // only for a window that is shown.
-  if (mode_ == TSchemaMode::Window) MainForm->Icon = QIcon(QStringLiteral(":/ASMA"));
+  MainForm->Icon = ":/ASMA";
   MainForm->AlphaBlend = 255;
   MainForm->DragForm = 0;
   MainForm->NoTaskbarButton = 0;

@@ -4,6 +4,8 @@
 // every kind of failed page.
 #include <chrono>
 
+#include "SqlScript.h"
+#include "WalkAgainAsk.h"
 #include "app_pages.h"
 #include "netqt_server.h"
 
@@ -459,6 +461,48 @@ TEST(WalkTexts, FailureTextsAndCommentLines) {
   for (const auto& p : paces) EXPECT_EQ(THIWalk::PaceText(p.perMinute, p.secondsLeft), p.text) << p.perMinute;
   // The id comes from outside: it cannot end the comment and start SQL.
   EXPECT_EQ(THIWalk::CommentLine("1\r\nDROP TABLE droplist;\t", "HTTP 404"), "-- 1  DROP TABLE droplist; : HTTP 404");
+}
+
+// The lines a failed page left, told from the other comment lines of a list.
+TEST(WalkTexts, FailureLinesAreKnownByTheirReason) {
+  const struct {
+    const char* line;
+    bool failure;
+  } cases[] = {
+      {"-- 200102: нет соединения", true}, {"-- 200102: HTTP 404", true},
+      {"-- 7: прокси недоступен", true},   {"-- 5555...: запись длиннее 2000 знаков", true},
+      {"-- 200102: HTTP 40x", false},      {"-- 215644: Rusty Guard - NPC", false},  // a names head
+      {"-- (1, abc, 1, 1, 1),", false},                                              // a row that was no plain numbers
+      {"(1, 2, 3, 4, 5),", false},         {"--200102: нет соединения", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(THIWalk::IsFailureLine(c.line), c.failure) << c.line;
+}
+
+// What "Заменить" takes out before a walk over NPCs again: their rows, the
+// rows of theirs that became comment lines, their failure lines and names
+// heads with the INSERT head after them; nothing of another NPC, nothing of
+// the header.
+TEST(WalkAgain, TheLinesOfTheNpcsWalkedAgainGo) {
+  const std::string head(kInsertHead);
+  const std::vector<std::string> lines = {"-- 5: header-like line kept",
+                                          head,
+                                          "(5, 51, 5, 1, 2),",
+                                          "(55, 551, 5, 1, 2),",
+                                          "-- 5: HTTP 404",
+                                          "-- 55: HTTP 404",
+                                          "-- 5: Rusty Guard - NPC",
+                                          head,
+                                          "(5, 52, 1, 1, 1), -- Sword",
+                                          "-- (5, abc, 1, 1, 1),",
+                                          "-- (6, abc, 1, 1, 1),",
+                                          "-- 6: Other - NPC",
+                                          head,
+                                          "(6, 61, 1, 1, 1), -- Cloth"};
+  const std::vector<std::string> kept = TWalkAgainAsk::Without(lines, 2, {"5"});
+  EXPECT_EQ(kept, (std::vector<std::string>{"-- 5: header-like line kept", head, "(55, 551, 5, 1, 2),",
+                                            "-- 55: HTTP 404", "-- (6, abc, 1, 1, 1),", "-- 6: Other - NPC", head,
+                                            "(6, 61, 1, 1, 1), -- Cloth"}));
+  EXPECT_EQ(TWalkAgainAsk::EntryId("/215644", "http://h/npc/"), "215644");
 }
 
 }  // namespace

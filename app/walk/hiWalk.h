@@ -32,8 +32,12 @@
 //
 // Blocked pages: a page below HTTP 400 that holds neither loot data nor a
 // "Quick Facts" block (doContent sees the body) has failed as no NPC page.
-// After BlockedInARow pages in a row that failed with 403, 429 or as no NPC
-// page, the walk stops by itself: onBlocked with the message, then onStopped.
+// A site that does not answer: a page that still failed after its retries
+// with no connection, no answer or a 5xx status. After BlockedInARow pages in
+// a row that failed in either way (403, 429, no NPC page, no answer), the
+// walk stops by itself: onBlocked with the message ("сайт не отвечает" when
+// every one of them went unanswered), then onStopped. The pages of that row
+// are the walk's StopRun last pages: a walk that goes on fetches them again.
 //
 // Every change of the figures is shown through onProgress, the caption of the
 // start control through onCaption; the figures and the report of every page
@@ -172,6 +176,12 @@ class THIWalk {
   // pages have ended and after the last.
   std::string Pace() const;
   bool Blocked() const { return blocked_; }  // the walk stopped by itself on blocked pages
+  // After a stop by itself: the last pages that stopped it (0 otherwise), and
+  // the lines they added to the script, in order.
+  int32_t StopRun() const { return blocked_ ? blockedRow_ : 0; }
+  const std::vector<std::string>& StopLines() const { return rowLines_; }
+  // A page that failed this way counts towards a stop: the site does not answer.
+  static bool Unanswered(int32_t failure, int32_t status);
   bool Waiting() const { return waiting_; }  // a page waits to be fetched again
 
   // A list line as the walk takes it: without its surrounding blanks and
@@ -205,9 +215,9 @@ class THIWalk {
   void Fetch();
   // True when url is the page in flight's address (see asking_).
   bool IsFlight(const std::string& url);
-  void EndPage(TPage page);
+  void EndPage(TPage page, bool unanswered = false, std::vector<std::string> lines = {});
   void FailEntry(const std::string& line, const std::string& reason);
-  void CountBlocked(const TPage& page);
+  void CountBlocked(const TPage& page, bool unanswered, std::vector<std::string>& lines);
   void SetState(TState state);
   void ShowProgress();
   // The request line of onLog, with what the walk made of it.
@@ -233,13 +243,15 @@ class THIWalk {
     std::string Line;
     bool Row = true;  // a row (counted), or a line that goes before the rows
   };
-  std::vector<THeld> flightRows_;                                // its lines, held back until it has ended
-  bool flightNpc_ = false;                                       // its body holds loot data or "Quick Facts"
-  std::string contentURL_;                                       // the download whose body was seen last
-  bool contentNpc_ = true;                                       // ... and whether it was an NPC page
-  bool waiting_ = false;                                         // it waits for the retry timer
-  std::string waitText_;                                         // the wait, for the progress text
-  int32_t blockedRow_ = 0;                                       // pages in a row that looked blocked
+  std::vector<THeld> flightRows_;      // its lines, held back until it has ended
+  bool flightNpc_ = false;             // its body holds loot data or "Quick Facts"
+  std::string contentURL_;             // the download whose body was seen last
+  bool contentNpc_ = true;             // ... and whether it was an NPC page
+  bool waiting_ = false;               // it waits for the retry timer
+  std::string waitText_;               // the wait, for the progress text
+  int32_t blockedRow_ = 0;             // pages in a row that looked blocked or went unanswered
+  int32_t unansweredRow_ = 0;          // ... of them those that went unanswered
+  std::vector<std::string> rowLines_;  // the lines those pages added
   std::deque<std::chrono::steady_clock::time_point> paceMarks_;  // when the last pages ended
   bool blocked_ = false;
   std::unordered_set<std::string> seen_;  // the entries this walk has had
