@@ -419,6 +419,15 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& t
   if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "dropminer: %s\n", qPrintable(text));
 }
 
+// Qt says on standard error that it chose a runtime folder of its own when the
+// session gave none (a root shell, su, ssh without a login session); it
+// makes that folder itself and nothing goes wrong. Everything else passes on.
+QtMessageHandler g_qtMessages = nullptr;
+void PassQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  if (g_qtMessages != nullptr) g_qtMessages(type, context, text);
+}
+
 }  // namespace
 
 int DropminerMain(int argc, char** argv) {
@@ -447,6 +456,7 @@ int DropminerMain(int argc, char** argv) {
     return kExitUsage;
   }
   THIWebBrowser::PrepareEnvironment();
+  g_qtMessages = qInstallMessageHandler(&PassQtMessages);
   QApplication app(argc, argv);
   return RunDropminer(args);
 }

@@ -9,8 +9,11 @@
 #include "AddressNote.h"
 #include "DropListEdit.h"
 #include "DropListMenu.h"
+#include "FactsFollow.h"
 #include "ListGuard.h"
+#include "ListNote.h"
 #include "WalkResume.h"
+#include "WindowAccess.h"
 #include "WindowGrowth.h"
 
 TClassMainForm_1FEF530* ClassMainForm_1FEF530 = nullptr;
@@ -90,7 +93,10 @@ std::unique_ptr<THIMath> Divider() {
 std::unique_ptr<THIMessage> Message(std::string text, uint8_t icon) {
   auto m = Make<THIMessage>();
   m->Message = std::move(text);
-  m->Caption.clear();
+  // Without a title of its own a box is titled with the program file's name,
+  // which the window manager cuts in a box as narrow as "конец перебора"; a
+  // box made as wide as its title keeps this one whole.
+  m->Caption = "Dropminer";
   m->Buttons = 0;
   m->Icon = icon;
   m->DefButton = 0;
@@ -124,18 +130,36 @@ void TClassMainForm_1FEF530::KeepTheList() {
   Walk->onCaption = Link<&TWalkResume::doCaption>(walkResume_.get());
   walkResume_->onCaption = Link<&THIButton::doCaption>(StartButton.get());
   Walk->onStopped = Link<&TWalkResume::doRefresh>(walkResume_.get());
-  BaseList->onLoad = Link<&TWalkResume::doRefresh>(walkResume_.get());
+  // The list chosen says what it brought, on its way to the list and the resume button.
+  listNote_ = std::make_unique<TListNote>(*BaseList);
+  BaseDialog->onExecute = Link<&TListNote::doOpen>(listNote_.get());
+  listNote_->onOpen = Link<&THIStrList::doLoad>(BaseList.get(), 4);
+  BaseList->onLoad = Link<&TListNote::doLoaded>(listNote_.get());
+  listNote_->onLoaded = Link<&TWalkResume::doRefresh>(walkResume_.get());
+  listNote_->onNote = Link<&THILabel::doText>(ProgressLabel.get());
   // An address that gives no page says so.
   addressNote_ = std::make_unique<TAddressNote>(*Walk, baseUrl_);
   UrlHub->SetOutCount(3);
   UrlHub->onEvent[2] = Link<&TAddressNote::doAddress>(addressNote_.get());
   addressNote_->onNote = Link<&THILabel::doText>(ProgressLabel.get());
+  // The facts shown are the page's whose title is shown, or none: a page
+  // without facts empties the view.
+  factsFollow_ = std::make_unique<TFactsFollow>();
+  PageHub->SetOutCount(4);
+  PageHub->onEvent[0] = Link<&TFactsFollow::doPage>(factsFollow_.get());
+  PageHub->onEvent[1] = Link<&THIConvertor::doConvert>(InfoText.get());
+  PageHub->onEvent[2] = Link<&TFactsFollow::doPageEnd>(factsFollow_.get());
+  PageHub->onEvent[3] = Link<&THIConvertor::doConvert>(TitleText.get());
+  CutPatchInfo->onResult = Link<&TFactsFollow::doFacts>(factsFollow_.get());
+  factsFollow_->onFacts = Link<&THIWebBrowser::doLoadText>(InfoView.get(), 4);
   // A bigger window gives the list and the web view the room.
   growth_ = std::make_unique<TWindowGrowth>(MainForm->Control(), QSize(MainForm->Width, MainForm->Height));
   growth_->Add(DropList->Control(), TWindowGrowth::TRole::GrowsLeft);
   growth_->Add(InfoView->Control(), TWindowGrowth::TRole::GrowsRight);
   growth_->Add(NoteLabel->Control(), TWindowGrowth::TRole::MovesDown);
   growth_->Add(walkResume_->Button(), TWindowGrowth::TRole::MovesDown);
+  // Tab in the order of the layout, names for screen readers, a smallest size.
+  access_ = std::make_unique<TWindowAccess>(*this, walkResume_->Button());
   // A minus sign or a letter would become the largest interval there is.
   auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), IntervalEdit->Edit());
   IntervalEdit->Edit()->setValidator(digits);
@@ -252,7 +276,7 @@ void TClassMainForm_1FEF530::CreateComponents() {
 
   BaseDialog = Make<THIODialog>();
   BaseDialog->Filter = "*|*.*";
-  BaseDialog->Title = "Open Dialog";
+  BaseDialog->Title = "Открыть список NPC";
   BaseDialog->StartDir = ".";
   BaseDialog->FileName.clear();
 

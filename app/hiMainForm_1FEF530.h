@@ -40,8 +40,11 @@
 class TAddressNote;
 class TDropListEdit;
 class TDropListMenu;
+class TFactsFollow;
+class TListNote;
 class TListGuard;
 class TWalkResume;
+class TWindowAccess;
 class TWindowGrowth;
 
 // Window: the program's window. Batch: the same components and row path for a
@@ -67,6 +70,7 @@ class TClassMainForm_1FEF530 {
   TListGuard* ListGuard() const { return listGuard_.get(); }
   TDropListEdit* DropListEdit() const { return dropListEdit_.get(); }
   TWalkResume* WalkResume() const { return walkResume_.get(); }
+  TWindowAccess* WindowAccess() const { return access_.get(); }
 
   // What shapes the script besides the list's lines: replace mode, names,
   // and the NPCs delivered so far.
@@ -170,6 +174,9 @@ class TClassMainForm_1FEF530 {
   std::unique_ptr<TDropListEdit> dropListEdit_;
   std::unique_ptr<TWalkResume> walkResume_;
   std::unique_ptr<TWindowGrowth> growth_;
+  std::unique_ptr<TWindowAccess> access_;
+  std::unique_ptr<TListNote> listNote_;
+  std::unique_ptr<TFactsFollow> factsFollow_;
   std::unique_ptr<TAddressNote> addressNote_;
 };
 

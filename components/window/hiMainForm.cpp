@@ -157,13 +157,18 @@ void THIMainForm::ApplySize(int width, int height) {
   w = std::max(w, 0);
   h = std::max(h, 0);
   if (sizeable_) {
-    form->setMinimumSize(0, 0);
+    form->setMinimumSize(minimumClient_);
     form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     form->resize(w, h);
   } else {
     form->setFixedSize(w, h);
   }
   applyingGeometry_ = false;
+}
+
+void THIMainForm::SetMinimumClient(QSize size) {
+  minimumClient_ = size;
+  if (sizeable_ && Control() != nullptr) Control()->setMinimumSize(size);
 }
 
 void THIMainForm::Start() {

@@ -52,6 +52,8 @@ class THIMainForm : public THIWin {
   bool IsMainForm() const { return isMain_; }
   bool IsForm() const override { return true; }
   void SetDefaultButton(QWidget* button) { defaultButton_ = button; }
+  // A sizeable form is never made smaller than this client size.
+  void SetMinimumClient(QSize size);
 
   // True once the main form has closed (dispatching is off from then on).
   static bool MainFormClosed();
@@ -89,6 +91,7 @@ class THIMainForm : public THIWin {
   bool sizeable_ = true;
   bool applyingGeometry_ = false;
   QSize outer_;  // the outer size asked for while the frame was not known yet
+  QSize minimumClient_{0, 0};
   TKeeper keeper_ = TKeeper::None;
   QPointer<QWidget> defaultButton_;
   // The start-up handler outlives a form that never started; it checks this.

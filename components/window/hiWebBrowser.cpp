@@ -71,9 +71,11 @@ void QuietEngineReport() {
 }  // namespace
 
 void THIWebBrowser::PrepareEnvironment() {
-  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QuietEngineReport();
+  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--no-sandbox")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --no-sandbox");
+  }
   // The engine shares its graphics contexts with the application's, which
   // must be asked for before the application exists; linked into the
   // program, the engine's library would ask for it itself.
@@ -131,6 +133,7 @@ void THIWebBrowser::CreateView() {
   engine_.reset(make(frame_, this));
   frame_->layout()->addWidget(engine_->Widget());
   frame_->setFocusProxy(engine_->Widget());
+  engine_->Widget()->setAccessibleName(frame_->accessibleName());  // what a screen reader calls the view
   WatchRenderWidget();
   if (pendingLoad_.isValid()) engine_->Load(std::exchange(pendingLoad_, QUrl()));
 }

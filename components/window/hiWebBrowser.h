@@ -29,8 +29,10 @@ class THIWebBrowser : public THIWin, private TWebViewOwner {
 
   // Call once before the QApplication is built, in a program that may show
   // a page: Qt WebEngine refuses to start as root with its sandbox on, so the
-  // sandbox is switched off exactly when the program runs as root, and the
-  // application is made ready for an engine that is loaded later.
+  // sandbox is switched off exactly when the program runs as root (by the
+  // engine's --no-sandbox switch, which it does not report on standard error
+  // as it does QTWEBENGINE_DISABLE_SANDBOX), and the application is made
+  // ready for an engine that is loaded later.
   static void PrepareEnvironment();
 
   // ---- properties
