@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTranslator>
 
 #include "DemoServer.h"
@@ -458,5 +459,10 @@ int DropminerMain(int argc, char** argv) {
   THIWebBrowser::PrepareEnvironment();
   g_qtMessages = qInstallMessageHandler(&PassQtMessages);
   QApplication app(argc, argv);
+  // The web engine's helper processes would say it again: they get the folder chosen.
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+  }
   return RunDropminer(args);
 }

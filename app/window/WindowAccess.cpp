@@ -30,9 +30,16 @@ TWindowAccess::TWindowAccess(TClassMainForm_1FEF530& schema, QWidget* resume) {
   // The order of the layout, not of creation: the walk's buttons come before
   // the zero-drop and id fields of the second row, INFO before the interval of
   // the third, and the web view, made once the window is drawn, joins last.
-  order_ = {s.UrlEdit->Control(),  s.StartButton->Control(), s.OpenBaseButton->Control(), s.LoadDropButton->Control(),
-            s.ZeroEdit->Control(), s.IdEdit->Control(),      s.InfoButton->Control(),     s.IntervalEdit->Control(),
-            s.DropList->Control(), resume,                   s.InfoView->Control()};
+  order_ = {s.UrlEdit->Control(),        s.StartButton->Control(),
+            s.OpenBaseButton->Control(), s.LoadDropButton->Control(),
+            s.ZeroEdit->Control(),       s.IdEdit->Control(),
+            s.InfoButton->Control(),     s.IntervalEdit->Control(),
+            s.DropList->Control(),       resume,
+            s.InfoView->Control()};
+  // Qt orders only controls that take the focus. The web view's frame takes it
+  // too and hands it to the view once the view is made: Tab stops on the frame
+  // before, on the view after, at the same place.
+  s.InfoView->Control()->setFocusPolicy(Qt::StrongFocus);
   for (size_t i = 1; i < order_.size(); ++i) QWidget::setTabOrder(order_[i - 1], order_[i]);
 
   QRect used;
