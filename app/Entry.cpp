@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -16,6 +18,8 @@
 #include <QTranslator>
 
 #include "DemoServer.h"
+#include "Messages.h"
+#include "Options.h"
 #include "WindowSession.h"
 #include "hiMainForm_1FEF530.h"
 
@@ -117,6 +121,24 @@ TCommandLine Usage(std::string error) {
 
 std::string Bytes(const QString& s) { return s.toStdString(); }
 
+// The parser's options beside the rows they were made from.
+using TParserOptions = std::vector<std::pair<TOption::TId, QCommandLineOption>>;
+
+const QCommandLineOption& Parsed(const TParserOptions& options, TOption::TId id) {
+  for (const auto& [rowId, option] : options)
+    if (rowId == id) return option;
+  std::abort();  // every row has its option
+}
+
+// "-h", "-?": a one-letter name or alias of an option.
+bool IsShortOption(const std::string& word) {
+  for (const TOption& option : CommandLineOptions())
+    for (const auto* list : {&option.Names, &option.Aliases})
+      for (const std::string& name : *list)
+        if (name.size() == 1 && word == "-" + name) return true;
+  return false;
+}
+
 bool WholeNumber(const QString& text, int32_t least, int32_t most, int32_t& value) {
   bool ok = false;
   const qlonglong n = text.toLongLong(&ok);
@@ -127,8 +149,29 @@ bool WholeNumber(const QString& text, int32_t least, int32_t most, int32_t& valu
 
 }  // namespace
 
+namespace {
+
+// Adds [first, last] to the disjoint ranges of ids (first id to last id).
+void Take(std::map<int64_t, int64_t>& taken, int64_t first, int64_t last) {
+  auto it = taken.upper_bound(first);
+  if (it != taken.begin() && std::prev(it)->second + 1 >= first) {
+    --it;
+    first = it->first;
+    last = std::max(last, it->second);
+    it = taken.erase(it);
+  }
+  while (it != taken.end() && it->first <= last + 1) {
+    last = std::max(last, it->second);
+    it = taken.erase(it);
+  }
+  taken.emplace(first, last);
+}
+
+}  // namespace
+
 bool IdRangesList(const std::string& ranges, std::string& list, std::string& error) {
   list.clear();
+  std::map<int64_t, int64_t> taken;
   int64_t count = 0;
   size_t pos = 0;
   auto number = [](const std::string& s, int64_t& n) {
@@ -148,55 +191,27 @@ bool IdRangesList(const std::string& ranges, std::string& list, std::string& err
       error = "'" + part + "' is not an id or a range FIRST-LAST of ids (digits, FIRST not above LAST)";
       return false;
     }
-    count += last - first + 1;
+    // A set: an id that an earlier part named is not walked again.
+    std::vector<std::pair<int64_t, int64_t>> fresh;  // the part's ids no earlier part named
+    int64_t next = first;
+    for (auto it = taken.upper_bound(first); next <= last; ++it) {
+      if (it != taken.begin() && std::prev(it)->second >= next) next = std::prev(it)->second + 1;
+      const int64_t end = it == taken.end() ? last : std::min(last, it->first - 1);
+      if (next <= end) fresh.emplace_back(next, end);
+      if (it == taken.end()) break;
+      next = std::max(next, it->second + 1);
+    }
+    for (const auto& [from, to] : fresh) count += to - from + 1;
     if (count > kMostIds) {
       error = "more than " + std::to_string(kMostIds) + " ids";
       return false;
     }
-    for (int64_t id = first; id <= last; ++id) list += "/" + std::to_string(id) + "\n";
+    for (const auto& [from, to] : fresh)
+      for (int64_t id = from; id <= to; ++id) list += "/" + std::to_string(id) + "\n";
+    Take(taken, first, last);
     if (comma == std::string::npos) return true;
     pos = comma + 1;
   }
-}
-
-std::string HelpText() {
-  return "Usage: dropminer [--base-url URL]\n"
-         "       dropminer --list FILE|- | --ids RANGES  [--output FILE [--resume|--restart]] [--failed FILE]\n"
-         "                 [--interval MS] [--retries N] [--timeout SECONDS] [--zero NUMBER] [--base-url URL]\n"
-         "                 [--replace] [--names] [--quiet]\n"
-         "       dropminer --demo [--list demo [--output FILE [--resume|--restart]] [--interval MS] [--zero NUMBER]\n"
-         "                 [--quiet]]\n"
-         "\n"
-         "Without --list, opens the window. With --list, walks the NPC list without a window and\n"
-         "writes the whole SQL script (as \"Копировать всё\" gives it) to standard output or FILE.\n"
-         "\n"
-         "  --list FILE      the NPC list, one \"/ID\" entry a line; - reads standard input\n"
-         "  --ids RANGES     the list as ids and ranges instead, e.g. 200100-200150,200200\n"
-         "  --output FILE    write the script into FILE (replaced only when the whole list is walked);\n"
-         "                   each page is journaled in FILE.journal until then\n"
-         "  --resume         go on after the last page of FILE.journal (a new run when there is none)\n"
-         "  --restart        throw FILE.journal away and start again\n"
-         "  --failed FILE    write the entries of the failed pages into FILE, as a list for --list\n"
-         "  --interval MS    pause between pages in milliseconds (default 6000; 0: next page at once);\n"
-         "                   the first page is fetched at once\n"
-         "  --retries N      fetch a page again up to N times after a passing failure (default 2; 0: never)\n"
-         "  --timeout SECONDS  give up on a request after this long without a byte (default 60)\n"
-         "  --zero NUMBER    chance written for a zero-drop item (default 0.001)\n"
-         "  --base-url URL   NPC page base address, http(s) and ending in /npc/ (default " DROPMINER_BASE_URL
-         ")\n"
-         "  --quiet          print only errors on standard error\n"
-         "  --replace        delete the rows of the NPCs fetched before inserting them (one transaction)\n"
-         "  --names          end each row with its item's name, each NPC's rows with its page title\n"
-         "  --demo           use a built-in server with invented sample pages; \"--list demo\" walks its list\n"
-         "  -h, --help       show this help\n"
-         "  -v, --version    show the version\n"
-         "\n"
-         "Exit status: 0 every page fetched; 1 the script or the journal could not be written;\n"
-         "2 bad usage, an unreadable list, an output folder that cannot be written, or a journal\n"
-         "in the way (nothing written); 3 script written but some pages failed, or the walk stopped\n"
-         "itself on blocked pages (FILE untouched, --resume goes on); 130 interrupted by SIGINT,\n"
-         "SIGTERM or SIGHUP (FILE untouched, --resume goes on; without --output the script so far\n"
-         "goes to standard output).\n";
 }
 
 std::string VersionText() { return "Dropminer " DROPMINER_VERSION "\n"; }
@@ -209,8 +224,8 @@ bool HasDisplay() {
 }
 
 std::string NoDisplayText() {
-  return "dropminer: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-         "without a window, run a walk in batch mode: dropminer --list FILE (see --help)\n";
+  return "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+         "without a window, run a walk in batch mode: dropminer --list FILE (see --help)";
 }
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -223,105 +238,126 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     // A first argument such as "-ih" was always just a normal start.
-    const bool known = a == "-h" || a == "-?" || a == "-v" || a.rfind("--", 0) == 0;
-    if (i == 0 && a.size() > 1 && a[0] == '-' && !known) continue;
+    if (i == 0 && a.size() > 1 && a[0] == '-' && a.rfind("--", 0) != 0 && !IsShortOption(a)) continue;
     words << QString::fromStdString(a);
   }
 
   QCommandLineParser parser;
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")}, {});
-  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, {});
-  const QCommandLineOption list(QStringLiteral("list"), {}, QStringLiteral("FILE"));
-  const QCommandLineOption output(QStringLiteral("output"), {}, QStringLiteral("FILE"));
-  const QCommandLineOption interval(QStringLiteral("interval"), {}, QStringLiteral("MS"));
-  const QCommandLineOption zero(QStringLiteral("zero"), {}, QStringLiteral("TEXT"));
-  const QCommandLineOption baseUrl(QStringLiteral("base-url"), {}, QStringLiteral("URL"));
-  const QCommandLineOption quiet(QStringLiteral("quiet"));
-  const QCommandLineOption demo(QStringLiteral("demo"));
-  const QCommandLineOption ids(QStringLiteral("ids"), {}, QStringLiteral("RANGES"));
-  const QCommandLineOption resume(QStringLiteral("resume"));
-  const QCommandLineOption restart(QStringLiteral("restart"));
-  const QCommandLineOption failed(QStringLiteral("failed"), {}, QStringLiteral("FILE"));
-  const QCommandLineOption retries(QStringLiteral("retries"), {}, QStringLiteral("N"));
-  const QCommandLineOption timeout(QStringLiteral("timeout"), {}, QStringLiteral("SECONDS"));
-  const QCommandLineOption replace(QStringLiteral("replace"));
-  const QCommandLineOption names(QStringLiteral("names"));
-  parser.addOptions({help, version, list, output, interval, zero, baseUrl, quiet, demo, ids, resume, restart, failed,
-                     retries, timeout, replace, names});
+  TParserOptions options;
+  for (const TOption& option : CommandLineOptions()) {
+    QStringList names;
+    for (const auto* list : {&option.Names, &option.Aliases})
+      for (const std::string& name : *list) names << QString::fromStdString(name);
+    options.emplace_back(option.Id, QCommandLineOption(names, {}, QString::fromStdString(option.Value)));
+    parser.addOption(options.back().second);
+  }
+  const auto isSet = [&](TOption::TId id) { return parser.isSet(Parsed(options, id)); };
+  const auto value = [&](TOption::TId id) { return parser.value(Parsed(options, id)); };
+  using TId = TOption::TId;
   if (!parser.parse(words)) return Usage(Bytes(parser.errorText()));
-  if (parser.isSet(help)) {
+  if (isSet(TId::Help)) {
     line.Action = TCommandLine::TAction::Help;
     return line;
   }
-  if (parser.isSet(version)) {
+  if (isSet(TId::Version)) {
     line.Action = TCommandLine::TAction::Version;
     return line;
   }
 
-  line.Demo = parser.isSet(demo);
-  if (line.Demo && parser.isSet(baseUrl)) return Usage("--demo serves its own pages; leave out --base-url");
-  line.BaseUrl = parser.isSet(baseUrl) ? Bytes(parser.value(baseUrl)) : std::string(DROPMINER_BASE_URL);
-  line.BaseUrlGiven = parser.isSet(baseUrl);
+  line.Demo = isSet(TId::Demo);
+  if (line.Demo && isSet(TId::BaseUrl)) return Usage("--demo serves its own pages; leave out --base-url");
+  line.BaseUrl = isSet(TId::BaseUrl) ? Bytes(value(TId::BaseUrl)) : std::string(DROPMINER_BASE_URL);
+  line.BaseUrlGiven = isSet(TId::BaseUrl);
   if (!line.Demo && !IsValidBaseUrl(line.BaseUrl))
     return Usage("the base address must be an http or https address ending in /npc/ (got '" + line.BaseUrl + "')");
 
-  if (!parser.isSet(list) && !parser.isSet(ids)) {
-    for (const QCommandLineOption* batchOnly :
-         {&output, &interval, &zero, &quiet, &resume, &restart, &failed, &retries, &timeout, &replace, &names})
-      if (parser.isSet(*batchOnly)) return Usage("--" + Bytes(batchOnly->names().constFirst()) + " needs --list");
+  if (!isSet(TId::List) && !isSet(TId::Ids)) {
+    for (const TOption& option : CommandLineOptions())
+      if (option.BatchOnly && isSet(option.Id)) return Usage(OptionName(option.Id) + " needs --list");
     return line;  // the window; other words are passed over
   }
 
   TBatchOptions& batch = line.Batch;
   if (!parser.positionalArguments().isEmpty())
     return Usage("unexpected argument '" + Bytes(parser.positionalArguments().constFirst()) + "'");
-  if (parser.isSet(list) && parser.isSet(ids)) return Usage("--list and --ids name the list twice; give one");
-  if (parser.isSet(ids)) {
+  if (isSet(TId::List) && isSet(TId::Ids)) return Usage("--list and --ids name the list twice; give one");
+  if (isSet(TId::Ids)) {
     std::string error;
-    if (!IdRangesList(Bytes(parser.value(ids)), batch.List, error)) return Usage("--ids: " + error);
+    if (!IdRangesList(Bytes(value(TId::Ids)), batch.List, error)) return Usage("--ids: " + error);
     batch.ListIsText = true;
   } else {
-    batch.List = Bytes(parser.value(list));
+    batch.List = Bytes(value(TId::List));
     if (batch.List.empty()) return Usage("--list needs a file name, or - for standard input");
     batch.ListIsText = line.Demo && batch.List == kDemoList;  // its text comes from the resources
     batch.Demo = line.Demo;
   }
-  batch.Output = Bytes(parser.value(output));
-  if (parser.isSet(output) && batch.Output.empty()) return Usage("--output needs a file name");
+  batch.Output = Bytes(value(TId::Output));
+  if (isSet(TId::Output) && batch.Output.empty()) return Usage("--output needs a file name");
   batch.IntervalMs = line.Demo ? kDemoIntervalMs : batch.IntervalMs;
-  if (parser.isSet(interval)) {
+  if (isSet(TId::Interval)) {
     bool ok = false;
-    const qlonglong ms = parser.value(interval).toLongLong(&ok);
+    const qlonglong ms = value(TId::Interval).toLongLong(&ok);
     if (!ok || ms < 0 || ms > INT32_MAX)
       return Usage("--interval takes a whole number of milliseconds from 0 to 2147483647 (got '" +
-                   Bytes(parser.value(interval)) + "')");
+                   Bytes(value(TId::Interval)) + "')");
     batch.IntervalMs = static_cast<int32_t>(ms);
   }
-  if (parser.isSet(zero)) {
-    batch.Zero = Bytes(parser.value(zero));
+  if (isSet(TId::Zero)) {
+    batch.Zero = Bytes(value(TId::Zero));
     // The text goes into the chance field: anything but a plain number would
     // turn every zero-drop row into a comment line.
     if (!THIDropRow::IsPlainDecimal(batch.Zero) || !THIDropRow::FitsFloat(batch.Zero))
       return Usage("--zero takes a plain number such as 0.001 (got '" + batch.Zero + "')");
   }
-  batch.Quiet = parser.isSet(quiet);
-  batch.Replace = parser.isSet(replace);
-  batch.Names = parser.isSet(names);
-  batch.Resume = parser.isSet(resume);
-  batch.Restart = parser.isSet(restart);
+  batch.Quiet = isSet(TId::Quiet);
+  batch.Replace = isSet(TId::Replace);
+  batch.Names = isSet(TId::Names);
+  batch.Resume = isSet(TId::Resume);
+  batch.Restart = isSet(TId::Restart);
   if (batch.Resume && batch.Restart) return Usage("--resume and --restart exclude each other");
   if ((batch.Resume || batch.Restart) && (batch.Output.empty() || batch.Output == "-"))
     return Usage(std::string(batch.Resume ? "--resume" : "--restart") +
                  " needs --output FILE: the journal is kept beside it");
-  if (parser.isSet(failed)) {
-    batch.Failed = Bytes(parser.value(failed));
+  if (isSet(TId::Failed)) {
+    batch.Failed = Bytes(value(TId::Failed));
     if (batch.Failed.empty() || batch.Failed == "-") return Usage("--failed needs a file name");
   }
-  if (parser.isSet(retries) && !WholeNumber(parser.value(retries), 0, 10, batch.Retries))
-    return Usage("--retries takes a whole number from 0 to 10 (got '" + Bytes(parser.value(retries)) + "')");
-  if (parser.isSet(timeout) && !WholeNumber(parser.value(timeout), 1, 86400, batch.TimeoutS))
-    return Usage("--timeout takes a whole number of seconds from 1 to 86400 (got '" + Bytes(parser.value(timeout)) +
+  if (isSet(TId::Retries) && !WholeNumber(value(TId::Retries), 0, 10, batch.Retries))
+    return Usage("--retries takes a whole number from 0 to 10 (got '" + Bytes(value(TId::Retries)) + "')");
+  if (isSet(TId::Timeout) && !WholeNumber(value(TId::Timeout), 1, 86400, batch.TimeoutS))
+    return Usage("--timeout takes a whole number of seconds from 1 to 86400 (got '" + Bytes(value(TId::Timeout)) +
                  "')");
+  if (isSet(TId::Table)) {
+    batch.Table = Bytes(value(TId::Table));
+    if (!IsPlainTableName(batch.Table))
+      return Usage("--table takes a plain name: a letter or _, then letters, digits and _, at most 64 (got '" +
+                   batch.Table + "')");
+  }
+  batch.NoCreate = isSet(TId::NoCreate);
+  if (isSet(TId::Format)) {
+    const std::string format = Bytes(value(TId::Format));
+    if (format == "csv") {
+      batch.Format = TDataFormat::Csv;
+    } else if (format == "jsonl") {
+      batch.Format = TDataFormat::Jsonl;
+    } else if (format != "sql") {
+      return Usage("--format takes sql, csv or jsonl (got '" + format + "')");
+    }
+  }
+  if (batch.Format != TDataFormat::Sql) {
+    // These shape statements; the data formats have none.
+    for (const TId id : {TId::Replace, TId::Table, TId::NoCreate})
+      if (isSet(id))
+        return Usage(OptionName(id) + " shapes the SQL script; --format " + Bytes(value(TId::Format)) +
+                     " has no statements");
+  }
+  if (isSet(TId::Store)) {
+    batch.Store = Bytes(value(TId::Store));
+    if (batch.Store.empty()) return Usage("--store needs a file name");
+  }
+  batch.Export = isSet(TId::Export);
+  if (batch.Export && batch.Store.empty()) return Usage("--export takes the pages from --store FILE; give it");
+  if (batch.Export && line.Demo) return Usage("--export sends no request; leave out --demo");
   line.Action = TCommandLine::TAction::Batch;
   return line;
 }
@@ -375,7 +411,7 @@ int RunDropminer(const std::vector<std::string>& args) {
   TCommandLine line = ParseCommandLine(args);
   switch (line.Action) {
     case TCommandLine::TAction::UsageError:
-      std::fprintf(stderr, "dropminer: %s\nTry 'dropminer --help'.\n", line.Error.c_str());
+      Messages::Error(line.Error + "\nTry 'dropminer --help'.");
       return kExitUsage;
     case TCommandLine::TAction::Help: std::fputs(HelpText().c_str(), stdout); return 0;
     case TCommandLine::TAction::Version: std::fputs(VersionText().c_str(), stdout); return 0;
@@ -397,8 +433,7 @@ int RunDropminer(const std::vector<std::string>& args) {
     std::string error;
     demo = TDemoServer::Start(error);
     if (!demo || !demo->Running()) {
-      std::fprintf(stderr, "dropminer: the demo server cannot start: %s\n",
-                   demo ? demo->Error().c_str() : error.c_str());
+      Messages::Error("the demo server cannot start: " + (demo ? demo->Error() : error));
       return 1;
     }
   }
@@ -417,7 +452,7 @@ constexpr const char* kBatchPlatforms = "minimal;offscreen";
 // A batch run reports on standard error itself; the platform's notes about
 // an off-screen surface would only get in the way. Real failures still show.
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "dropminer: %s\n", qPrintable(text));
+  if (type == QtCriticalMsg || type == QtFatalMsg) Messages::Error(text.toStdString());
 }
 
 // Qt says on standard error that it chose a runtime folder of its own when the
@@ -453,7 +488,7 @@ int DropminerMain(int argc, char** argv) {
     case TCommandLine::TAction::AuthorBox: break;
   }
   if (!HasDisplay()) {
-    std::fputs(NoDisplayText().c_str(), stderr);
+    Messages::Error(NoDisplayText());
     return kExitUsage;
   }
   THIWebBrowser::PrepareEnvironment();

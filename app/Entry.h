@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "BatchRun.h"
+#include "Options.h"
 
 // Removes one pair of enclosing double quotes.
 std::string StripQuotes(const std::string& arg);
@@ -34,7 +35,6 @@ struct TCommandLine {
 // argument asks for the author box; any other first argument that is not one
 // of the options below is passed over, as it always was.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);
-std::string HelpText();
 std::string VersionText();
 // True when the window has somewhere to show: an X or Wayland display, or a
 // Qt platform chosen by the environment.

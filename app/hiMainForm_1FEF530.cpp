@@ -10,11 +10,15 @@
 #include "DropListEdit.h"
 #include "DropListMenu.h"
 #include "FactsFollow.h"
+#include "ListFigures.h"
 #include "ListGuard.h"
 #include "ListNote.h"
+#include "WalkAgainAsk.h"
 #include "WalkResume.h"
 #include "WindowAccess.h"
 #include "WindowGrowth.h"
+#include "ZeroValidator.h"
+#include "hiPageStore.h"
 
 TClassMainForm_1FEF530* ClassMainForm_1FEF530 = nullptr;
 
@@ -137,6 +141,16 @@ void TClassMainForm_1FEF530::KeepTheList() {
   BaseList->onLoad = Link<&TListNote::doLoaded>(listNote_.get());
   listNote_->onLoaded = Link<&TWalkResume::doRefresh>(walkResume_.get());
   listNote_->onNote = Link<&THILabel::doText>(ProgressLabel.get());
+  // A continued walk counts the rows and failed pages of the whole list shown.
+  walkResume_->ShownFigures = [this] {
+    const TListFigures f = TListFigures::Of(ScriptLines(), dropListEdit_->Header());
+    return std::pair<int32_t, int32_t>(f.Rows, f.Failed);
+  };
+  // Walking NPCs again whose lines are in the list asks first.
+  walkAgainAsk_ = std::make_unique<TWalkAgainAsk>(*Walk, *BaseList, *DropList, *dropListEdit_, baseUrl_,
+                                                  MainForm->Control());
+  StartButton->onClick = Link<&TWalkAgainAsk::doWalk>(walkAgainAsk_.get());
+  walkAgainAsk_->onWalk = Link<&THIWalk::doWalk>(Walk.get());
   // An address that gives no page says so.
   addressNote_ = std::make_unique<TAddressNote>(*Walk, baseUrl_);
   UrlHub->SetOutCount(3);
@@ -163,6 +177,8 @@ void TClassMainForm_1FEF530::KeepTheList() {
   // A minus sign or a letter would become the largest interval there is.
   auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), IntervalEdit->Edit());
   IntervalEdit->Edit()->setValidator(digits);
+  // Letters would turn every zero-drop row into a comment line.
+  ZeroEdit->Edit()->setValidator(new TZeroValidator(ZeroEdit->Edit()));
 }
 
 TScriptOptions TClassMainForm_1FEF530::ScriptOptions() const {
@@ -171,6 +187,32 @@ TScriptOptions TClassMainForm_1FEF530::ScriptOptions() const {
   options.Names = RowNames->Enabled;
   options.DeliveredIds = Delivered->Ids();
   return options;
+}
+
+void TClassMainForm_1FEF530::UsePageStore(THIPageStore& store, bool exporting) {
+  store.dataURL = Link<&THIEdit::varText>(UrlEdit.get());
+  store.onContent = Link<&THIHub::doEvent>(ContentHub.get());
+  if (!exporting) {
+    // The getter asks the store for each request's validators; its content
+    // goes through the store, where a 304 becomes the kept body.
+    PageGetter->dataHeaders = Link<&THIPageStore::varHeaders>(&store);
+    PageGetter->onContent = Link<&THIPageStore::doContent>(&store);
+    store.dataStatus = Link<&THIHTTP_Get::varStatus>(PageGetter.get());
+    store.dataETag = Link<&THIHTTP_Get::varETag>(PageGetter.get());
+    store.dataLastModified = Link<&THIHTTP_Get::varLastModified>(PageGetter.get());
+    return;
+  }
+  // The store delivers the pages and answers for them as the getter would.
+  FetchHub->onEvent[1] = Link<&THIPageStore::doDownload>(&store);
+  store.onEnd = Link<&THIDelivered::doPageEnd>(Delivered.get());
+  PageId->dataURL = Link<&THIPageStore::varContentURL>(&store);
+  Delivered->dataStatus = Link<&THIPageStore::varStatus>(&store);
+  Delivered->dataFailure = Link<&THIPageStore::varFailure>(&store);
+  Walk->dataURL = Link<&THIPageStore::varContentURL>(&store);
+  Walk->dataStatus = Link<&THIPageStore::varStatus>(&store);
+  Walk->dataFailure = Link<&THIPageStore::varFailure>(&store);
+  Walk->dataTotal = Link<&THIPageStore::varTotal>(&store);
+  Walk->dataRetryAfter = Link<&THIPageStore::varRetryAfter>(&store);
 }
 
 TLineSource TClassMainForm_1FEF530::ScriptLines() const {

@@ -38,11 +38,13 @@
 #include "hiWebBrowser.h"
 
 class TAddressNote;
+class THIPageStore;
 class TDropListEdit;
 class TDropListMenu;
 class TFactsFollow;
 class TListNote;
 class TListGuard;
+class TWalkAgainAsk;
 class TWalkResume;
 class TWindowAccess;
 class TWindowGrowth;
@@ -80,6 +82,9 @@ class TClassMainForm_1FEF530 {
   void SetNames(bool on) { RowNames->Enabled = on; }
   // The SQL list's lines, read in place.
   TLineSource ScriptLines() const;
+  // Puts the page store on the road of the pages (batch mode): refreshing,
+  // between the getter and the rows; exporting, in the getter's place.
+  void UsePageStore(THIPageStore& store, bool exporting);
 
   // The components, in creation order; as members they are destroyed in the
   // reverse order. Keep the declarations in creation order.
@@ -173,6 +178,7 @@ class TClassMainForm_1FEF530 {
   std::unique_ptr<TListGuard> listGuard_;
   std::unique_ptr<TDropListEdit> dropListEdit_;
   std::unique_ptr<TWalkResume> walkResume_;
+  std::unique_ptr<TWalkAgainAsk> walkAgainAsk_;
   std::unique_ptr<TWindowGrowth> growth_;
   std::unique_ptr<TWindowAccess> access_;
   std::unique_ptr<TListNote> listNote_;

@@ -1,25 +1,31 @@
-// A big NPC page fired into the content hub of the real window (offscreen)
-// until its last row is shown in the SQL list, beside the same loot path wired
-// from the components alone and beside one plain pass that writes the same
-// rows. Peak memory is the process's maximum resident size.
+// A big NPC page fired into the content hub of the real window, shown, until
+// its last row is in the SQL list and the list has painted it, beside the same
+// loot path wired from the components alone and beside one plain pass that
+// writes the same rows. Peak memory is the process's maximum resident size.
+//
+// The window runs on the platform QT_QPA_PLATFORM names (offscreen when it
+// names none; xcb on an X server with a window manager is what a user has).
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string_view>
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 
 #include "../tests/loop_wait.h"
 #include "../tests/text_loot_wiring.h"
 #include "NpcPage.h"
 #include "Stream.h"
-#include "bench_app.h"
 #include "bench_support.h"
 #include "hiMainForm_1FEF530.h"
+#include "hiWebBrowser.h"
 
 namespace {
 
@@ -49,11 +55,35 @@ std::string BigPage(size_t items, size_t targetBytes) {
 // and an idle wait cools the caches the same for each.
 void AfterAPause() { RunFor(20); }
 
+// CPU seconds of the whole process (every thread: the software renderer's
+// too), and of the calling thread.
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 long PeakRssKb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
 }
+
+// Counts the rows a list view's model had when its viewport last painted.
+class TPaintWatch : public QObject {
+ public:
+  explicit TPaintWatch(const QListView* view) : view_(view) { view->viewport()->installEventFilter(this); }
+  int RowsPainted() const { return rows_; }
+  void Forget() { rows_ = -1; }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) rows_ = view_->model()->rowCount();
+    return false;
+  }
+
+ private:
+  const QListView* view_;
+  int rows_ = -1;
+};
 
 void BM_WindowLootPath(benchmark::State& state) {
   const std::string page = BigPage(static_cast<size_t>(state.range(0)), static_cast<size_t>(state.range(1)));
@@ -62,9 +92,19 @@ void BM_WindowLootPath(benchmark::State& state) {
   EnableDispatch();
   schema.IdEdit->Edit()->setText("215644");
   const TPointLink hub = Link<&THIHub::doEvent>(schema.ContentHub.get());
+  // The window as a user has it: shown, the list laid out and painted.
+  schema.MainForm->Control()->show();
   // The control itself, not ListWidget(), which would put the rows in.
   const auto* shown = static_cast<const QListView*>(schema.DropList->Control());
-  const auto rowsShown = [&] { return shown->model()->rowCount() >= schema.DropList->LineCount(); };
+  if (!RunUntil([&] { return shown->isVisible() && shown->viewport()->width() > 0; }))
+    state.SkipWithError("the window did not show");
+  TPaintWatch painted(shown);
+  // Every row in the view, the view at its end and its last rows painted.
+  const auto rowsShown = [&] {
+    const int rows = schema.DropList->LineCount();
+    const QScrollBar* bar = shown->verticalScrollBar();
+    return shown->model()->rowCount() >= rows && painted.RowsPainted() >= rows && bar->value() == bar->maximum();
+  };
   // One page before the timing: the first page shown also loads and starts
   // the web engine, which is no cost of the page.
   {
@@ -72,12 +112,15 @@ void BM_WindowLootPath(benchmark::State& state) {
     FireStream(hub, &stream);
     if (!RunUntil(rowsShown)) state.SkipWithError("rows not shown");
   }
+  double processCpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     TData none;
     schema.DropList->doClear(none, 0);
     AfterAPause();
+    painted.Forget();
     state.ResumeTiming();
+    const double cpu0 = ProcessSeconds();
     TMemoryStream stream(page);
     FireStream(hub, &stream);
     // The rows reach the control once the event loop runs.
@@ -85,6 +128,7 @@ void BM_WindowLootPath(benchmark::State& state) {
       state.SkipWithError("rows not shown");
       break;
     }
+    processCpu += ProcessSeconds() - cpu0;
     benchmark::DoNotOptimize(shown->model()->rowCount());
   }
   if (schema.DropList->LineCount() != state.range(0)) state.SkipWithError("rows missing");
@@ -93,6 +137,7 @@ void BM_WindowLootPath(benchmark::State& state) {
   state.counters["MB/s"] = benchmark::Counter(static_cast<double>(page.size()) / 1e6,
                                               benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
+  state.counters["process_cpu_ms"] = processCpu * 1e3 / static_cast<double>(state.iterations());
   DisableDispatch();
 }
 BENCHMARK(BM_WindowLootPath)
@@ -207,7 +252,9 @@ void PrintRatios(const TRunTimes& times) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app = OffscreenApplication(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  THIWebBrowser::PrepareEnvironment();
+  QApplication app(argc, argv);
   TRunTimes times;
   if (RunBenchmarks(argc, argv, &times) != 0) return 1;
   PrintRatios(times);

@@ -12,19 +12,14 @@
 // processes it started (the web view's renderer among them); the page server
 // runs in a process of its own and is counted in neither.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <dirent.h>
 #include <fstream>
 #include <map>
-#include <signal.h>
 #include <sstream>
 #include <string>
-#include <sys/mman.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -33,12 +28,12 @@
 #include <QWebEngineView>
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <httplib.h>
 
 #include "../tests/loop_wait.h"
 #include "Entry.h"
 #include "NpcPage.h"
 #include "bench_app.h"
+#include "bench_page_server.h"
 #include "bench_support.h"
 #include "hiMainForm_1FEF530.h"
 
@@ -52,67 +47,6 @@ std::string NpcPage(const std::string& id) {
                                           {.id = id + "2", .pct = "-1", .mia = "1", .mxa = "1", .name = "B"}}),
                     .afterLoot = std::string(3000, ' ')});
 }
-
-// Answers /npc/<id> at once, keeping connections alive. It runs in a process
-// of its own, forked before this one starts any thread, so that serving the
-// pages is charged neither to the program nor to its helpers.
-class TPageServer {
- public:
-  TPageServer() {
-    void* shared = mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) return;
-    requests_ = new (shared) std::atomic<long>(0);
-    int ports[2];
-    if (pipe(ports) != 0) return;
-    const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-      // The server ends with this process, however that ends.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (getppid() != parent) _exit(0);
-      close(ports[0]);
-      Serve(ports[1]);
-      _exit(0);
-    }
-    close(ports[1]);
-    if (read(ports[0], &port_, sizeof port_) != static_cast<ssize_t>(sizeof port_)) port_ = 0;
-    close(ports[0]);
-  }
-  ~TPageServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  TPageServer(const TPageServer&) = delete;
-  TPageServer& operator=(const TPageServer&) = delete;
-  bool Running() const { return pid_ > 0 && port_ > 0; }
-  int Pid() const { return pid_; }
-  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/npc/"; }
-  int Port() const { return port_; }
-  long Requests() const { return requests_ ? requests_->load() : 0; }
-
- private:
-  // The server process: tells its port through the pipe, then serves until
-  // it is ended.
-  void Serve(int portPipe) {
-    httplib::Server server;
-    server.set_keep_alive_max_count(1000000);
-    server.set_tcp_nodelay(true);
-    server.Get(R"(/npc/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
-      ++*requests_;
-      res.set_content(NpcPage(req.matches[1]), "text/html");
-    });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    if (write(portPipe, &port, sizeof port) != static_cast<ssize_t>(sizeof port)) return;
-    close(portPipe);
-    server.listen_after_bind();
-  }
-
-  std::atomic<long>* requests_ = nullptr;
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
 
 TPageServer* g_server = nullptr;
 
@@ -366,7 +300,7 @@ void PrintSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TPageServer server;  // before any thread is started
+  TPageServer server(NpcPage);  // before any thread is started
   if (!server.Running()) {
     std::fprintf(stderr, "the page server did not start\n");
     return 1;

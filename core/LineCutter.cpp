@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Share.h"
 #include "Stream.h"
 
 namespace {
@@ -11,18 +12,12 @@ constexpr char kLF = '\n';
 constexpr char kCtrlZ = 26;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-std::string_view TrimmedBlanks(std::string_view s) {
-  const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 }  // namespace
 
 TLineCutter::TLineCutter(TLineRules rules, TLineFn line) : rules_(rules), line_(std::move(line)) {}
 
 void TLineCutter::Emit() {
-  if (rules_.TrimBlanks) current_ = std::string(TrimmedBlanks(current_));
+  if (rules_.TrimBlanks) current_ = std::string(TrimBlanksAndTabs(current_));
   line_(std::move(current_));
   current_.clear();
   lineStart_ = true;
@@ -89,7 +84,7 @@ void TLineCutter::Finish() {
     started_ = true;
     for (size_t k = 0; k < bomSeen_; ++k) Byte(kBom[k]);
   }
-  if (rules_.TrimBlanks) current_ = std::string(TrimmedBlanks(current_));
+  if (rules_.TrimBlanks) current_ = std::string(TrimBlanksAndTabs(current_));
   if (!current_.empty()) Emit();
   current_.clear();
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -257,6 +258,13 @@ size_t FindText(std::string_view t, std::string_view s, size_t from);
 // 1-based position of the first occurrence of s in t at or after start, or 0.
 size_t SearchFrom(std::string_view s, std::string_view t, size_t start);
 
+// s without the blanks and tabs before and after it.
+std::string_view TrimBlanksAndTabs(std::string_view s);
+
 // The text on one line of a line-based file: a backslash, CR and LF become
 // "\\", "\r" and "\n".
 std::string EscapeLineBreaks(std::string_view text);
+// The text EscapeLineBreaks gave line: "\\", "\r" and "\n" decoded. Nothing
+// when the line holds any other escape or ends in a lone backslash, which
+// that encoder never writes.
+std::optional<std::string> UnescapeLineBreaks(std::string_view line);

@@ -210,6 +210,12 @@ void ReplaceAll(std::string& t, std::string_view s, std::string_view r, const TR
   }
 }
 
+std::string_view TrimBlanksAndTabs(std::string_view s) {
+  const size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
 std::string EscapeLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -219,6 +225,25 @@ std::string EscapeLineBreaks(std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\n': out += "\\n"; break;
       default: out += c;
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> UnescapeLineBreaks(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '\\') {
+      out += line[i];
+      continue;
+    }
+    if (++i == line.size()) return std::nullopt;
+    switch (line[i]) {
+      case '\\': out += '\\'; break;
+      case 'r': out += '\r'; break;
+      case 'n': out += '\n'; break;
+      default: return std::nullopt;
     }
   }
   return out;

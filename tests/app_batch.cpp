@@ -510,6 +510,52 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
   for (const auto& c : cases) EXPECT_EQ(ParseCommandLine(c.args).Action, c.action) << c.what;
 }
 
+// The parser knows every name of the option table, and the batch-only rows
+// are refused without a list, the others not.
+TEST(CommandLine, EveryRowOfTheOptionTableIsRead) {
+  for (const TOption& option : CommandLineOptions()) {
+    std::vector<std::string> names;
+    for (const auto* list : {&option.Names, &option.Aliases})
+      for (const std::string& name : *list) names.push_back((name.size() == 1 ? "-" : "--") + name);
+    for (const std::string& name : names) {
+      std::vector<std::string> args{"--ids", "1", name};
+      if (!option.Value.empty()) args.push_back("1");
+      const TCommandLine withList = ParseCommandLine(args);
+      EXPECT_EQ(withList.Error.find("Unknown option"), std::string::npos) << name << ": " << withList.Error;
+    }
+    std::vector<std::string> alone{"--" + option.Names.back()};
+    if (!option.Value.empty()) alone.push_back("1");
+    const TCommandLine line = ParseCommandLine(alone);
+    EXPECT_EQ(line.Error == OptionName(option.Id) + " needs --list", option.BatchOnly)
+        << OptionName(option.Id) << ": " << line.Error;
+  }
+}
+
+// --ids names a set of ids: each is walked once, in the order it was first named.
+TEST(CommandLine, IdRangesAreASet) {
+  const struct {
+    const char* what;
+    const char* ranges;
+    const char* list;
+  } cases[] = {
+      {"one id twice", "3,1-2,3", "/3\n/1\n/2\n"},
+      {"overlapping ranges", "5-8,7-10", "/5\n/6\n/7\n/8\n/9\n/10\n"},
+      {"a range around an earlier one", "4-5,1-9", "/4\n/5\n/1\n/2\n/3\n/6\n/7\n/8\n/9\n"},
+      {"a range with gaps between earlier ones", "2,4,6,1-7", "/2\n/4\n/6\n/1\n/3\n/5\n/7\n"},
+      {"ranges that touch", "1-3,4-5,3-4", "/1\n/2\n/3\n/4\n/5\n"},
+      {"leading zeros name the same id", "007,7", "/7\n"},
+  };
+  for (const auto& c : cases) {
+    std::string list, error;
+    ASSERT_TRUE(IdRangesList(c.ranges, list, error)) << c.what << ": " << error;
+    EXPECT_EQ(list, c.list) << c.what;
+  }
+  std::string list, error;
+  EXPECT_TRUE(IdRangesList("1-1000000,1-1000000,500", list, error)) << "a million ids, each once: " << error;
+  EXPECT_FALSE(IdRangesList("1-1000000,1000001", list, error));
+  EXPECT_NE(error.find("more than 1000000 ids"), std::string::npos) << error;
+}
+
 TEST(CommandLine, BatchDefaultsAndValues) {
   const TBatchOptions plain = ParseCommandLine({"--list", "npc.txt"}).Batch;
   EXPECT_EQ(plain.IntervalMs, 6000);

@@ -255,6 +255,45 @@ TEST_F(LongWalk, KilledAtSeveralMomentsAndResumedGivesTheUninterruptedScript) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"drops.sql", "npc.txt", "reference.sql"}));
 }
 
+// A list that names an NPC again, or ranges that overlap, walk each NPC once:
+// the script is the one of the list without its repeats, also when the run
+// is killed after a repeat and resumed, and the summary says what was passed over.
+TEST_F(LongWalk, RepeatedEntriesAreWalkedOnce) {
+  const std::string plain = Path("plain.sql");
+  ASSERT_EQ(RunProgram(Args({"--list", List("/121\n/122\n/123\n", "plain.txt"), "--output", plain})).code, 0);
+  const std::string list = List("/121\n/122\n /121\n/122\n/123\n/121\n");
+  size_t before = pages.Log().size();
+  const TRun doubled = RunProgram(Args({"--list", list}));
+  EXPECT_EQ(doubled.code, 0) << doubled.err;
+  EXPECT_EQ(doubled.out, Read(plain));
+  EXPECT_TRUE(Contains(doubled.err, "3 entries, 3 pages fetched")) << doubled.err;
+  EXPECT_TRUE(Contains(doubled.err, "3 repeated entries passed over")) << doubled.err;
+  std::vector<std::string> log = pages.Log();
+  EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(before), log.end()),
+            (std::vector<std::string>{"121", "122", "123"}));
+
+  const TRun ids = RunProgram(Args({"--ids", "121-122,121,122-123"}));
+  EXPECT_EQ(ids.out, Read(plain)) << ids.err;
+
+  // Killed after the repeats of 121 and 122, before 123: the resumed run fetches 123 alone.
+  const std::string out = Path("drops.sql");
+  pages.Hold("123");
+  before = pages.Log().size();
+  {
+    QProcess p;
+    StartProgram(p, Args({"--list", list, "--output", out}));
+    ASSERT_TRUE(pages.WaitFor("123", 4));  // the three runs before asked once each
+    Kill9(p);
+    pages.Plain("123");
+  }
+  const TRun resumed = RunProgram(Args({"--list", list, "--output", out, "--resume"}));
+  ASSERT_EQ(resumed.code, 0) << resumed.err;
+  EXPECT_EQ(Read(out), Read(plain));
+  log = pages.Log();
+  EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(before), log.end()),
+            (std::vector<std::string>{"121", "122", "123", "123"}));
+}
+
 TEST_F(LongWalk, TornRecordAtTheJournalsEndIsFetchedAgain) {
   const std::string list = List("/111\n/112\n/113\n");
   const std::string reference = Path("reference.sql");

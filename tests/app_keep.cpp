@@ -11,10 +11,16 @@
 
 #include "DropListEdit.h"
 #include "ListGuard.h"
+#include "SqlScript.h"
 #include "app_support.h"
 #include "loop_wait.h"
 
 namespace {
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 class Keep : public SchemaInFolder {
  protected:
@@ -189,6 +195,89 @@ TEST_F(Keep, DeleteTakesExactlyTheSelectedLines) {
   EXPECT_EQ(Rows(*schema).back(), "(5, 9, 9, 9, 9),") << "rows still come after a delete";
 }
 
+// Whatever is selected, the header lines at the top stay: the script without
+// them does not run. Delete goes back with Ctrl+Z.
+TEST_F(Keep, DeleteLeavesTheHeaderAndCtrlZPutsTheLinesBack) {
+  const std::vector<std::string> header = ListLines(*schema);
+  const int rows = static_cast<int>(header.size());
+  const struct {
+    const char* what;
+    int first, last;  // the selected lines
+    std::vector<std::string> left;
+  } cases[] = {
+      {"every line (Ctrl+A)", -1, -1, header},
+      {"the header alone", 0, rows - 1, {}},
+      {"the header's end and a row", rows - 2, rows, {}},
+      {"rows only", rows + 1, rows + 2, {}},
+  };
+  for (const auto& c : cases) {
+    DisableDispatch();
+    schema.reset();
+    schema = MakeSchema("http://127.0.0.1:9/npc/");
+    AddRows("3", {"1|1|1|1", "2|2|2|2", "3|3|3|3"});
+    Form()->show();  // keys reach the list while its window is active
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form()));
+    const std::vector<std::string> before = ListLines(*schema);
+    std::vector<std::string> left = c.left;
+    if (left.empty()) {
+      for (int i = 0; i < static_cast<int>(before.size()); ++i)
+        if (i < rows || i < c.first || i > c.last) left.push_back(before[static_cast<size_t>(i)]);
+    }
+    QListView* list = schema->DropList->ListWidget();
+    list->setFocus();
+    if (c.first < 0) {
+      QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    } else {
+      list->selectionModel()->select(QItemSelection(list->model()->index(c.first, 0), list->model()->index(c.last, 0)),
+                                     QItemSelectionModel::ClearAndSelect);
+    }
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(ListLines(*schema), left) << c.what;
+    EXPECT_EQ(WholeScript(ListLines(*schema)).rfind("CREATE TABLE IF NOT EXISTS `droplist`", 0), 0u)
+        << c.what << ": the script still creates its table";
+    const bool took = left != before;
+    EXPECT_EQ(schema->DropListEdit()->UndoAction()->isEnabled(), took) << c.what;
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ListLines(*schema), before) << c.what << ": Ctrl+Z";
+    EXPECT_FALSE(schema->DropListEdit()->UndoAction()->isEnabled()) << c.what;
+  }
+}
+
+TEST_F(Keep, AnUndoKeepsTheRowsThatCameSinceAndGoesOnlyOnce) {
+  AddRows("3", {"1|1|1|1", "2|2|2|2"});
+  const std::vector<std::string> before = ListLines(*schema);
+  QListView* list = schema->DropList->ListWidget();
+  list->selectionModel()->select(list->model()->index(11, 0), QItemSelectionModel::ClearAndSelect);
+  schema->DropListEdit()->DeleteAction()->trigger();
+  AddRows("5", {"9|9|9|9"});  // a walk goes on meanwhile
+  schema->DropListEdit()->UndoAction()->trigger();
+  EXPECT_EQ(ListLines(*schema), Join(before, {"(5, 9, 9, 9, 9),"}));
+  EXPECT_TRUE(Unsaved());
+  schema->DropListEdit()->UndoAction()->trigger();
+  EXPECT_EQ(ListLines(*schema), Join(before, {"(5, 9, 9, 9, 9),"})) << "only the last delete goes back";
+
+  // A clear goes back too.
+  AnswerBox(QString::fromUtf8("Очистить"));
+  schema->DropListEdit()->ClearAction()->trigger();
+  ASSERT_EQ(ListLines(*schema).size(), 11u);
+  schema->DropListEdit()->UndoAction()->trigger();
+  EXPECT_EQ(ListLines(*schema), Join(before, {"(5, 9, 9, 9, 9),"}));
+
+  // After the drop file replaced the list, the deleted line has no place to go back to.
+  list->selectionModel()->select(list->model()->index(11, 0), QItemSelectionModel::ClearAndSelect);
+  schema->DropListEdit()->DeleteAction()->trigger();
+  QFile drop(dir.filePath("lootatlasdrop.txt"));
+  ASSERT_TRUE(drop.open(QIODevice::WriteOnly));
+  drop.write("(1, 2, 3, 4, 5),\r\n");
+  drop.close();
+  TBoxAnswerer yes;
+  yes.press = QMessageBox::Yes;
+  QTest::mouseClick(schema->LoadDropButton->Button(), Qt::LeftButton);
+  EXPECT_FALSE(schema->DropListEdit()->UndoAction()->isEnabled());
+  schema->DropListEdit()->UndoAction()->trigger();
+  EXPECT_EQ(ListLines(*schema), std::vector<std::string>{"(1, 2, 3, 4, 5),"});
+}
+
 struct ClearCase {
   const char* name;
   bool unsaved;
@@ -249,6 +338,35 @@ TEST_F(Keep, IntervalFieldTakesDigitsOnly) {
   QTest::keyClicks(edit, "-5x0 s0");
   EXPECT_EQ(edit->text(), "500");
   EXPECT_EQ(schema->StepTimer->Interval, 500);
+}
+
+// The zero-drop field takes what --zero takes: a plain number that fits FLOAT.
+TEST_F(Keep, ZeroFieldTakesPlainNumbersOnly) {
+  const struct {
+    const char* what;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {"letters", "abc", ""},
+      {"a fraction", "0.5", "0.5"},
+      {"a negative one", "-12.5", "-12.5"},
+      {"an exponent", "1e-3", "13"},
+      {"a comma", "1,5", "15"},
+      {"a second point", "1.2.3", "1.23"},
+      {"beyond FLOAT (3.4e38)", "9999999999999999999999999999999999999999", "99999999999999999999999999999999999999"},
+  };
+  QLineEdit* edit = schema->ZeroEdit->Edit();
+  for (const auto& c : cases) {
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+    EXPECT_EQ(edit->text().toStdString(), c.shown) << c.what;
+  }
+  edit->setText(QStringLiteral("0.25"));
+  QApplication::clipboard()->setText(QStringLiteral("abc"));
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit->text().toStdString(), "0.25") << "a paste of letters is refused";
 }
 
 TEST_F(Keep, ABiggerWindowGivesTheListAndTheWebViewTheRoom) {

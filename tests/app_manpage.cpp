@@ -1,6 +1,7 @@
 // The manual page and the program's --help name the same options: an option
 // added to one and not the other fails here.
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "Options.h"
 
 namespace {
 
@@ -69,6 +72,19 @@ std::vector<std::string> Section(const std::string& manual, const std::string& n
   return lines;
 }
 
+// The entries of the OPTIONS section: each ".TP" tag line as printed, with
+// the text that follows it up to the next entry.
+std::vector<std::pair<std::string, std::string>> OptionEntries(const std::string& manual) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  const std::vector<std::string> lines = Section(manual, "OPTIONS");
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i] != ".TP") continue;
+    entries.emplace_back(Printed(lines[i + 1]), "");
+    for (size_t j = i + 2; j < lines.size() && lines[j] != ".TP"; ++j) entries.back().second += Printed(lines[j]) + " ";
+  }
+  return entries;
+}
+
 // The options the OPTIONS section describes: the tag line after each ".TP".
 TNames DescribedOptions(const std::string& manual) {
   std::string tags;
@@ -107,6 +123,28 @@ TEST(ManualPage, DescribesEveryOptionOfHelpAndNoOther) {
   EXPECT_EQ(Missing(help, described), TNames{})
       << "options in --help that the OPTIONS section of " << DM_MANPAGE << " does not describe";
   EXPECT_EQ(Missing(described, help), TNames{}) << "options the manual describes that --help does not show";
+}
+
+// Every row of the program's option table has its entry, under all its
+// shown names and with its value, and the entry says whether it needs a walk.
+TEST(ManualPage, DescribesEveryRowOfTheOptionTable) {
+  const auto entries = OptionEntries(ReadManual());
+  for (const TOption& option : CommandLineOptions()) {
+    const TNames names = [&] {
+      TNames shown;
+      for (const std::string& name : option.Names) shown.insert((name.size() == 1 ? "-" : "--") + name);
+      return shown;
+    }();
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [&](const auto& e) { return OptionNames(e.first) == names; });
+    ASSERT_NE(entry, entries.end()) << "no entry tagged" << Join(names) << " in " << DM_MANPAGE;
+    if (!option.Value.empty()) {
+      EXPECT_NE(entry->first.find(" " + option.Value), std::string::npos) << entry->first << ": " << option.Value;
+    }
+    const bool needs = entry->second.find("Needs --list") != std::string::npos ||
+                       entry->second.find("Needs --output") != std::string::npos;
+    EXPECT_EQ(needs, option.BatchOnly) << entry->first << ": batch-only " << option.BatchOnly;
+  }
 }
 
 TEST(ManualPage, SynopsisAndExamplesUseOnlyOptionsThatExist) {

@@ -44,7 +44,7 @@ TEST_F(Resume, StoppedWalkGoesOnFromTheFirstEntryNotDone) {
   ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
   EXPECT_EQ(server.Log(), Twice({"301", "302", "303", "304", "305"})) << "every entry fetched once";
   EXPECT_EQ(Rows(*schema), RowsOf({"301", "302", "303", "304", "305"})) << "as one walk without a stop";
-  EXPECT_EQ(Progress(), "Перебор окончен: 5 из 5, строк 6, ошибок 0");
+  EXPECT_EQ(Progress(), "Перебор окончен: 5 из 5, строк 10, ошибок 0") << "the rows of the whole list";
   EXPECT_FALSE(ContinueButton()->isVisible()) << "nothing left to go on with";
 }
 
@@ -61,11 +61,12 @@ TEST_F(Resume, AnotherListOrStartingOverDropsTheContinuation) {
   schema->WalkResume()->Offer({schema->BaseList->Lines(), 4, 0});
   ASSERT_TRUE(ContinueButton()->isVisible());
   EXPECT_EQ(ContinueButton()->text(), QString::fromUtf8("Продолжить перебор (с 5 из 5)"));
+  answerer.pressText = QString::fromUtf8("Заменить");  // the rows of 301 and 302 are in the list
   ClickStart();
   EXPECT_FALSE(ContinueButton()->isVisible());
-  ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
-  EXPECT_EQ(Rows(*schema), Join(RowsOf({"301", "302"}), RowsOf({"301", "302", "303", "304", "305"})))
-      << "the start button walks the whole list again";
+  ASSERT_TRUE(RunUntil([&] { return answerer.boxes.size() >= 2; }));
+  EXPECT_EQ(Rows(*schema), RowsOf({"301", "302", "303", "304", "305"}))
+      << "the start button walks the whole list again, in place of its earlier rows";
 }
 
 TEST_F(Resume, AnAddressTypedKeyByKeyIsFetchedOnceAPasteAtOnce) {
@@ -94,6 +95,21 @@ TEST_F(Resume, AnAddressTypedKeyByKeyIsFetchedOnceAPasteAtOnce) {
   ASSERT_TRUE(RunUntil([&] { return server.Log().size() >= 6; }));
   RunFor(700);
   EXPECT_EQ(server.Log(), Twice({"777", "778", "779"}));
+
+  // A paste over the address, one character longer with its trailing blank: at once.
+  QApplication::clipboard()->setText(QString::fromStdString(server.Base() + "780 "));
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(EditText(*schema->IdEdit), "780");
+  ASSERT_TRUE(RunUntil([&] { return server.Log().size() >= 8; }));
+  // Typed blanks around an address go once the typing pauses.
+  edit->selectAll();
+  QTest::keyClicks(edit, QString::fromStdString(" " + server.Base() + "781 "));
+  ASSERT_TRUE(RunUntil([&] { return server.Log().size() >= 10; }));
+  EXPECT_EQ(EditText(*schema->UrlEdit), server.Base() + "781");
+  RunFor(700);
+  EXPECT_EQ(server.Log(), Twice({"777", "778", "779", "780", "781"}));
+  EXPECT_EQ(Rows(*schema), RowsOf({"777", "778", "779", "780", "781"}));
 }
 
 TEST(RecoveryLines, EveryByteOfALineComesBack) {
@@ -170,6 +186,10 @@ TEST(RecoveryLines, OnlyTheFilesOfWindowsThatHaveGoneAreFound) {
 // The session of a window on the page server, with folders of the test's own.
 class Session : public Resume {
  protected:
+  void AddRows(const std::string& id, const std::vector<std::string>& items) {
+    schema->IdEdit->Edit()->setText(QString::fromStdString(id));
+    DeliverPage(*schema, LootSection(items));
+  }
   TWindowSession::TPlaces Places() const {
     TWindowSession::TPlaces p;
     p.RecoveryFolder = dir.filePath("state");
@@ -225,6 +245,7 @@ TEST_F(Session, AfterACrashTheLinesAndTheWalkComeBack) {
   ASSERT_TRUE(RunUntil([&] { return restore.boxes.size() >= 2 && !schema->Walk->Running(); }));
   EXPECT_EQ(server.Log(), Join(Twice({"301", "302"}), Twice({"303", "304", "305"})));
   EXPECT_EQ(Rows(*schema), RowsOf({"301", "302", "303", "304", "305"}));
+  EXPECT_EQ(Progress(), "Перебор окончен: 5 из 5, строк 10, ошибок 0") << "the rows of the restored list count too";
   session->Closed();
 }
 
@@ -243,6 +264,143 @@ TEST_F(Session, ARestoredListShowsItsEnd) {
   const QScrollBar* bar = schema->DropList->ListWidget()->verticalScrollBar();
   EXPECT_TRUE(RunUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }))
       << "at " << bar->value() << " of " << bar->maximum();
+  session->Closed();
+}
+
+// The bytes this process has handed to write() so far (/proc/self/io).
+uint64_t WrittenByProcess() {
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : io.readAll().split('\n'))
+    if (line.startsWith("wchar:")) return line.mid(6).trimmed().toULongLong();
+  return 0;
+}
+
+std::string HeaderText() {
+  std::string text;
+  for (const std::string& line : TLineCutter::Split(LoadTextResource("Str1"), THILWinList::TextRules))
+    text += line + "\n";
+  return text;
+}
+
+// 300,000 rows come back exactly, the question counts them (not the header),
+// and the file they came from becomes the window's own: nothing is written
+// again for them, and later rows follow them in it.
+TEST_F(Session, ALargeRestoreComesBackWholeAndIsNotWrittenAgain) {
+  constexpr int kRows = 300000;
+  std::string lines = HeaderText();
+  for (int i = 0; i < kRows; ++i)
+    lines += "(" + std::to_string(200000 + i / 60) + ", " + std::to_string(110000000 + i) + ", 1.5, 1, 2),\n";
+  lines += "-- 205000: HTTP 404\n";
+  lines += "(205001, 1, 1, 1, 1),";  // the kill came before this line's LF
+  QDir().mkpath(Places().RecoveryFolder);
+  Leave(Places().RecoveryFolder, 999999996, lines);
+  TBoxAnswerer restore;
+  restore.press = QMessageBox::Yes;
+  auto session = Start();
+  ASSERT_EQ(restore.boxes.size(), 1u);
+  EXPECT_TRUE(restore.boxes[0].text.contains(QString::fromUtf8("строк: 300001, ошибок: 1)")))
+      << restore.boxes[0].text.toStdString();
+  ASSERT_EQ(schema->DropList->LineCount(), 11 + kRows + 2);
+  EXPECT_EQ(schema->DropList->LineText(11 + kRows - 1), "(204999, 110299999, 1.5, 1, 2),");
+  EXPECT_EQ(schema->DropList->LineText(11 + kRows + 1), "(205001, 1, 1, 1, 1),");
+  EXPECT_LT(session->Recovery().BytesWritten(), 64u) << "the restored lines are not written again";
+
+  AddRows("7", {"1|2|3|4"});
+  session->Mirror();
+  const QString own = session->Recovery().LinesPath(QCoreApplication::applicationPid());
+  EXPECT_EQ(TRecoveryFile::ReadLines(own), ListLines(*schema)) << "the file holds the list, the new row after";
+  EXPECT_FALSE(QFile::exists(session->Recovery().LinesPath(999999996)));
+  session->Closed();
+}
+
+TEST_F(Session, NothingToRestoreIsNotOffered) {
+  const struct {
+    const char* what;
+    std::string lines;
+    const char* question;  // nullptr: none
+  } cases[] = {
+      {"an empty file", "", nullptr},
+      {"the header alone", HeaderText(), nullptr},
+      {"a failure line", HeaderText() + "-- 5: нет соединения\n", "(строк: 0, ошибок: 1)"},
+      {"lines of a drop file", "(1, 2, 3, 4, 5),\n", "(строк: 1)"},
+  };
+  qint64 pid = 999999900;
+  for (const auto& c : cases) {
+    DisableDispatch();
+    schema.reset();
+    Build(server.Base());
+    QDir().mkpath(Places().RecoveryFolder);
+    Leave(Places().RecoveryFolder, ++pid, c.lines);
+    TBoxAnswerer restore;
+    restore.press = QMessageBox::No;
+    auto session = Start();
+    if (c.question == nullptr) {
+      EXPECT_TRUE(restore.boxes.empty()) << c.what;
+      EXPECT_TRUE(QDir(Places().RecoveryFolder).entryList({"aside-*"}, QDir::Files).isEmpty()) << c.what;
+    } else {
+      ASSERT_EQ(restore.boxes.size(), 1u) << c.what;
+      EXPECT_TRUE(restore.boxes[0].text.contains(QString::fromUtf8(c.question))) << restore.boxes[0].text.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(session->Recovery().LinesPath(pid))) << c.what << ": forgotten or set aside";
+    session->Closed();
+    for (const QString& f : QDir(Places().RecoveryFolder).entryList({"aside-*"}, QDir::Files))
+      QFile::remove(Places().RecoveryFolder + "/" + f);
+  }
+}
+
+// A recovery folder that cannot be made: the window says so once, in Russian.
+TEST_F(Session, AWindowWithoutCrashProtectionSaysSoOnce) {
+  QFile blocker(dir.filePath("state"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder would be
+  blocker.close();
+  TWindowSession::TPlaces places = Places();
+  places.RecoveryFolder = dir.filePath("state/dropminer");
+  TBoxAnswerer boxes;
+  testing::internal::CaptureStderr();
+  auto session = std::make_unique<TWindowSession>(*schema, places, TWindowSettings::TValues{});
+  session->ApplyFields();
+  session->Begin();
+  AddRows("7", {"1|2|3|4"});
+  session->Mirror();
+  session->Mirror();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromUtf8("Не удаётся вести файл восстановления")))
+      << boxes.boxes[0].text.toStdString();
+  EXPECT_NE(errors.find("no recovery file"), std::string::npos) << errors;
+  session->Closed();
+}
+
+// The walk's list is written once; as the walk goes on, only its position.
+TEST_F(Session, AWalkListIsWrittenOnceThenOnlyItsPosition) {
+  auto session = Start();
+  std::vector<std::string> list;
+  for (int i = 0; i < 20000; ++i) list.push_back("/" + std::to_string(300000 + i));
+  schema->WalkResume()->Offer({list, 5, 0});
+  const uint64_t before = WrittenByProcess();
+  session->Mirror();
+  const uint64_t first = WrittenByProcess() - before;
+  const QString walk = session->Recovery().WalkPath(QCoreApplication::applicationPid());
+  EXPECT_GT(first, 20000u * 8) << "the list, once";
+  const uint64_t start = WrittenByProcess();
+  for (int done = 6; done <= 105; ++done) {
+    schema->WalkResume()->Offer({list, done, 0});
+    session->Mirror();
+  }
+  const uint64_t later = WrittenByProcess() - start;
+  EXPECT_LT(later, 100u * 64) << "100 positions: " << later << " bytes, the list alone was " << first;
+  std::printf("the walk state of a 20,000-entry list: %llu bytes once, then %llu bytes for 100 positions\n",
+              static_cast<unsigned long long>(first), static_cast<unsigned long long>(later));
+
+  // What a later start reads back: the last position and the whole list.
+  QFile::copy(walk, session->Recovery().WalkPath(999999995));
+  Leave(Places().RecoveryFolder, 999999995, "(1, 2, 3, 4, 5),\n");
+  TRecoveryFile other(Places().RecoveryFolder);
+  std::vector<TRecoveryFile::TLeft> left = other.FindLeft();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].Done, 105);
+  EXPECT_EQ(left[0].WalkList, list);
   session->Closed();
 }
 
@@ -306,7 +464,10 @@ TEST(Settings, NonsenseIsPassedOverWithAWarning) {
       {"letters for the interval", "interval=abc\n", false, false, false, true},
       {"base address not of npc pages", "base-url=http://host/items/\nzero=0.3\n", false, true, false, true},
       {"base address not http", "base-url=ftp://host/npc/\n", false, false, false, true},
-      {"good values", "interval=0\nbase-url=http://127.0.0.1:1/npc/\n", true, false, true, false},
+      {"letters for the zero-drop chance", "zero=abc\ninterval=10\n", true, false, false, true},
+      {"a zero-drop chance with an exponent", "zero=1e-3\n", false, false, false, true},
+      {"a zero-drop chance beyond FLOAT", "zero=1000000000000000000000000000000000000000\n", false, false, false, true},
+      {"good values", "interval=0\nbase-url=http://127.0.0.1:1/npc/\nzero=-0.25\n", true, true, true, false},
       {"not settings at all", "\x01\x02[[[=\n\xff\xfe garbage", false, false, false, true},
   };
   for (const auto& c : cases) {

@@ -9,9 +9,11 @@
 #include <csignal>
 #include <cstring>
 
+#include "NpcPage.h"
 #include "ScriptOutput.h"
 #include "SqlScript.h"
 #include "TestFiles.h"
+#include "TextDecode.h"
 #include "app_support.h"
 #include "hiDelivered.h"
 #include "hiRowNames.h"
@@ -204,6 +206,80 @@ TEST(RowNames, TextIsMadeSafeForAComment) {
   for (const auto& c : cases) EXPECT_EQ(THIRowNames::CommentSafe(c.text), c.safe) << c.what;
   EXPECT_EQ(THIRowNames::TitleOf("<html><title>NPC 5</title><title>x</title>"), "NPC 5");
   EXPECT_EQ(THIRowNames::TitleOf("<title>no end"), "");
+}
+
+TEST(TextDecode, JsonStringEscapes) {
+  const struct {
+    const char* what;
+    std::string text, decoded;
+  } cases[] = {
+      {"plain", "Rusty Sword", "Rusty Sword"},
+      {"the two-letter escapes", R"(\"q\" \\ \/ a\tb\nc\rd\be\ff)", "\"q\" \\ / a\tb\nc\rd\be\ff"},
+      {"a Latin-1 letter", R"(Caf\u00e9 Cap)", "Caf\xC3\xA9 Cap"},
+      {"upper-case hex, a three-byte letter", R"(\u0416\u20AC)", "\xD0\x96\xE2\x82\xAC"},
+      {"a surrogate pair is one character", R"(\uD83D\uDE00!)", "\xF0\x9F\x98\x80!"},
+      {"a high surrogate alone", R"(a\uD83Db)",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"a high surrogate before a non-surrogate escape", R"(\uD83D\u0041)",
+       "\xEF\xBF\xBD"
+       "A"},
+      {"a low surrogate alone", R"(\uDE00)", "\xEF\xBF\xBD"},
+      {"a byte zero", R"(a\u0000b)", std::string("a\0b", 3)},
+      {"no escape stays as written", R"(\x \u12G4 \u12)", R"(\x \u12G4 \u12)"},
+      {"a backslash at the end stays", "ab\\", "ab\\"},
+      {"bytes that are not UTF-8 pass", "\xC0\xFF", "\xC0\xFF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeJsonString(c.text), c.decoded) << c.what;
+}
+
+TEST(TextDecode, HtmlCharacterReferences) {
+  const struct {
+    const char* what;
+    std::string text, decoded;
+  } cases[] = {
+      {"the markup five", "Remy &quot;Two Times&quot; &amp; Co &lt;b&gt; &apos;", "Remy \"Two Times\" & Co <b> '"},
+      {"decimal and hex", "Caf&#233; Caf&#xE9; Caf&#XE9;", "Caf\xC3\xA9 Caf\xC3\xA9 Caf\xC3\xA9"},
+      {"Latin-1 and typographic names", "&eacute;&Eacute;&szlig;&yuml;&nbsp;&copy;&ndash;&hellip;&euro;",
+       "\xC3\xA9\xC3\x89\xC3\x9F\xC3\xBF\xC2\xA0\xC2\xA9\xE2\x80\x93\xE2\x80\xA6\xE2\x82\xAC"},
+      {"a number above Unicode, a surrogate, zero", "&#x110000;&#xD800;&#0;&#99999999999;",
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"128 to 159 as browsers show them", "&#150;&#x80;&#129;", "\xE2\x80\x93\xE2\x82\xAC\xC2\x81"},
+      {"decoded once", "&amp;amp;", "&amp;"},
+      {"no reference stays as written", "a & b &unknown; &#; &#x; &#12a; &amp", "a & b &unknown; &#; &#x; &#12a; &amp"},
+      {"a control character decodes to itself", "a&#10;b&#x0D;", "a\nb\r"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeHtmlText(c.text), c.decoded) << c.what;
+}
+
+// A page through the schema with names on: the comments hold the text the
+// page means, and nothing decoded can end the comment line.
+TEST_F(SchemaInFolder, NamesAndTitlesAreDecodedIntoTheirComments) {
+  const struct {
+    const char* what;
+    std::string title, name;  // as the page writes them
+    std::string head, row;    // the comment lines the schema gives
+  } cases[] = {
+      {"escapes and references", "Remy &quot;Two Times&quot; &amp; Co", R"(Caf\u00e9 \"Quoted\" Cap)",
+       "-- 501: Remy \"Two Times\" & Co", "(501, 11, 0.5, 1, 1), -- Caf\xC3\xA9 \"Quoted\" Cap"},
+      {"decoded line ends are blanked", "T&#13;&#10;DROP TABLE droplist;", R"(x\r\nDROP TABLE droplist;\u000a)",
+       "-- 501: T  DROP TABLE droplist;", "(501, 11, 0.5, 1, 1), -- x  DROP TABLE droplist;"},
+      {"a surrogate pair and a numeric reference", "&#x1F600; Smile", R"(\ud83d\ude00 Smile)",
+       "-- 501: \xF0\x9F\x98\x80 Smile", "(501, 11, 0.5, 1, 1), -- \xF0\x9F\x98\x80 Smile"},
+  };
+  schema->SetNames(true);
+  for (const auto& c : cases) {
+    const int before = schema->DropList->LineCount();
+    schema->IdEdit->Edit()->setText(QStringLiteral("501"));
+    DeliverPage(
+        *schema,
+        NpcPageOf({.title = c.title,
+                   .loot = LootListview({{.id = "11", .pct = "0.5", .mia = "1", .mxa = "1", .name = c.name}})}));
+    const std::vector<std::string> lines = ListLines(*schema);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(before) + 3) << c.what;
+    EXPECT_EQ(lines[static_cast<size_t>(before)], c.head) << c.what;
+    EXPECT_EQ(lines[static_cast<size_t>(before) + 2], c.row) << c.what;
+  }
 }
 
 TEST(Delivered, ADropFilesRowsCountAsDelivered) {

@@ -399,12 +399,13 @@ TEST_F(SqlLoadTest, NamesNeverChangeTheTable) {
                                           "\xC0\xFF\xE9t\xE5 \xD0",
                                           "",
                                           "\\\\",
-                                          "x\x01\x1A\x7F;"};
+                                          "x\x01\x1A\x7F;",
+                                          "j\\r\\nDROP TABLE droplist;\\u000a\\u000D;"};
   const auto fill = [&names](bool on) {
     return [&names, on](TClassMainForm_1FEF530& s) {
       s.SetNames(on);
-      for (const std::string& title :
-           {std::string("Goblin"), std::string("T\r\n; DROP TABLE droplist; -- */\xFF"), std::string()}) {
+      for (const std::string& title : {std::string("Goblin"), std::string("T\r\n; DROP TABLE droplist; -- */\xFF"),
+                                       std::string(), std::string("H&#10;DROP TABLE droplist;&#x0D;&amp;")}) {
         std::vector<TLootItem> loot;
         for (size_t i = 0; i < names.size(); ++i)
           loot.push_back({.id = std::to_string(100 + i),
@@ -427,7 +428,7 @@ TEST_F(SqlLoadTest, NamesNeverChangeTheTable) {
       << with.substr(0, 3000);
   EXPECT_NE(with.find(", -- */ DROP TABLE droplist; /*\r\n"), std::string::npos);
   const std::vector<TRow> table = Load(without);
-  ASSERT_EQ(table.size(), 3 * names.size());
+  ASSERT_EQ(table.size(), 4 * names.size());
   ExpectSameRows(Load(with), table, "names, as the client sends it");
   ExpectSameRows(LoadInto(NewDatabase(), with, false, {"--comments"}), table, "names sent to the server");
   ExpectSameRows(

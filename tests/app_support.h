@@ -71,6 +71,7 @@ class TBoxAnswerer {
   std::vector<TSeenBox> boxes;
   std::function<void()> onBox;  // runs when a box is seen, before it is answered
   QMessageBox::StandardButton press = QMessageBox::NoButton;
+  QString pressText;  // else the button with this text, when the box has one
 
  private:
   void Answer(QMessageBox* box) {
@@ -79,6 +80,12 @@ class TBoxAnswerer {
     if (QAbstractButton* button = press != QMessageBox::NoButton ? box->button(press) : nullptr) {
       button->click();
       return;
+    }
+    for (QAbstractButton* button : box->buttons()) {
+      if (!pressText.isEmpty() && button->text() == pressText) {
+        button->click();
+        return;
+      }
     }
     box->accept();
     box->done(QMessageBox::Ok);

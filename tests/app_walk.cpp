@@ -30,15 +30,70 @@ TEST_F(FetchTest, StopInTheMiddleKeepsThePageInFlightAndFetchesNothingMore) {
   EXPECT_TRUE(answerer.boxes.empty()) << "a stopped walk is not reported as gone through";
   EXPECT_FALSE(schema->StepTimer->PlatformTimer().isActive());
 
-  // Starting again walks the list from its first entry.
+  // Starting again walks the list from its first entry (asked first: its rows are in the list).
+  answerer.pressText = QString::fromUtf8("Оставить оба");
   ClickStart();
   EXPECT_EQ(StartCaption(), kStop);
-  ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return answerer.boxes.size() >= 2; }));
   EXPECT_EQ(server.Log(), Join(Twice({"301", "302"}), Twice({"301", "302", "303", "304", "305"})));
   EXPECT_EQ(Rows(*schema), Join(RowsOf({"301", "302"}), RowsOf({"301", "302", "303", "304", "305"})));
   EXPECT_EQ(Progress(), "Перебор окончен: 5 из 5, строк 10, ошибок 0");
-  ASSERT_EQ(answerer.boxes.size(), 1u);
-  EXPECT_EQ(answerer.boxes[0].text, kEnd);
+  ASSERT_EQ(answerer.boxes.size(), 2u);
+  EXPECT_EQ(answerer.boxes[1].text, kEnd);
+}
+
+// A walk over NPCs whose lines are in the list asks first: their earlier rows
+// and failure lines replaced, both kept, or nothing started. A list naming an
+// NPC again walks it once and says so.
+TEST_F(FetchTest, WalkingAgainOverNpcsInTheListAsksFirst) {
+  const std::vector<std::string> first = Join(Join(Join(RowsOf("777"), RowsOf("301")), {"-- 302: HTTP 404"}),
+                                              RowsOf("303"));
+  const struct {
+    const char* what;
+    const char* answer;
+    std::vector<std::string> rows;  // after the second walk
+    bool walks;
+  } cases[] = {
+      {"replace", "Заменить", Join(RowsOf("777"), RowsOf({"301", "302", "303"})), true},
+      {"keep both", "Оставить оба", Join(first, RowsOf({"301", "302", "303"})), true},
+      {"cancel", "Отмена", first, false},
+  };
+  for (const auto& c : cases) {
+    DisableDispatch();
+    schema.reset();
+    Build(server.Base());
+    server.Status("302", 404);
+    schema->IdEdit->Edit()->setText(QStringLiteral("777"));
+    DeliverPage(*schema, NpcPage("777"));  // a pasted page of an NPC the list does not name
+    OpenList("/301\r\n/302\r\n /301\r\n/303\r\n/302\r\n");
+    SetInterval("10");
+    const size_t logged = server.Log().size();
+    TBoxAnswerer answerer;
+    ClickStart();
+    ASSERT_TRUE(RunUntil([&] { return answerer.boxes.size() >= 1; })) << c.what;
+    EXPECT_EQ(answerer.boxes[0].text, kEnd) << c.what << ": the first walk asks nothing";
+    EXPECT_EQ(Rows(*schema), first) << c.what;
+    EXPECT_EQ(Progress(), "Перебор окончен: 3 из 3, строк 4, ошибок 1, повторов пропущено 2") << c.what;
+    const std::vector<std::string> log = server.Log();
+    EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end()),
+              Twice({"301", "302", "303"}))
+        << c.what << ": each NPC once";
+
+    server.Status("302", 200);
+    answerer.pressText = QString::fromUtf8(c.answer);
+    ClickStart();
+    ASSERT_GE(answerer.boxes.size(), 2u) << c.what;
+    EXPECT_TRUE(answerer.boxes[1].text.contains(QString::fromUtf8("строки 3 NPC из этого перебора (301, 302, 303)")))
+        << answerer.boxes[1].text.toStdString();
+    if (c.walks) {
+      ASSERT_TRUE(RunUntil([&] { return answerer.boxes.size() >= 3; })) << c.what;
+      EXPECT_EQ(answerer.boxes[2].text, kEnd) << c.what;
+    } else {
+      RunFor(100);
+      EXPECT_EQ(schema->Walk->State(), THIWalk::TState::Finished) << c.what << ": nothing started";
+    }
+    EXPECT_EQ(Rows(*schema), c.rows) << c.what;
+  }
 }
 
 TEST_F(FetchTest, ProgressCountsEntriesRowsAndFailedPages) {
@@ -358,6 +413,10 @@ TEST(WalkTexts, FailureTextsAndCommentLines) {
       {THIHTTP_Get::FailNone, 400, "HTTP 400"},
       {THIHTTP_Get::FailTooLarge, 200, "страница больше 64 МиБ"},
       {THIHTTP_Get::FailCutOff, 404, "страница пришла не целиком"},  // the transfer's failure comes first
+      {THIHTTP_Get::FailProxyRefused, 407, "прокси отказал (HTTP 407)"},
+      {THIHTTP_Get::FailProxyUnreachable, 0, "прокси недоступен"},
+      {THIHTTP_Get::FailTooManyRedirects, 302, "слишком много перенаправлений"},
+      {THIHTTP_Get::FailNotHttp, 0, "ответ не HTTP"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(THIWalk::FailureText(c.failure, c.status), c.text) << c.failure << " " << c.status;

@@ -1,4 +1,6 @@
 // The core's text routines: replace-all and the search from a start position.
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -125,6 +127,27 @@ TEST(EscapeLineBreaks, Table) {
       {"\n\n", "\\n\\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(EscapeLineBreaks(c.text), c.line) << c.text;
+}
+
+// The decoder takes back what the encoder wrote, and nothing it never writes.
+TEST(UnescapeLineBreaks, Table) {
+  const struct {
+    const char* what;
+    std::string line;
+    std::optional<std::string> text;
+  } cases[] = {
+      {"plain", "plain", "plain"},
+      {"line breaks", "a\\r\\nb", "a\r\nb"},
+      {"an escaped backslash before n", "back\\\\n", "back\\n"},
+      {"a byte zero", std::string("nul\0x", 5), std::string("nul\0x", 5)},
+      {"empty", "", ""},
+      {"a lone backslash at the end", "ab\\", std::nullopt},
+      {"an escape the encoder never writes", "a\\tb", std::nullopt},
+      {"a quote escaped", "\\\"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UnescapeLineBreaks(c.line), c.text) << c.what;
+  for (const std::string text : {"\\\r\n\\n", "x\\", "\\\\\\"})
+    EXPECT_EQ(UnescapeLineBreaks(EscapeLineBreaks(text)), text) << "round trip of " << text;
 }
 
 }  // namespace

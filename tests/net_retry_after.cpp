@@ -20,6 +20,8 @@ TEST(RetryAfter, SecondsAndHttpDates) {
       {"120", 120},
       {" 7 ", 7},
       {"9999999999", INT32_MAX},  // more than anyone waits; the walk clamps it
+      {"0000000005", 5},          // leading zeros add nothing
+      {"000", 0},
       {"Fri, 25 Dec 2026 12:00:30 GMT", 30},
       {"Friday, 25-Dec-26 12:01:00 GMT", 60},  // the obsolete RFC 850 form
       {"Fri Dec 25 12:00:05 2026", 5},         // asctime

@@ -180,6 +180,35 @@ TEST_F(GetterRequest, AnAddressInTheIncomingValueGivesNoRangeWhenUrlIsLinked) {
   EXPECT_EQ(recorder.Content()->Bytes, "page");
 }
 
+TEST_F(GetterRequest, SendsThePlainHeaderLinesOfItsRequestAndReportsTheValidators) {
+  TTestServer server(
+      Always(HttpAnswer("304 Not Modified", "", "ETag: \"v2\"\r\nLast-Modified: Fri, 01 Jan 2027 04:00:00 GMT\r\n")));
+  getter.URL = server.Url("/kept");
+  // The lines of one request: two plain ones, and three that are no header
+  // and must not reach the server (a line end in a value would add a header).
+  TSource headers(
+      StringValue("If-None-Match: \"v1\"\nIf-Modified-Since: Thu, 31 Dec 2026 04:00:00 GMT\n"
+                  "X-Injected: a\rEvil: 1\nno colon here\nBad Name: x"));
+  getter.dataHeaders = headers.link();
+  const auto requests = Fetch(server, TData{});
+  ASSERT_EQ(requests.size(), 1u);
+  const std::string& head = requests[0].Head;
+  EXPECT_EQ(HeadersNamed(head, "If-None-Match:"), std::vector<std::string>{"If-None-Match: \"v1\""});
+  EXPECT_EQ(HeadersNamed(head, "If-Modified-Since:"),
+            std::vector<std::string>{"If-Modified-Since: Thu, 31 Dec 2026 04:00:00 GMT"});
+  for (const char* name : {"X-Injected", "Evil", "no colon", "Bad Name"})
+    EXPECT_TRUE(HeadersNamed(head, name).empty()) << name << " in\n" << head;
+  TData etag, modified, status;
+  getter.varETag(etag, 0);
+  getter.varLastModified(modified, 0);
+  getter.varStatus(status, 0);
+  EXPECT_EQ(ValueToString(etag), "\"v2\"");
+  EXPECT_EQ(ValueToString(modified), "Fri, 01 Jan 2027 04:00:00 GMT");
+  EXPECT_EQ(ValueToInteger(status), 304);
+  ASSERT_NE(recorder.Content(), nullptr);
+  EXPECT_EQ(recorder.Content()->Bytes, "");  // a 304 has no body: the content is empty
+}
+
 // ---------------------------------------------------------------- 407 and the resent request
 
 struct TProxyCase {
@@ -769,6 +798,26 @@ TEST(GetterTls, RefusesAServerWhoseCertificateCannotBeVerified) {
   getter.doGetSize(none, 2);  // synchronous too: answered before it returns
   ASSERT_EQ(recorder.Names(), std::vector<std::string>{"size"});
   EXPECT_EQ(recorder.Events[0].Value, 0);
+}
+
+TEST(GetterTls, TrustsAServerSignedByTheGivenAuthority) {
+  TTlsServer server;
+  if (!server.Running()) GTEST_SKIP() << "the openssl program is needed for this test";
+  THIHTTP_Get getter;
+  TRecorder recorder(&getter);
+  auto net = std::make_shared<TNetOptions>();
+  net->CaCert = server.Certificate();
+  getter.Net = net;
+  getter.URL = server.Url();
+  getter.Synchronous = 1;
+  TData none;
+  getter.doDownload(none, 0);
+  ASSERT_NE(recorder.Content(), nullptr);
+  EXPECT_EQ(recorder.Content()->Status, 200);
+  EXPECT_EQ(recorder.First("end")->Failure, THIHTTP_Get::FailNone);
+  recorder.Events.clear();
+  getter.doGetSize(none, 2);
+  ASSERT_EQ(recorder.Names(), std::vector<std::string>{"size"});
 }
 
 // ---------------------------------------------------------------- threaded mode

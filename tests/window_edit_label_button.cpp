@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "hiEdit.h"
 #include "hiLabel.h"
 #include "hiMainForm.h"
+#include "loop_wait.h"
 
 namespace {
 
@@ -104,6 +106,55 @@ TEST_F(WindowControls, UnshownFieldKeepsItsTextsWithoutTheControl) {
   EXPECT_EQ(answers[1], answers[0]);
   EXPECT_EQ(answers[1], texts);
   EXPECT_EQ(events[1].size(), texts.size());
+}
+
+// A field that drops the blanks around what the user puts in: a paste fires
+// at once, typed keys once the typing pauses, and either way the text fired
+// (and then shown) has no blanks around it.
+TEST_F(WindowControls, BlanksAroundAPastedOrTypedTextGo) {
+  const struct {
+    const char* what;
+    std::string before;  // the field's text, all of it selected
+    std::string paste;   // pasted over it, or, when empty, typed is typed
+    std::string typed;
+    std::string fired;
+  } cases[] = {
+      {"a paste with a trailing blank", "", "http://h/npc/5 ", "", "http://h/npc/5"},
+      {"a paste with a leading blank", "", " http://h/npc/5", "", "http://h/npc/5"},
+      {"a paste one longer than the text it replaces", "http://h/npc/1234", "http://h/npc/5678 ", "",
+       "http://h/npc/5678"},
+      {"a paste as long as the text it replaces", "abcd", " xyz", "", "xyz"},
+      {"a paste of blanks, tabs and a line break", "", "\t http://h/npc/6\r\n", "", "http://h/npc/6"},
+      {"typed with a trailing blank", "", "", "http://h/npc/7 ", "http://h/npc/7"},
+      {"typed with a leading blank", "", "", " http://h/npc/8", "http://h/npc/8"},
+  };
+  for (const auto& c : cases) {
+    log.lines.clear();
+    auto edit = std::make_unique<THIEdit>(parent.get());
+    edit->Text = c.before;
+    edit->TypingPauseMs = 50;
+    edit->TrimPasted = 1;
+    edit->onChange = changes.link();
+    edit->Init();
+    QLineEdit* field = edit->Edit();
+    field->setFocus();
+    field->selectAll();
+    if (!c.paste.empty()) {
+      QApplication::clipboard()->setText(QString::fromStdString(c.paste));
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+      EXPECT_EQ(log.lines, (std::vector<std::string>{"change:String:" + c.fired})) << c.what << ": at once";
+    } else {
+      QTest::keyClicks(field, QString::fromStdString(c.typed));
+      EXPECT_TRUE(log.lines.empty()) << c.what << ": nothing while the keys come";
+      EXPECT_TRUE(RunUntil([&] { return !log.lines.empty(); }, 5000)) << c.what;
+      RunFor(100);
+      EXPECT_EQ(log.lines, (std::vector<std::string>{"change:String:" + c.fired})) << c.what << ": once";
+    }
+    EXPECT_EQ(field->text().toStdString(), c.fired) << c.what;
+    TData out;
+    edit->varText(out, 0);
+    EXPECT_EQ(out.StrValue, c.fired) << c.what;
+  }
 }
 
 TEST_F(WindowControls, DoTextTakesStrBeforeTheIncomingValue) {

@@ -674,19 +674,42 @@ TEST_F(ListBox, PaintsTheRowsInSightWhereTheyAre) {
   EXPECT_EQ(image.pixelColor(150, 7 * height + height / 2), list->palette().color(QPalette::Highlight));
 }
 
-// The contents are as wide as the widest row: a long line can be scrolled to.
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// The contents are as wide as the widest row: a long line can be scrolled to
+// its end, whatever its characters: plain ASCII is measured by its advances,
+// the rest is shaped.
 TEST_F(ListBox, AWideLineCanBeScrolledTo) {
-  THIListBox lb(&form_);
-  Make(lb, "a\r\nb");
-  QListView* list = lb.ListWidget();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
-  const std::string wide(300, 'W');
-  Add(lb, wide);
-  ASSERT_TRUE(RunUntil([&] { return RowCount(Shown(lb)) == 3; }));
-  QCoreApplication::processEvents();
-  const int width = list->fontMetrics().horizontalAdvance(QString::fromStdString(wide));
-  EXPECT_GE(list->horizontalScrollBar()->maximum() + list->viewport()->width(), width);
+  const struct {
+    const char* what;
+    std::string line;
+  } cases[] = {
+      {"ascii", std::string(300, 'W')},
+      {"kerned ascii", "AVAWATAYLTLVLYPAFAVoWaYoTe" + std::string(200, 'A') + "To.Ty,Yo"},
+      {"an sql row", "(215644, 110000001, 12.5, 1, 2), -- " + std::string(120, 'M')},
+      {"utf-8", std::string(80, 'x') + Repeated("\xD0\xA9\xD0\xB8\xD1\x82 \xD0\xA8\xD1\x88\xD1\x8E", 30)},
+      {"windows-1251", std::string(200, '\xD9')},
+      {"a tab", std::string(100, 'm') + "\t" + std::string(100, 'm')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    THIListBox lb(&form_);
+    Make(lb, "a\r\nb");
+    QListView* list = lb.ListWidget();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    Add(lb, c.line);
+    ASSERT_TRUE(RunUntil([&] { return RowCount(Shown(lb)) == 3; }));
+    QCoreApplication::processEvents();
+    const int width = list->fontMetrics().horizontalAdvance(RowText(list, 2));
+    EXPECT_GE(list->horizontalScrollBar()->maximum() + list->viewport()->width(), width);
+    // Not far wider than the row either: the scroll bar ends near the row's end.
+    EXPECT_LE(list->horizontalScrollBar()->maximum() + list->viewport()->width(), width + width / 20 + 16);
+  }
 }
 
 }  // namespace

@@ -168,20 +168,9 @@ std::string TBatchJournal::HashEntries(const std::vector<std::string>& entries) 
 std::string TBatchJournal::Escape(const std::string& text) { return EscapeLineBreaks(text); }
 
 bool TBatchJournal::Unescape(const std::string& text, std::string& out) {
-  out.clear();
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      out += text[i];
-      continue;
-    }
-    if (++i == text.size()) return false;
-    switch (text[i]) {
-      case '\\': out += '\\'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      default: return false;
-    }
-  }
+  std::optional<std::string> decoded = UnescapeLineBreaks(text);
+  if (!decoded) return false;
+  out = std::move(*decoded);
   return true;
 }
 

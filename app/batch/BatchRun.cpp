@@ -10,8 +10,11 @@
 #include <QApplication>
 #include <QTemporaryFile>
 
+#include "Messages.h"
+#include "PageStore.h"
 #include "Stream.h"
 #include "hiMainForm_1FEF530.h"
+#include "hiPageStore.h"
 
 namespace {
 
@@ -122,14 +125,8 @@ bool TBatchRun::LoadList(std::string& error) {
   return true;
 }
 
-std::vector<std::string> TBatchRun::Entries() const {
-  std::vector<std::string> entries;
-  for (const std::string& line : schema_->BaseList->Lines()) {
-    const std::string_view entry = THIWalk::TrimEntry(line);
-    if (!entry.empty()) entries.emplace_back(entry);
-  }
-  return entries;
-}
+// The entries the walk fetches: a repeated entry is walked once.
+std::vector<std::string> TBatchRun::Entries() const { return THIWalk::WalkedEntries(schema_->BaseList->Lines()); }
 
 int TBatchRun::OpenJournal(int32_t& done) {
   done = 0;
@@ -142,13 +139,13 @@ int TBatchRun::OpenJournal(int32_t& done) {
   std::string error;
   if (journal_->Exists() && options_.Restart) {
     if (!journal_->Remove(error)) {
-      Note("dropminer: " + error, true);
+      Messages::Error(error);
       return kExitWriteFailed;
     }
   } else if (journal_->Exists() && !options_.Resume) {
-    Note("dropminer: an unfinished run left its journal " + journal_->Path() + "; " + options_.Output +
-             " was not touched.\n  --resume goes on after its last page; --restart throws it away and starts again.",
-         true);
+    Messages::Error("an unfinished run left its journal " + journal_->Path() + "; " + options_.Output +
+                    " was not touched.\n  --resume goes on after its last page; --restart throws it away and starts "
+                    "again.");
     return kExitUsage;
   }
   if (options_.Resume) {
@@ -157,21 +154,19 @@ int TBatchRun::OpenJournal(int32_t& done) {
       case TBatchJournal::TRead::Read:
         Replay(pages);
         done = static_cast<int32_t>(pages.size());
-        if (!options_.Quiet)
-          Note("resuming after " + std::to_string(done) + " of " + std::to_string(entries.size()) + " entries (" +
-                   journal_->Path() + ")",
-               false);
+        Messages::Note("resuming after " + std::to_string(done) + " of " + std::to_string(entries.size()) +
+                       " entries (" + journal_->Path() + ")");
         return 0;
       case TBatchJournal::TRead::Missing: break;  // a new run
       case TBatchJournal::TRead::OtherRun:
       case TBatchJournal::TRead::Damaged:
-        Note("dropminer: " + error + "; nothing was touched.\n  --restart throws it away and starts again.", true);
+        Messages::Error(error + "; nothing was touched.\n  --restart throws it away and starts again.");
         return kExitUsage;
-      case TBatchJournal::TRead::Unreadable: Note("dropminer: " + error, true); return kExitWriteFailed;
+      case TBatchJournal::TRead::Unreadable: Messages::Error(error); return kExitWriteFailed;
     }
   }
   if (!journal_->Create(head, error)) {
-    Note("dropminer: " + error, true);
+    Messages::Error(error);
     return kExitWriteFailed;
   }
   return 0;
@@ -199,7 +194,7 @@ void TBatchRun::JournalPage() {
   std::string error;
   if (!journal_->Append(record, error)) {
     journalError_ = error;
-    Note("dropminer: " + error, true);
+    Messages::Error(error);
     EndWalk(true);
     return;
   }
@@ -284,47 +279,55 @@ void TBatchRun::doWalkEnd(TData&, uint16_t) { EndWalk(false); }
 
 void TBatchRun::doRetryNote(TData& d, uint16_t) {
   const THIWalk::TFigures& figures = schema_->Walk->Figures();
-  Note("[" + std::to_string(figures.Done + 1) + "/" + std::to_string(figures.Entries) + "] " +
-           Printable(ValueToString(d)),
-       false);
+  Messages::Note("[" + std::to_string(figures.Done + 1) + "/" + std::to_string(figures.Entries) + "] " +
+                 Printable(ValueToString(d)));
 }
 
 void TBatchRun::doBlocked(TData& d, uint16_t) {
   blocked_ = true;
-  Note("dropminer: " + ValueToString(d), true);
+  Messages::Error(ValueToString(d));
+}
+
+// The page store keeps what the page gave before the next page is asked for.
+void TBatchRun::KeepPage(const THIWalk::TPage& page) {
+  if (!pageStore_ || !storeError_.empty()) return;
+  std::string error;
+  if (pageStore_->PageEnded(page, error)) return;
+  storeError_ = error;
+  Messages::Error(error);
+  EndWalk(true);
+}
+
+int TBatchRun::OpenStore() {
+  if (options_.Store.empty()) return 0;
+  store_ = std::make_unique<TPageStore>();
+  std::string error;
+  if (store_->Open(options_.Store, options_.Export, error) != TPageStore::TOpen::Opened) {
+    Messages::Error(error);
+    return kExitUsage;
+  }
+  pageStore_ = std::make_unique<THIPageStore>(
+      *store_, options_.Export ? THIPageStore::TMode::Export : THIPageStore::TMode::Refresh);
+  schema_->UsePageStore(*pageStore_, options_.Export);
+  return 0;
 }
 
 void TBatchRun::doPage(TData&, uint16_t) {
   const THIWalk& walk = *schema_->Walk;
   if (walk.Pages().empty()) return;
   const THIWalk::TPage& page = walk.Pages().back();
+  KeepPage(page);
   JournalPage();
   const THIWalk::TFigures& figures = walk.Figures();
   std::string line = "[" + std::to_string(figures.Done) + "/" + std::to_string(figures.Entries) + "] " +
                      Printable(page.Id) + ": ";
   if (!page.Failure.empty()) {
-    Note(line + page.Failure, true);
+    Messages::Alert(line + page.Failure);
     return;
   }
-  if (options_.Quiet) return;
   line += std::to_string(page.Rows) + (page.Rows == 1 ? " row" : " rows");
   if (page.Comments > 0) line += ", " + std::to_string(page.Comments) + " comment lines";
-  if (tty_) {
-    std::fprintf(stderr, "\r\x1b[K%s", line.c_str());
-    std::fflush(stderr);
-    progressShown_ = true;
-  } else {
-    Note(line, false);
-  }
-}
-
-void TBatchRun::Note(const std::string& line, bool error) const {
-  if (options_.Quiet && !error) return;
-  if (progressShown_) {
-    std::fputs("\r\x1b[K", stderr);
-    progressShown_ = false;
-  }
-  std::fprintf(stderr, "%s\n", line.c_str());
+  Messages::Progress(line);
 }
 
 THIWalk::TFigures TBatchRun::Totals() const {
@@ -352,11 +355,26 @@ void TBatchRun::PrintSummary(double seconds) const {
                                                    : "stopped: ") +
                         std::to_string(f.Entries) + " entries, " + std::to_string(f.Done - f.Failed) +
                         " pages fetched, " + std::to_string(f.Rows) + " rows, " +
-                        std::to_string(f.Comments + f.Failed) + " comment lines, " + std::to_string(f.Failed) +
-                        " failed";
+                        (dataComments_ >= 0 ? std::to_string(dataComments_) + " comment lines on standard error, "
+                                            : std::to_string(f.Comments + f.Failed) + " comment lines, ") +
+                        std::to_string(f.Failed) + " failed";
   if (!failed.empty()) summary += " (" + JoinIds(failed) + ")";
+  if (f.Repeats > 0)
+    summary += ", " + std::to_string(f.Repeats) + (f.Repeats == 1 ? " repeated entry" : " repeated entries") +
+               " passed over";
   summary += ", " + std::string(tail);
-  Note(summary, !whole || f.Failed > 0);
+  if (!whole || f.Failed > 0) {
+    Messages::Alert(summary);
+  } else {
+    Messages::Note(summary);
+  }
+  if (pageStore_) {
+    const THIPageStore::TCounts& c = pageStore_->Counts();
+    Messages::Note(options_.Export
+                       ? "store: " + std::to_string(c.Read) + " pages read, " + std::to_string(c.Missing) + " not there"
+                       : "store: " + std::to_string(c.Changed) + " changed, " + std::to_string(c.Unchanged) +
+                             " unchanged, " + std::to_string(c.New) + " new, " + std::to_string(c.Failed) + " failed");
+  }
 }
 
 // The entries of the failed pages, one a line: a list that --list walks again.
@@ -374,8 +392,15 @@ int TBatchRun::Finish() {
   signalNotifier_.reset();
   THIHTTP_Get::CloseAllGates();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  if (!storeError_.empty()) {
+    if (Journaling()) journal_->Close();
+    Messages::Error("the walk ended; " +
+                    (output_.ToStdout() ? std::string("no script was written") : options_.Output + " was not touched"));
+    PrintSummary(seconds);
+    return kExitWriteFailed;
+  }
   if (!journalError_.empty()) {
-    Note("dropminer: the walk ended; " + options_.Output + " was not touched", true);
+    Messages::Error("the walk ended; " + options_.Output + " was not touched");
     PrintSummary(seconds);
     return kExitWriteFailed;
   }
@@ -385,18 +410,34 @@ int TBatchRun::Finish() {
     journal_->Close();
     PrintSummary(seconds);
     const THIWalk::TFigures f = Totals();
-    Note("dropminer: " + options_.Output + " was not touched; " + std::to_string(f.Done) + " of " +
-             std::to_string(f.Entries) + " entries are kept in " + journal_->Path() +
-             ".\n  Run the same command with --resume to go on.",
-         true);
+    Messages::Error(options_.Output + " was not touched; " + std::to_string(f.Done) + " of " +
+                    std::to_string(f.Entries) + " entries are kept in " + journal_->Path() +
+                    ".\n  Run the same command with --resume to go on.");
     return interrupted_ ? kExitInterrupted : kExitPagesFailed;
   }
   std::string error;
-  bool written = output_.Commit(schema_->ScriptLines(), schema_->ScriptOptions(), error);
+  TScriptOptions shape = schema_->ScriptOptions();
+  shape.Table = options_.Table;
+  shape.NoCreate = options_.NoCreate;
+  bool written = false;
+  if (options_.Format == TDataFormat::Sql) {
+    written = output_.Commit(schema_->ScriptLines(), shape, error);
+  } else {
+    // The rows are the data; the comment lines of the script go to standard error.
+    TDataRecords records(options_.Format, options_.Names);
+    written = output_.CommitRecords(
+        schema_->ScriptLines(), records,
+        [this](std::string_view line) {
+          Messages::Alert(std::string(line.substr(0, line.size() - 1)));
+          return true;
+        },
+        error);
+    dataComments_ = static_cast<long long>(records.Comments());
+  }
   if (written && whole) written = WriteFailedList(error);
   // The journal goes only once the script it led to is in place.
   if (written && Journaling() && !journal_->Remove(error)) written = false;
-  if (!written) Note("dropminer: " + error, true);
+  if (!written) Messages::Error(error);
   PrintSummary(seconds);
   if (!written) return kExitWriteFailed;
   if (interrupted_) return kExitInterrupted;
@@ -405,7 +446,7 @@ int TBatchRun::Finish() {
 
 int TBatchRun::Run() {
   started_ = std::chrono::steady_clock::now();
-  tty_ = ::isatty(STDERR_FILENO) != 0;
+  Messages::SetQuiet(options_.Quiet);
   THIHTTP_Get::SetTimeLimits(options_.TimeoutS * 1000, 0);
 
   DisableDispatch();
@@ -419,13 +460,15 @@ int TBatchRun::Run() {
   walk.onBlocked = Link<&TBatchRun::doBlocked>(this);
   schema_->SetReplace(options_.Replace);
   schema_->SetNames(options_.Names);
+  if (options_.Export) options_.IntervalMs = 0;  // nothing is fetched: no pause
   EnableDispatch();
 
   std::string error;
   if (!LoadList(error) || !output_.Open(error)) {
-    Note("dropminer: " + error, true);
+    Messages::Error(error);
     return kExitUsage;
   }
+  if (const int code = OpenStore(); code != 0) return code;
   int32_t done = 0;
   if (const int code = OpenJournal(done); code != 0) return code;
   FireString(Link<&THIEdit::doText>(schema_->ZeroEdit.get()), options_.Zero);

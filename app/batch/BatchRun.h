@@ -24,10 +24,13 @@
 #include <QTimer>
 
 #include "BatchJournal.h"
+#include "DataRecords.h"
 #include "ScriptOutput.h"
 #include "Share.h"
 
 class TClassMainForm_1FEF530;
+class THIPageStore;
+class TPageStore;
 
 struct TBatchOptions {
   std::string List;         // a file name, or "-" for standard input
@@ -35,16 +38,21 @@ struct TBatchOptions {
   std::string Output;       // empty or "-": standard output
   int32_t IntervalMs = 6000;
   std::string Zero = "0.001";
-  bool Quiet = false;     // only errors on standard error
-  bool Replace = false;   // the script deletes the delivered NPCs' rows before inserting
-  bool Names = false;     // rows carry item names, each NPC's rows its page title
-  std::string BaseUrl;    // the NPC page base address (the run sets it)
-  bool Demo = false;      // against the built-in sample server, whose address changes from run to run
-  bool Resume = false;    // go on from the output's journal, or start when there is none
-  bool Restart = false;   // throw the output's journal away and start again
-  std::string Failed;     // where the entries of the failed pages go as a list; empty: nowhere
-  int32_t Retries = 2;    // more attempts for a page that failed for a passing reason
-  int32_t TimeoutS = 60;  // seconds without a byte before a request fails
+  bool Quiet = false;                     // only errors on standard error
+  bool Replace = false;                   // the script deletes the delivered NPCs' rows before inserting
+  bool Names = false;                     // rows carry item names, each NPC's rows its page title
+  std::string BaseUrl;                    // the NPC page base address (the run sets it)
+  bool Demo = false;                      // against the built-in sample server, whose address changes from run to run
+  bool Resume = false;                    // go on from the output's journal, or start when there is none
+  bool Restart = false;                   // throw the output's journal away and start again
+  std::string Failed;                     // where the entries of the failed pages go as a list; empty: nowhere
+  int32_t Retries = 2;                    // more attempts for a page that failed for a passing reason
+  int32_t TimeoutS = 60;                  // seconds without a byte before a request fails
+  std::string Table;                      // the table the script names; empty: droplist as always
+  bool NoCreate = false;                  // no CREATE TABLE in the script
+  TDataFormat Format = TDataFormat::Sql;  // the rows as CSV or JSON Lines instead of a script
+  std::string Store;                      // the page store file; empty: none
+  bool Export = false;                    // the pages come from Store, none is fetched
 };
 
 // The options that shape the script's bytes, as "key=value" lines: a journal
@@ -93,9 +101,10 @@ class TBatchRun {
   void AfterTick(int32_t pauseMs);
   void EndWalk(bool interrupted);
   void PrintSummary(double seconds) const;
-  void Note(const std::string& line, bool error) const;
   int Finish();
   bool WriteFailedList(std::string& error) const;
+  int OpenStore();
+  void KeepPage(const THIWalk::TPage& page);
   bool Journaling() const { return journal_ != nullptr; }
   std::vector<std::string> Entries() const;
   THIWalk::TFigures Totals() const;  // the journal's pages and this walk's
@@ -108,6 +117,10 @@ class TBatchRun {
   std::vector<THIWalk::TPage> journaled_;  // the pages of the journal a resume began with
   int journaledLines_ = 0;                 // script lines journaled so far
   std::string journalError_;               // the journal could not be written: the run ends
+  std::unique_ptr<TPageStore> store_;
+  std::unique_ptr<THIPageStore> pageStore_;
+  std::string storeError_;       // the page store could not be read or written: the run ends
+  long long dataComments_ = -1;  // comment lines sent to standard error by a data format
   std::unique_ptr<QSocketNotifier> signalNotifier_;
   QObject context_;    // calls posted to the loop go with it
   QTimer retryTimer_;  // the wait before a page is fetched again
@@ -119,8 +132,6 @@ class TBatchRun {
   bool interrupted_ = false;
   bool blocked_ = false;
   bool ended_ = false;
-  bool tty_ = false;
-  mutable bool progressShown_ = false;  // an updating progress line is on the terminal
 };
 
 // Runs a batch walk with the given options; the entry's way in.

@@ -170,6 +170,11 @@ bool TScriptOutput::Commit(const TLineSource& lines, const TScriptOptions& optio
   return CommitWith([&](const TScriptSink& sink) { return WriteScript(lines, options, sink); }, error);
 }
 
+bool TScriptOutput::CommitRecords(const TLineSource& lines, TDataRecords& records, const TScriptSink& comments,
+                                  std::string& error) {
+  return CommitWith([&](const TScriptSink& sink) { return records.Write(lines, sink, comments); }, error);
+}
+
 bool TScriptOutput::CommitText(const std::string& text, std::string& error) {
   return CommitWith([&](const TScriptSink& sink) { return sink(text); }, error);
 }

@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "DataRecords.h"
 #include "SqlScript.h"
 
 class TScriptOutput {
@@ -30,6 +31,8 @@ class TScriptOutput {
   // Writes the script of these lines and puts it in place. False with a
   // message (the system's reason) in error.
   bool Commit(const TLineSource& lines, const TScriptOptions& options, std::string& error);
+  // The same for the lines as data records; their comment lines go to comments.
+  bool CommitRecords(const TLineSource& lines, TDataRecords& records, const TScriptSink& comments, std::string& error);
   // The same for a text that is already whole (a list of entries, say).
   bool CommitText(const std::string& text, std::string& error);
 

@@ -5,23 +5,32 @@
 #include "hiDropRow.h"
 
 const std::string_view kInsertHead = "INSERT INTO droplist (mobId, itemId, chance, min, max) VALUES";
+const std::string_view kCreateHead = "CREATE TABLE IF NOT EXISTS `droplist` (";
+
+bool IsPlainTableName(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    if (!letter && (i == 0 || c < '0' || c > '9')) return false;
+  }
+  return true;
+}
+
+std::string InsertHeadFor(const std::string& table) {
+  if (table.empty()) return std::string(kInsertHead);
+  return "INSERT INTO `" + table + "` (mobId, itemId, chance, min, max) VALUES";
+}
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kComment = "-- ";
 constexpr size_t npos = std::string_view::npos;
 
-std::string_view Trimmed(std::string_view line) {
-  const size_t first = line.find_first_not_of(kBlanks);
-  if (first == npos) return {};
-  return line.substr(first, line.find_last_not_of(kBlanks) - first + 1);
-}
-
 // A blank line, or a "-- " or "#" comment: nothing the server runs.
 bool IsInert(std::string_view line) {
-  const std::string_view t = Trimmed(line);
+  const std::string_view t = TrimBlanksAndTabs(line);
   if (t.empty() || t.front() == '#') return true;
   return t.size() >= 3 && t.substr(0, 2) == "--" && (t[2] == ' ' || t[2] == '\t');
 }
@@ -41,7 +50,7 @@ size_t RowTerminator(std::string_view line) {
 // Ends with the keyword VALUES, in any case, after a blank or ")" or alone.
 bool EndsWithValues(std::string_view line) {
   constexpr std::string_view kValues = "values";
-  const std::string_view t = Trimmed(line);
+  const std::string_view t = TrimBlanksAndTabs(line);
   if (t.size() < kValues.size()) return false;
   const std::string_view tail = t.substr(t.size() - kValues.size());
   for (size_t i = 0; i < kValues.size(); ++i)
@@ -65,7 +74,7 @@ enum class TKind { Inert, OpenRow, ClosedRow, Head, Other, End };
 class TScriptWriter {
  public:
   TScriptWriter(const TLineSource& lines, const TScriptOptions& options, const TScriptSink& sink)
-      : lines_(lines), options_(options), sink_(sink) {
+      : lines_(lines), options_(options), sink_(sink), head_(InsertHeadFor(options.Table)) {
     if (!options_.Replace) return;
     for (const std::string& id : options_.DeliveredIds)
       if (THIDropRow::FitsInt(id)) delivered_.insert(CanonicalId(id));
@@ -156,7 +165,7 @@ class TScriptWriter {
       default:
         Put({}, line);
         open_ = false;
-        afterEnd_ = !Trimmed(line).empty() && Trimmed(line).back() == ';';
+        afterEnd_ = !TrimBlanksAndTabs(line).empty() && TrimBlanksAndTabs(line).back() == ';';
         break;
     }
   }
@@ -164,9 +173,9 @@ class TScriptWriter {
   void WriteRow(size_t i, std::string_view line) {
     BeginTransaction();
     if (!open_ && afterEnd_) {
-      Put({}, kInsertHead);
+      Put({}, head_);
       open_ = true;
-      statement_ = kInsertHead.size();
+      statement_ = head_.size();
     }
     Grow(line.size());
     const size_t term = RowTerminator(line);
@@ -196,7 +205,8 @@ class TScriptWriter {
     if (!options_.Replace || begun_) return;
     begun_ = true;
     Put({}, "START TRANSACTION;");
-    constexpr std::string_view kDelete = "DELETE FROM droplist WHERE mobId IN (";
+    const std::string kDelete = options_.Table.empty() ? std::string("DELETE FROM droplist WHERE mobId IN (")
+                                                       : "DELETE FROM `" + options_.Table + "` WHERE mobId IN (";
     constexpr std::string_view kEnd = ");";
     std::unordered_set<std::string_view> seen;
     std::string statement;
@@ -231,6 +241,7 @@ class TScriptWriter {
   const TLineSource& lines_;
   const TScriptOptions& options_;
   const TScriptSink& sink_;
+  const std::string head_;
   std::unordered_set<std::string_view> delivered_;
   size_t beginAt_ = npos;  // the line the transaction begins before
   bool ok_ = true;
@@ -246,11 +257,59 @@ class TScriptWriter {
 std::string_view RowNpcId(std::string_view line) {
   if (RowTerminator(line) == npos) return {};
   const std::string_view inner = line.substr(1);
-  return Trimmed(inner.substr(0, inner.find(',')));
+  return TrimBlanksAndTabs(inner.substr(0, inner.find(',')));
 }
 
+namespace {
+
+// The list's lines as a script for another table, or without its CREATE
+// TABLE: the header's lines renamed or left out, every other line as it is.
+class TShapedLines {
+ public:
+  TShapedLines(const TLineSource& lines, const TScriptOptions& options)
+      : lines_(lines),
+        create_(options.Table.empty() ? std::string(kCreateHead)
+                                      : "CREATE TABLE IF NOT EXISTS `" + options.Table + "` ("),
+        head_(InsertHeadFor(options.Table)) {
+    if (!options.NoCreate) return;
+    size_t first = 0;
+    while (first < lines_.Count && lines_.Line(first) != kCreateHead) ++first;
+    if (first == lines_.Count) return;
+    size_t last = first;
+    while (last < lines_.Count &&
+           (TrimBlanksAndTabs(lines_.Line(last)).empty() || TrimBlanksAndTabs(lines_.Line(last)).back() != ';'))
+      ++last;
+    if (last == lines_.Count) return;  // no statement that ends: nothing is left out
+    if (last + 1 < lines_.Count && TrimBlanksAndTabs(lines_.Line(last + 1)).empty()) ++last;
+    skipFrom_ = first;
+    skipped_ = last - first + 1;
+  }
+
+  TLineSource Source() const {
+    return TLineSource{lines_.Count - skipped_, [this](size_t i) { return Line(i); }};
+  }
+
+ private:
+  std::string_view Line(size_t i) const {
+    const std::string_view line = lines_.Line(i < skipFrom_ ? i : i + skipped_);
+    if (line == kInsertHead) return head_;
+    if (line == kCreateHead) return create_;
+    return line;
+  }
+
+  const TLineSource& lines_;
+  const std::string create_;
+  const std::string head_;
+  size_t skipFrom_ = 0;
+  size_t skipped_ = 0;
+};
+
+}  // namespace
+
 bool WriteScript(const TLineSource& lines, const TScriptOptions& options, const TScriptSink& sink) {
-  return TScriptWriter(lines, options, sink).Write();
+  if (options.Table.empty() && !options.NoCreate) return TScriptWriter(lines, options, sink).Write();
+  const TShapedLines shaped(lines, options);
+  return TScriptWriter(shaped.Source(), options, sink).Write();
 }
 
 std::string WholeScript(const TLineSource& lines, const TScriptOptions& options) {

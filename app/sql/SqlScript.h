@@ -16,8 +16,18 @@ struct TScriptOptions {
   bool Names = false;
   // NPC ids of the pages delivered whole, in page order (ids of VALUES rows
   // loaded from a drop file count as delivered). Used by Replace.
-  std::vector<std::string> DeliveredIds;
+  std::vector<std::string> DeliveredIds{};
+  // The table the script creates and fills: empty for droplist, written as it
+  // always was; otherwise a plain identifier (IsPlainTableName), backquoted
+  // in the CREATE TABLE, every INSERT and replace mode's DELETE.
+  std::string Table{};
+  // The script has no CREATE TABLE statement (nor the blank line after it).
+  bool NoCreate = false;
 };
+
+// A table name the script may use: a letter or '_', then letters, digits and
+// '_', at most 64 characters in all (ASCII only).
+bool IsPlainTableName(std::string_view name);
 
 // The lines of a list, read one at a time: Count of them, Line(i) for each.
 struct TLineSource {
@@ -34,6 +44,10 @@ constexpr size_t kMaxStatementBytes = size_t{1} << 20;
 
 // The INSERT head a statement of rows begins with.
 extern const std::string_view kInsertHead;
+// The first line of the header's CREATE TABLE statement.
+extern const std::string_view kCreateHead;
+// The INSERT head for a table (see TScriptOptions::Table).
+std::string InsertHeadFor(const std::string& table);
 
 // Writes the lines joined by CR LF into sink. The lines are kept as they are
 // except where the script could not run as it stands:
@@ -45,6 +59,10 @@ extern const std::string_view kInsertHead;
 //   get a new INSERT head first;
 // - where the next row would make its INSERT larger than kMaxStatementBytes,
 //   the row before ends the statement and a new head follows.
+// With options.Table, the header's CREATE TABLE line and every INSERT head
+// name that table; with options.NoCreate the CREATE TABLE statement (from
+// kCreateHead to the line ending with ";") and the blank line after it are
+// left out.
 // With options.Replace, "START TRANSACTION;" and DELETE statements for the
 // delivered ids come before the first INSERT, "COMMIT;" at the end, and a
 // VALUES row of an NPC that was not delivered becomes a comment line (its

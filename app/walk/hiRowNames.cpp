@@ -1,6 +1,7 @@
 #include "hiRowNames.h"
 
 #include "SqlScript.h"
+#include "TextDecode.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void THIRowNames::doPage(TData& d, uint16_t) {
   headed_ = false;
   if (Enabled) {
     std::string buf;
-    title_ = CommentSafe(TitleOf(TextOf(d, buf)));
+    title_ = CommentSafe(DecodeHtmlText(TitleOf(TextOf(d, buf))));
   }
   SetTail(d, onPage);
 }
@@ -77,7 +78,7 @@ void THIRowNames::doItem(TData& d, uint16_t) {
     const size_t end = start == std::string::npos ? start : section_.find(kItemEnd, start + kItemStart.size());
     if (end != std::string::npos) {
       cursor_ = end + kItemEnd.size();
-      name_ = CommentSafe(NameAt(section_, cursor_));
+      name_ = CommentSafe(DecodeJsonString(NameAt(section_, cursor_)));
     }
   }
   SetTail(d, onItem);

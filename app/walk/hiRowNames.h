@@ -5,7 +5,9 @@
 // comes to doRow gets " -- <name>" after it; before the first VALUES row of a
 // page, "-- <NPC id>: <title>" (when the page has a title) and an INSERT head
 // go out through onHead, so each NPC's rows are a statement of their own.
-// Names and titles are made safe for a "-- " comment: control characters
+// A name is the text its JSON string stands for (escapes decoded), a title
+// the text its HTML stands for (character references decoded). Both are then
+// made safe for a "-- " comment: control characters, also decoded ones,
 // become spaces (nothing else can end such a comment) and they are cut to
 // kMaxText bytes. Off, every point passes its value on and notes nothing.
 #pragma once

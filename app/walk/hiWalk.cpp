@@ -19,10 +19,16 @@ std::string ReadText(const TPointLink& link) {
 
 }  // namespace
 
-std::string_view THIWalk::TrimEntry(std::string_view line) {
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-  return line;
+std::string_view THIWalk::TrimEntry(std::string_view line) { return TrimBlanksAndTabs(line); }
+
+std::vector<std::string> THIWalk::WalkedEntries(const std::vector<std::string>& lines) {
+  std::vector<std::string> entries;
+  std::unordered_set<std::string_view> seen;
+  for (const std::string& line : lines) {
+    const std::string_view entry = TrimEntry(line);
+    if (!entry.empty() && seen.insert(entry).second) entries.emplace_back(entry);
+  }
+  return entries;
 }
 
 std::string THIWalk::CommentLine(const std::string& id, const std::string& reason) {
@@ -44,10 +50,32 @@ std::string THIWalk::FailureText(int32_t failure, int32_t status) {
     case THIHTTP_Get::FailNotFetched: return "адрес не http:// и не https://";
     case THIHTTP_Get::FailBadAddress: return "адрес с пробелом, кавычкой или управляющим знаком";
     case THIHTTP_Get::FailBadLength: return "два разных Content-Length (страница ненадёжна)";
+    case THIHTTP_Get::FailProxyRefused: return "прокси отказал (HTTP " + IntToText(status) + ")";
+    case THIHTTP_Get::FailProxyUnreachable: return "прокси недоступен";
+    case THIHTTP_Get::FailTooManyRedirects: return "слишком много перенаправлений";
+    case THIHTTP_Get::FailNotHttp: return "ответ не HTTP";
+    case THIHTTP_Get::FailNotStored: return "нет в хранилище";
+    case THIHTTP_Get::FailStoreDamaged: return "страница в хранилище повреждена";
     default: return "загрузка не удалась";
   }
   if (status >= 400) return "HTTP " + IntToText(status);
   return {};
+}
+
+bool THIWalk::IsFailureLine(std::string_view line) {
+  if (line.rfind("-- ", 0) != 0) return false;
+  const size_t colon = line.find(": ", 3);
+  if (colon == std::string_view::npos) return false;
+  const std::string_view reason = line.substr(colon + 2);
+  if (reason.rfind("HTTP ", 0) == 0)
+    return reason.size() > 5 && reason.find_first_not_of("0123456789", 5) == std::string_view::npos;
+  // Every reason a getter's failure code gives: codes come and go, the texts are the walk's.
+  static const std::vector<std::string> reasons = [] {
+    std::vector<std::string> texts{NotNpcText, LongEntryText};
+    for (int32_t code = 1; code < 64; ++code) texts.push_back(FailureText(code, 0));
+    return texts;
+  }();
+  return std::find(reasons.begin(), reasons.end(), reason) != reasons.end();
 }
 
 const char* const THIWalk::NotNpcText = "не страница NPC (ни данных о добыче, ни Quick Facts)";
@@ -56,6 +84,7 @@ const char* const THIWalk::LongEntryText = "запись длиннее 2000 з�
 bool THIWalk::PassingFailure(int32_t failure, int32_t status) {
   switch (failure) {
     case THIHTTP_Get::FailNoConnection:
+    case THIHTTP_Get::FailProxyUnreachable:
     case THIHTTP_Get::FailNoAnswer:
     case THIHTTP_Get::FailCutOff: return true;
     case THIHTTP_Get::FailNone: break;
@@ -91,6 +120,7 @@ std::string THIWalk::ProgressText() const {
   }
   std::string text = head + IntToText(figures_.Done) + " из " + IntToText(figures_.Entries) + ", строк " +
                      IntToText(figures_.Rows) + ", ошибок " + IntToText(figures_.Failed);
+  if (figures_.Repeats > 0) text += ", повторов пропущено " + IntToText(figures_.Repeats);
   if (waiting_ && state_ == TState::Walking) text += ", " + waitText_;
   return text;
 }
@@ -107,15 +137,29 @@ void THIWalk::CountEntries(int32_t skip) {
   figures_.Entries = 0;
   lines_ = 0;
   firstLine_ = 0;
+  seen_.clear();
   TArrayRec* list = ReadArrayPoint(dataArray);
   if (list == nullptr || !list->Count || !list->Get) return;
   lines_ = list->Count();
   firstLine_ = lines_;
+  // Each entry counts once. The entries before the first one to fetch are the
+  // walk's already: so are their repeats, and later repeats of them are passed over.
+  std::unordered_set<std::string> entries;
   for (int32_t i = 0; i < lines_; ++i) {
     TData index, item;
     MakeInteger(index, i);
-    if (!list->Get(index, item) || TrimEntry(ValueToString(item)).empty()) continue;
-    if (figures_.Entries == skip) firstLine_ = i;
+    if (!list->Get(index, item)) continue;
+    const std::string_view entry = TrimEntry(ValueToString(item));
+    if (entry.empty()) continue;
+    if (!entries.emplace(entry).second) {
+      if (i < firstLine_) ++figures_.Repeats;
+      continue;
+    }
+    if (figures_.Entries == skip) {
+      firstLine_ = i;
+      seen_ = entries;
+      seen_.erase(std::string(entry));
+    }
     ++figures_.Entries;
   }
 }
@@ -141,6 +185,11 @@ void THIWalk::Begin(int32_t done) {
   blocked_ = false;
   CountEntries(done);
   figures_.Done = std::min(done, figures_.Entries);
+  if (carry_ && figures_.Done > 0) {
+    figures_.Rows = carryRows_;
+    figures_.Failed = carryFailed_;
+  }
+  carry_ = false;
   pages_.clear();
   if (figures_.Done == figures_.Entries) {
     SetState(TState::Finished);
@@ -151,6 +200,12 @@ void THIWalk::Begin(int32_t done) {
   SetState(TState::Walking);
   ShowProgress();
   FireNull(onStart);
+}
+
+void THIWalk::CarryFigures(int32_t rows, int32_t failed) {
+  carry_ = true;
+  carryRows_ = rows;
+  carryFailed_ = failed;
 }
 
 void THIWalk::doLine(TData& d, uint16_t) { FireInteger(onLine, ValueToInteger(d) + firstLine_); }
@@ -190,6 +245,12 @@ void THIWalk::doEntry(TData& d, uint16_t) {
   if (!Running()) return;
   const std::string line(TrimEntry(ValueToString(d)));
   if (line.empty()) return;  // a blank line: this tick has nothing to fetch
+  // An entry the walk has had: its rows are in the list already.
+  if (!seen_.insert(line).second) {
+    ++figures_.Repeats;
+    ShowProgress();
+    return;
+  }
   if (line.size() > MaxEntry) {
     FailEntry(line, LongEntryText);
     return;

@@ -4,7 +4,8 @@
 // A walk starts with doStart (doWalk starts one when none runs and stops the
 // one that runs), or with doStartAt to go on after the entries a stopped walk
 // had done. Starting counts the entries: the lines of Array that are
-// not blank. Without any the walk ends at once with onEnd and fetches
+// not blank, each entry once (a line that repeats an earlier entry is passed
+// over when its tick comes, and counted in Repeats). Without any the walk ends at once with onEnd and fetches
 // nothing; otherwise onStart starts the timer for LinesToWalk lines. Each
 // tick's counter comes to doLine, which turns it into the list line to read
 // (onLine); that line arrives at doEntry: a blank line is passed over; any other goes on, without its
@@ -42,6 +43,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "Share.h"
@@ -69,6 +71,7 @@ class THIWalk {
     int32_t Comments = 0;  // comment lines added by rows
     int32_t Failed = 0;    // pages failed
     int64_t Bytes = 0;     // body bytes received
+    int32_t Repeats = 0;   // entries passed over: an earlier entry of the list was the same
   };
 
   // ---- properties: the texts shown
@@ -133,6 +136,10 @@ class THIWalk {
   void varNpcPage(TData& d, uint16_t index);
   void doRetry(TData& d, uint16_t index);  // the retry timer's tick: fetch the waiting page again
 
+  // The rows and failed pages a walk started with doStartAt counts from (the
+  // lines already in the list), instead of none; for the next start only.
+  void CarryFigures(int32_t rows, int32_t failed);
+
   TState State() const { return state_; }
   bool Running() const { return state_ == TState::Walking; }
   const TFigures& Figures() const { return figures_; }
@@ -149,9 +156,15 @@ class THIWalk {
   // A list line as the walk takes it: without its surrounding blanks and
   // tabs; empty for a line the walk passes over.
   static std::string_view TrimEntry(std::string_view line);
+  // The entries a walk fetches, in order: each list line as TrimEntry gives
+  // it, blank lines left out, and an entry that came before left out again.
+  static std::vector<std::string> WalkedEntries(const std::vector<std::string>& lines);
   // The comment line of a failed page: "-- <id>: <reason>", control
   // characters of the id turned into spaces.
   static std::string CommentLine(const std::string& id, const std::string& reason);
+  // A line that CommentLine made for a failed page: "-- <id>: " and one of
+  // the reasons a page fails for.
+  static bool IsFailureLine(std::string_view line);
   // The reason text for a getter failure code and HTTP status; empty when the
   // page counts as delivered.
   static std::string FailureText(int32_t failure, int32_t status);
@@ -203,4 +216,7 @@ class THIWalk {
   std::string waitText_;           // the wait, for the progress text
   int32_t blockedRow_ = 0;         // pages in a row that looked blocked
   bool blocked_ = false;
+  std::unordered_set<std::string> seen_;  // the entries this walk has had
+  bool carry_ = false;                    // CarryFigures was called for the next start
+  int32_t carryRows_ = 0, carryFailed_ = 0;
 };

@@ -15,7 +15,7 @@
 #include "hiListBox.h"
 
 TDropListEdit::TDropListEdit(THIListBox& list, TListGuard& guard, std::string header)
-    : list_(list), guard_(guard), header_(std::move(header)) {
+    : list_(list), guard_(guard), header_(TLineCutter::Split(header, THILWinList::TextRules)) {
   QListView* widget = list_.ListWidget();
   // A page fetched by mistake is a run of lines: Shift and Ctrl pick them.
   widget->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -28,8 +28,57 @@ TDropListEdit::TDropListEdit(THIListBox& list, TListGuard& guard, std::string he
   widget->addAction(delete_);
   clear_ = new QAction(QString::fromUtf8("Очистить список"), widget);
   widget->addAction(clear_);
+  undo_ = new QAction(QString::fromUtf8("Отменить удаление"), widget);
+  undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  undo_->setShortcutContext(Qt::WidgetShortcut);
+  undo_->setEnabled(false);
+  widget->addAction(undo_);
   connect(delete_, &QAction::triggered, this, &TDropListEdit::DeleteSelected);
   connect(clear_, &QAction::triggered, this, [this] { Clear(); });
+  connect(undo_, &QAction::triggered, this, &TDropListEdit::Undo);
+  // A drop file or a restore rewrites the list: what a delete took cannot go back among other lines.
+  connect(&guard_, &TListGuard::RewrittenNow, this, [this] { SyncUndo(); });
+}
+
+int TDropListEdit::HeaderRows() const {
+  const int count = list_.LineCount();
+  int rows = 0;
+  while (rows < count && static_cast<size_t>(rows) < header_.size() &&
+         list_.LineView(rows) == header_[static_cast<size_t>(rows)])
+    ++rows;
+  return rows;
+}
+
+bool TDropListEdit::CanUndo() const { return last_ && last_->Rewrites == guard_.Rewrites(); }
+
+void TDropListEdit::SyncUndo() {
+  if (last_ && !CanUndo()) last_.reset();
+  undo_->setEnabled(last_.has_value());
+}
+
+void TDropListEdit::ReplaceLines(const std::vector<std::string>& lines, int select) {
+  TUndo undo{list_.Lines(), static_cast<int>(lines.size()), 0, select};
+  last_.reset();  // the new lines are the list's own, not an undo's
+  PutLines(lines);
+  undo.Rewrites = guard_.Rewrites();
+  last_ = std::move(undo);
+  SyncUndo();
+}
+
+void TDropListEdit::Undo() {
+  if (!CanUndo()) {
+    SyncUndo();
+    return;
+  }
+  TUndo undo = std::move(*last_);
+  last_.reset();
+  // Rows that came after the change (a walk goes on) follow the lines put back.
+  const int count = list_.LineCount();
+  for (int i = undo.After; i < count; ++i) undo.Before.emplace_back(list_.LineView(i));
+  PutLines(undo.Before);
+  SyncUndo();
+  guard_.SetUnsaved(true);
+  list_.SelectLine(undo.Select);
 }
 
 void TDropListEdit::PutLines(const std::vector<std::string>& lines) {
@@ -41,8 +90,11 @@ void TDropListEdit::PutLines(const std::vector<std::string>& lines) {
 
 void TDropListEdit::DeleteSelected() {
   QListView* widget = list_.ListWidget();
+  // The header lines stay whatever is selected: without them the script does not run.
+  const int header = HeaderRows();
   std::vector<int> rows;
-  for (const QModelIndex& index : widget->selectionModel()->selectedIndexes()) rows.push_back(index.row());
+  for (const QModelIndex& index : widget->selectionModel()->selectedIndexes())
+    if (index.row() >= header) rows.push_back(index.row());
   if (rows.empty()) return;
   std::sort(rows.begin(), rows.end());
   const int first = rows.front();
@@ -57,14 +109,13 @@ void TDropListEdit::DeleteSelected() {
     }
     kept.emplace_back(list_.LineView(i));
   }
-  PutLines(kept);
+  ReplaceLines(kept, first);
   // What is left is still the user's to save; the line after the deleted ones is current.
   guard_.SetUnsaved(true);
   if (!kept.empty()) list_.SelectLine(std::min(first, static_cast<int>(kept.size()) - 1));
 }
 
 bool TDropListEdit::Clear() {
-  const std::vector<std::string> header = TLineCutter::Split(header_, THILWinList::TextRules);
   if (guard_.Unsaved()) {
     QMessageBox box(QMessageBox::Question, QString::fromUtf8("Очистить список"),
                     QString::fromUtf8("Несохранённые строки списка пропадут. Очистить список?"),
@@ -75,7 +126,8 @@ bool TDropListEdit::Clear() {
     RunModalDialog(box);
     if (box.clickedButton() != box.button(QMessageBox::Yes)) return false;
   }
-  PutLines(header);
+  if (list_.Lines() == header_) return true;
+  ReplaceLines(header_, static_cast<int>(header_.size()));
   guard_.SetUnsaved(false);  // nothing collected is left to lose
   return true;
 }

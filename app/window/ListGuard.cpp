@@ -45,7 +45,10 @@ void TListGuard::SetUnsaved(bool unsaved) {
   window->setWindowModified(unsaved);
 }
 
-void TListGuard::Rewritten() { ++rewrites_; }
+void TListGuard::Rewritten() {
+  ++rewrites_;
+  emit RewrittenNow();
+}
 
 void TListGuard::doChange(TData&, uint16_t) { SetUnsaved(true); }
 

@@ -53,6 +53,10 @@ class TListGuard : public QObject {
   // that the recovery file keeps the lines for the next start.
   bool AgreeToLogout(const std::function<bool()>& mayAsk);
 
+ signals:
+  // The lines were rewritten (Rewritten was called).
+  void RewrittenNow();
+
  private:
   void CommitData(QSessionManager& manager);
 

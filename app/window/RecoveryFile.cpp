@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -20,8 +21,12 @@ namespace {
 
 const char* const kPrefix = "session-";
 
-bool WriteBytes(QFileDevice& file, const std::string& bytes) {
-  return file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+// The entries done as the .walk file's first line holds them: always ten
+// digits, so that a later count is written over it in place.
+std::string DoneLine(int32_t done) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%010d\n", std::max(0, done));
+  return digits;
 }
 
 std::string ReadAll(const QString& path) {
@@ -69,23 +74,21 @@ QString TRecoveryFile::LockPath(qint64 pid) const {
 std::string TRecoveryFile::Escape(std::string_view line) { return EscapeLineBreaks(line); }
 
 std::string TRecoveryFile::Unescape(std::string_view line) {
-  std::string out;
-  out.reserve(line.size());
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] != '\\' || i + 1 == line.size()) {
-      out += line[i];
-      continue;
-    }
-    const char next = line[++i];
-    out += next == 'r' ? '\r' : next == 'n' ? '\n' : next;
-  }
-  return out;
+  // A line this program never wrote (a damaged file) is kept as it stands.
+  std::optional<std::string> decoded = UnescapeLineBreaks(line);
+  return decoded ? std::move(*decoded) : std::string(line);
 }
 
 std::vector<std::string> TRecoveryFile::ReadLines(const QString& path) {
   std::vector<std::string> lines = SplitLf(ReadAll(path));
-  for (std::string& line : lines) line = Unescape(line);
+  for (std::string& line : lines)
+    if (line.find('\\') != std::string::npos) line = Unescape(line);
   return lines;
+}
+
+bool TRecoveryFile::Write(QFileDevice& file, const std::string& bytes) {
+  written_ += bytes.size();
+  return file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
 }
 
 bool TRecoveryFile::Open(QString& error) {
@@ -120,7 +123,7 @@ std::string TRecoveryFile::FileText(const std::vector<std::string_view>& lines) 
 bool TRecoveryFile::WriteAll(const std::vector<std::string_view>& lines) {
   pending_ = true;
   // Unbuffered: once written, a killed process has lost nothing of it.
-  return WriteBytes(lines_, FileText(lines)) && lines_.flush();
+  return Write(lines_, FileText(lines)) && lines_.flush();
 }
 
 bool TRecoveryFile::Append(const std::vector<std::string_view>& lines) {
@@ -132,7 +135,7 @@ bool TRecoveryFile::Rewrite(const std::vector<std::string_view>& lines) {
   if (!IsOpen()) return false;
   // A new file renamed over the old one: a crash in between leaves one of the two whole.
   QSaveFile next(LinesPath(pid_));
-  if (!next.open(QIODevice::WriteOnly) || !WriteBytes(next, FileText(lines)) || !next.commit()) return false;
+  if (!next.open(QIODevice::WriteOnly) || !Write(next, FileText(lines)) || !next.commit()) return false;
   lines_.close();
   lines_.setFileName(LinesPath(pid_));
   return lines_.open(QIODevice::WriteOnly | QIODevice::Append);
@@ -144,18 +147,64 @@ void TRecoveryFile::Sync() {
   ::fdatasync(lines_.handle());
 }
 
-void TRecoveryFile::SetWalk(std::optional<int32_t> done, const std::vector<std::string>& list) {
-  if (!IsOpen() || (done == walkDone_ && (!done || list == walkList_))) return;
+bool TRecoveryFile::Adopt(qint64 pid) {
+  if (!IsOpen() || pid == pid_) return false;
+  const QString found = LinesPath(pid);
+  const QByteArray from = QFile::encodeName(found), to = QFile::encodeName(LinesPath(pid_));
+  // A last line cut off by the kill ends where the next one begins: it gets its LF first.
+  QFile tail(found);
+  bool ended = tail.open(QIODevice::ReadOnly);
+  if (ended && tail.size() > 0) {
+    char last = '\n';
+    ended = tail.seek(tail.size() - 1) && tail.getChar(&last);
+    if (ended && last != '\n') {
+      tail.close();
+      ended = tail.open(QIODevice::WriteOnly | QIODevice::Append) && Write(tail, "\n") && tail.flush();
+    }
+  }
+  tail.close();
+  if (!ended || ::rename(from.constData(), to.constData()) != 0) return false;
+  lines_.close();
+  lines_.setFileName(LinesPath(pid_));
+  return lines_.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+bool TRecoveryFile::SetWalk(std::optional<int32_t> done, const std::vector<std::string>& list) {
+  if (!IsOpen()) return false;
+  if (!done) {
+    if (walkDone_) QFile::remove(WalkPath(pid_));
+    walkDone_.reset();
+    walkList_.clear();
+    walkWritten_ = false;
+    return true;
+  }
+  if (walkWritten_ && list == walkList_) {
+    if (done == walkDone_) return true;
+    walkDone_ = done;
+    return WriteWalkDone();
+  }
   walkDone_ = done;
   walkList_ = list;
-  if (!done) {
-    QFile::remove(WalkPath(pid_));
-    return;
-  }
+  walkWritten_ = WriteWalk();
+  return walkWritten_;
+}
+
+// The whole file, once for each walk.
+bool TRecoveryFile::WriteWalk() {
   QSaveFile file(WalkPath(pid_));
-  std::string bytes = std::to_string(*done) + "\n";
-  for (const std::string& line : list) bytes += Escape(line) + "\n";
-  if (file.open(QIODevice::WriteOnly) && WriteBytes(file, bytes)) file.commit();
+  std::string bytes = DoneLine(*walkDone_);
+  for (const std::string& line : walkList_) bytes += Escape(line) + "\n";
+  return file.open(QIODevice::WriteOnly) && Write(file, bytes) && file.commit();
+}
+
+// The first line alone, over the one there: as long as before, so the list after it stays.
+bool TRecoveryFile::WriteWalkDone() {
+  QFile file(WalkPath(pid_));
+  if (!file.open(QIODevice::ReadWrite) || file.size() < static_cast<qint64>(DoneLine(0).size())) {
+    walkWritten_ = false;
+    return SetWalk(walkDone_, std::vector<std::string>(walkList_));
+  }
+  return Write(file, DoneLine(*walkDone_)) && file.flush();
 }
 
 void TRecoveryFile::Remove() {

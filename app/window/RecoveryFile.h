@@ -5,7 +5,9 @@
 // Each running window has its own files, named by its process id and held by
 // a lock file: session-<pid>.lines (every line of the list, in order, each
 // ending in LF; a backslash, CR and LF inside a line are written as \\, \r and
-// \n) and session-<pid>.walk (the entries done, then the NPC list's lines).
+// \n) and session-<pid>.walk (the entries done, as ten digits on the first
+// line, then the NPC list's lines). The list is written once for each walk;
+// as the walk goes on only its ten digits are written again, in place.
 // A later start finds the files of a window whose process has gone (its lock
 // is stale) and offers them; two windows at once never touch each other's.
 #pragma once
@@ -48,10 +50,15 @@ class TRecoveryFile {
   bool Append(const std::vector<std::string_view>& lines);
   // Writes every line again, replacing what the file holds.
   bool Rewrite(const std::vector<std::string_view>& lines);
+  // The lines file found for pid becomes this window's own, as it is (its
+  // lines were put into the list just now): nothing is written again.
+  // False when it could not be taken; this window's file is then as before.
+  bool Adopt(qint64 pid);
   // Puts what is written on the disk.
   void Sync();
-  // The walk to go on with, or none.
-  void SetWalk(std::optional<int32_t> done, const std::vector<std::string>& list);
+  // The walk to go on with, or none. A list that was written already is not
+  // written again: only the entries done are. False when it could not be written.
+  bool SetWalk(std::optional<int32_t> done, const std::vector<std::string>& list);
   // A clean end: the files go.
   void Remove();
 
@@ -68,6 +75,8 @@ class TRecoveryFile {
   static std::string Escape(std::string_view line);
   static std::string Unescape(std::string_view line);
   static std::vector<std::string> ReadLines(const QString& path);
+  // Bytes handed to the files since this object was made.
+  uint64_t BytesWritten() const { return written_; }
 
   QString LinesPath(qint64 pid) const;
   QString WalkPath(qint64 pid) const;
@@ -77,6 +86,9 @@ class TRecoveryFile {
   // The lines as the file holds them: each escaped, each ended by LF.
   static std::string FileText(const std::vector<std::string_view>& lines);
   bool WriteAll(const std::vector<std::string_view>& lines);
+  bool WriteWalk();
+  bool WriteWalkDone();
+  bool Write(QFileDevice& file, const std::string& bytes);
 
   QString folder_;
   qint64 pid_;
@@ -85,6 +97,8 @@ class TRecoveryFile {
   bool pending_ = false;  // written since the last Sync
   std::optional<int32_t> walkDone_;
   std::vector<std::string> walkList_;
+  bool walkWritten_ = false;  // the .walk file holds walkList_
+  uint64_t written_ = 0;
   std::vector<std::unique_ptr<QLockFile>> found_;  // locks of the files found
   std::vector<qint64> foundPids_;
 };

@@ -54,6 +54,10 @@ void TWalkResume::Continue() {
   const std::optional<TPoint> point = Unfinished();
   if (walk_.Running() || !point || point->Lines != list_.Lines()) return;
   offer_.reset();
+  if (ShownFigures) {
+    const auto [rows, failed] = ShownFigures();
+    walk_.CarryFigures(rows, failed);
+  }
   TData k;
   MakeInteger(k, point->Done);
   walk_.doStartAt(k, 0);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,10 @@ class TWalkResume {
   static std::string Caption(const TPoint& point);
 
   QPushButton* Button() const { return button_; }
+
+  // The rows and failed pages the list shows, which a continued walk counts
+  // from; without it the continued walk counts its own alone.
+  std::function<std::pair<int32_t, int32_t>()> ShownFigures;
 
  private:
   void Refresh();

@@ -1,10 +1,10 @@
 #include "WindowSession.h"
 
-#include <cstdio>
 #include <optional>
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
@@ -14,7 +14,9 @@
 
 #include "DropListEdit.h"
 #include "DropListMenu.h"
+#include "ListFigures.h"
 #include "ListGuard.h"
+#include "Messages.h"
 #include "ModalDialog.h"
 #include "WalkResume.h"
 #include "hiMainForm_1FEF530.h"
@@ -90,31 +92,52 @@ void TWindowSession::Begin() {
   QWidget* form = schema_.MainForm->Control();
   if (places_.KeepSettings && settings_.Geometry) form->restoreGeometry(*settings_.Geometry);
   if (number_ > 1) MoveAside(*form, number_ - 1);
-  OfferLeft();
   QString error;
-  if (!recovery_.Open(error)) {
-    std::fprintf(stderr, "dropminer: no recovery file: %s\n", qPrintable(error));
+  const bool open = recovery_.Open(error);
+  // Restored lines take over the file they came from, so nothing is written again for them.
+  const bool adopted = OfferLeft(open);
+  if (!open) {
+    CannotKeep(error);
     return;
   }
   rewrites_ = schema_.ListGuard()->Rewrites();
-  recovery_.Rewrite(LinesOf(*schema_.DropList, 0));
+  if (!adopted && !recovery_.Rewrite(LinesOf(*schema_.DropList, 0)))
+    CannotKeep(recovery_.LinesPath(QCoreApplication::applicationPid()) + QStringLiteral(": write failed"));
   mirrored_ = schema_.DropList->LineCount();
   timer_.start();
 }
 
-void TWindowSession::OfferLeft() {
+void TWindowSession::CannotKeep(const QString& reason) {
+  Messages::Warning("no recovery file: " + reason.toStdString());
+  if (warned_) return;
+  warned_ = true;  // once: a full disk would say so twice a second
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8("Dropminer"),
+                  QString::fromUtf8("Не удаётся вести файл восстановления в папке %1. Если окно закроется не как "
+                                    "обычно (сбой, завершение процесса), собранные строки SQL пропадут: "
+                                    "сохраняйте список (Ctrl+S).")
+                      .arg(places_.RecoveryFolder),
+                  QMessageBox::Ok, schema_.MainForm->Control());
+  box.setDetailedText(reason);
+  RunModalDialog(box);
+}
+
+bool TWindowSession::OfferLeft(bool adopt) {
   std::vector<TRecoveryFile::TLeft> left = recovery_.FindLeft();
-  const std::vector<std::string> header = schema_.DropList->Lines();
+  const std::vector<std::string>& header = schema_.DropListEdit()->Header();
   for (TRecoveryFile::TLeft& found : left) {
     // A window that had collected nothing and left no walk has nothing to offer.
-    if (found.Lines == header && !found.Done) {
+    const TListFigures figures = TListFigures::Of(found.Lines, header);
+    if (figures.Rows + figures.Failed + figures.Other == 0 && !found.Done) {
       recovery_.Forget(found.Pid);
       continue;
     }
+    QString count = QString::fromUtf8("строк: %1").arg(figures.Rows);
+    if (figures.Failed > 0) count += QString::fromUtf8(", ошибок: %1").arg(figures.Failed);
+    if (figures.Other > 0) count += QString::fromUtf8(", других строк: %1").arg(figures.Other);
     QMessageBox box(QMessageBox::Question, QString::fromUtf8("Dropminer"),
                     QString::fromUtf8("Прошлый сеанс окна закрылся не как обычно. Восстановить его список SQL "
-                                      "(строк: %1)?")
-                            .arg(found.Lines.size()) +
+                                      "(%1)?")
+                            .arg(count) +
                         (found.Done ? QString::fromUtf8("\nНезаконченный перебор можно будет продолжить.") : QString()),
                     QMessageBox::Yes | QMessageBox::No, schema_.MainForm->Control());
     box.button(QMessageBox::Yes)->setText(QString::fromUtf8("Восстановить"));
@@ -130,9 +153,11 @@ void TWindowSession::OfferLeft() {
     schema_.DropList->ListWidget()->scrollToBottom();
     schema_.ListGuard()->SetUnsaved(true);
     if (found.Done) schema_.WalkResume()->Offer({found.WalkList, *found.Done, 0});
+    const bool adopted = adopt && recovery_.Adopt(found.Pid);
     recovery_.Forget(found.Pid);
-    break;  // one window's lines at a time; any other is offered at the next start
+    return adopted;  // one window's lines at a time; any other is offered at the next start
   }
+  return false;
 }
 
 void TWindowSession::Mirror() {
@@ -142,18 +167,21 @@ void TWindowSession::Mirror() {
   const THIListBox& list = *schema_.DropList;
   const int count = list.LineCount();
   const uint64_t rewrites = schema_.ListGuard()->Rewrites();
+  bool written = true;
   if (rewrites != rewrites_ || count < mirrored_) {
     rewrites_ = rewrites;
-    recovery_.Rewrite(LinesOf(list, 0));
+    written = recovery_.Rewrite(LinesOf(list, 0));
   } else if (count > mirrored_) {
-    recovery_.Append(LinesOf(list, mirrored_));
+    written = recovery_.Append(LinesOf(list, mirrored_));
   }
   mirrored_ = count;
   recovery_.Sync();
   // The lines first: a kill in between repeats a page rather than losing one.
   const std::optional<TWalkResume::TPoint> walk = schema_.WalkResume()->Unfinished();
-  recovery_.SetWalk(walk ? std::optional<int32_t>(walk->Done) : std::nullopt,
-                    walk ? walk->Lines : std::vector<std::string>{});
+  written = recovery_.SetWalk(walk ? std::optional<int32_t>(walk->Done) : std::nullopt,
+                              walk ? walk->Lines : std::vector<std::string>{}) &&
+            written;
+  if (!written) CannotKeep(recovery_.LinesPath(QCoreApplication::applicationPid()) + QStringLiteral(": write failed"));
 }
 
 void TWindowSession::TakeFields(TWindowSettings::TValues& v) const {

@@ -48,7 +48,11 @@ class TWindowSession : public QObject {
   TRecoveryFile& Recovery() { return recovery_; }
 
  private:
-  void OfferLeft();
+  // Offers the lines of a window that did not close; true when restored
+  // lines took over their file (with adopt: this window's file is open).
+  bool OfferLeft(bool adopt);
+  // The recovery file cannot be kept: said once in the window, every time on standard error.
+  void CannotKeep(const QString& reason);
   // The interval, the zero-drop text and the script's shape as the window has them.
   void TakeFields(TWindowSettings::TValues& v) const;
   void KeepFields();
@@ -60,6 +64,7 @@ class TWindowSession : public QObject {
   QTimer timer_;
   int closedHandler_ = 0;
   bool closed_ = false;
+  bool warned_ = false;
   int mirrored_ = 0;
   int number_ = 1;  // this window's number among the user's windows running
   uint64_t rewrites_ = 0;

@@ -1,7 +1,6 @@
 #include "WindowSettings.h"
 
 #include <climits>
-#include <cstdio>
 
 #include <QDir>
 #include <QFile>
@@ -10,11 +9,13 @@
 #include <QStandardPaths>
 
 #include "Entry.h"
+#include "Messages.h"
+#include "ZeroValidator.h"
 
 namespace {
 
 void Warn(const QString& path, const char* what) {
-  std::fprintf(stderr, "dropminer: settings %s: %s; the default is used\n", qPrintable(path), what);
+  Messages::Warning("settings " + path.toStdString() + ": " + what + "; the default is used");
 }
 
 // QSettings reads almost any text without an error; a line that is neither a
@@ -65,7 +66,13 @@ TWindowSettings::TValues TWindowSettings::Load() const {
     else
       Warn(path_, "the interval is not a whole number of milliseconds from 0 to 2147483647");
   }
-  if (s.contains("zero")) v.Zero = Bytes(s.value("zero"));
+  if (s.contains("zero")) {
+    const std::string zero = Bytes(s.value("zero"));
+    if (TZeroValidator::Takes(zero))
+      v.Zero = zero;
+    else
+      Warn(path_, "the zero-drop chance is not a plain number such as 0.001");
+  }
   if (s.contains("base-url")) {
     const std::string url = Bytes(s.value("base-url"));
     if (IsValidBaseUrl(url))

@@ -5,7 +5,8 @@
 // script options (replace mode, names).
 //
 // A file that cannot be read as settings, or a value that makes no sense (a
-// negative interval, a base address that is not http(s) and "/npc/"), is
+// negative interval, a zero-drop chance that is not a plain number, a base
+// address that is not http(s) and "/npc/"), is
 // passed over with a warning on standard error; the default stands for it.
 #pragma once
 

@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "Base64.h"
+#include "CookieEngine.h"
 
 namespace {
 
-constexpr const char* kAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 using TClock = std::chrono::steady_clock;
 
 constexpr size_t kPiece = 1025;  // the most one read hands on
@@ -80,33 +80,6 @@ struct TTransferClock {
   }
 };
 
-// Options every request of the getter carries.
-void SetCommonOptions(CURL* easy, const std::string& url, const std::string& proxy, const std::atomic<bool>* cancelled,
-                      const TTransferClock& clock) {
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, kAgent);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-  // No automatic authentication, not even with credentials inside the address.
-  curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_NONE));
-  curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_NONE));
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  // The idle and total limits are watched by Perform; connecting is bounded
-  // by the idle limit as well, since no byte comes meanwhile.
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(clock.Idle.count()));
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  // An empty proxy text also keeps proxies named in the environment out.
-  curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
-  if (cancelled != nullptr) {
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnTransferTick);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, cancelled);
-  }
-}
-
 struct TCurlEasy {
   CURL* Handle = curl_easy_init();
   ~TCurlEasy() {
@@ -121,6 +94,56 @@ struct TCurlList {
     if (curl_slist* grown = curl_slist_append(Head, line.c_str())) Head = grown;
   }
 };
+
+// Options every request of the getter carries; headers gets the extra
+// header lines of the request's options and its own, after any already in it.
+void SetCommonOptions(CURL* easy, const THTTPRequest& request, const std::atomic<bool>* cancelled,
+                      const TTransferClock& clock, TCurlList& headers) {
+  static const TNetOptions kDefaults;
+  const TNetOptions& net = request.Net ? *request.Net : kDefaults;
+  curl_easy_setopt(easy, CURLOPT_URL, request.URL.c_str());
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, net.Agent().c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+  // No automatic authentication, not even with credentials inside the address.
+  curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_NONE));
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!net.CaCert.empty()) {
+    curl_easy_setopt(easy, CURLOPT_CAINFO, net.CaCert.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO, net.CaCert.c_str());
+  }
+  // The idle and total limits are watched by Perform; connecting is bounded
+  // by the idle limit as well, since no byte comes meanwhile.
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(clock.Idle.count()));
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // The getter's own proxy text comes first; without it the options say. In
+  // the environment's mode libcurl reads the variables itself, so that
+  // no_proxy holds after a redirect to another host too.
+  if (!request.Proxy.empty()) {
+    curl_easy_setopt(easy, CURLOPT_PROXY, request.Proxy.c_str());
+  } else if (net.ProxyMode == TNetOptions::TProxyMode::Given) {
+    curl_easy_setopt(easy, CURLOPT_PROXY, net.ProxyUrl.c_str());
+  } else if (net.ProxyMode == TNetOptions::TProxyMode::None) {
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");  // also keeps proxies named in the environment out
+  }
+  // Credentials written into the proxy's address go to the proxy (and only
+  // to it) as Basic authentication; nothing else is sent on its own.
+  const long proxyAuth = ProxyHasCredentials(request.Route) ? CURLAUTH_BASIC : CURLAUTH_NONE;
+  curl_easy_setopt(easy, CURLOPT_PROXYAUTH, proxyAuth);
+  if (net.Compressed) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // every coding libcurl can decode
+  if (net.Cookies) net.Cookies->Attach(easy);
+  for (const std::string& line : net.Headers) headers.Add(line);
+  for (const std::string& line : request.Headers) headers.Add(line);
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.Head);
+  if (cancelled != nullptr) {
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnTransferTick);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, cancelled);
+  }
+}
 
 // Runs one transfer on the multi handle until it ends, is cancelled or runs
 // out of time (clock.Reached tells which limit; the result is then a timeout).
@@ -160,24 +183,35 @@ int32_t FailureOf(CURLcode result, const TTransferClock& clock, bool tooLarge) {
   }
   switch (result) {
     case CURLE_OK: return THIHTTP_Get::FailNone;
-    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_PROXY: return THIHTTP_Get::FailProxyUnreachable;
+    case CURLE_TOO_MANY_REDIRECTS: return THIHTTP_Get::FailTooManyRedirects;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_TOO_MANY_REDIRECTS:
     case CURLE_UNSUPPORTED_PROTOCOL: return THIHTTP_Get::FailNoConnection;  // a redirect that led nowhere
     default: return THIHTTP_Get::FailCutOff;
   }
 }
 
-// The failure of a transfer that gave no response at all.
-int32_t NoResponseFailure(CURLcode result, const TTransferClock& clock) {
+// The failure of a transfer that gave no response at all; viaProxy: the
+// connection was to be made to a proxy.
+int32_t NoResponseFailure(CURLcode result, const TTransferClock& clock, bool viaProxy, long status) {
   if (clock.Reached == TTransferClock::Hit::Total) return THIHTTP_Get::FailTooSlow;
   if (clock.Reached == TTransferClock::Hit::Idle || result == CURLE_OPERATION_TIMEDOUT) {
     return THIHTTP_Get::FailNoAnswer;
   }
-  return THIHTTP_Get::FailNoConnection;
+  switch (result) {
+    case CURLE_TOO_MANY_REDIRECTS: return THIHTTP_Get::FailTooManyRedirects;
+    case CURLE_COULDNT_RESOLVE_PROXY: return THIHTTP_Get::FailProxyUnreachable;
+    case CURLE_COULDNT_CONNECT: return viaProxy ? THIHTTP_Get::FailProxyUnreachable : THIHTTP_Get::FailNoConnection;
+    // No status line: what answered does not speak HTTP (libcurl takes such a
+    // reply for HTTP/0.9 and refuses it). With a status, a redirect led to
+    // another scheme.
+    case CURLE_UNSUPPORTED_PROTOCOL: return status == 0 ? THIHTTP_Get::FailNotHttp : THIHTTP_Get::FailNoConnection;
+    case CURLE_WEIRD_SERVER_REPLY: return THIHTTP_Get::FailNotHttp;
+    default: return THIHTTP_Get::FailNoConnection;
+  }
 }
 
 std::string LowerText(std::string_view s) {
@@ -203,6 +237,8 @@ struct THeadWatch {
   std::string Length;          // the first Content-Length value
   bool LengthsDiffer = false;  // another Content-Length with a different value
   std::string RetryAfter;
+  std::string ETag;
+  std::string LastModified;
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
     static_cast<THeadWatch*>(self)->Line(std::string_view(data, size * count));
@@ -215,6 +251,8 @@ struct THeadWatch {
       Length.clear();
       LengthsDiffer = false;
       RetryAfter.clear();
+      ETag.clear();
+      LastModified.clear();
       return;
     }
     const size_t colon = line.find(':');
@@ -229,6 +267,10 @@ struct THeadWatch {
       }
     } else if (name == "retry-after") {
       RetryAfter = value;
+    } else if (name == "etag") {
+      ETag = value;
+    } else if (name == "last-modified") {
+      LastModified = value;
     }
   }
 };
@@ -263,12 +305,6 @@ class TDownload {
       return true;
     }
     easy_ = easy.Handle;
-    SetCommonOptions(easy_, request_.URL, request_.Proxy, &cancelled_, clock_);
-    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-    head_.Clock = &clock_;
-    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &THeadWatch::OnHeader);
-    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, &head_);
     TCurlList headers;
     TCurlList proxyHeaders;
     if (request_.Position != 0) {
@@ -276,13 +312,19 @@ class TDownload {
                                                 static_cast<uint32_t>(request_.Length));
       headers.Add("Range: bytes=" + IntToText(request_.Position) + "-" + IntToText(last));
     }
-    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers.Head);
+    SetCommonOptions(easy_, request_, &cancelled_, clock_, headers);
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    head_.Clock = &clock_;
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &THeadWatch::OnHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, &head_);
 
     CURLcode result = Perform(multi_, easy_, cancelled_, clock_);
     if (stopped_ || GivenUp(cancelled_)) return false;
     if (mode_ == Mode::Undecided) {
       if (!GotResponse(result)) {  // no response at all: only onEnd
-        report_.Failure = NoResponseFailure(result, clock_);
+        report_.Failure = NoResponseFailure(result, clock_, !request_.Route.empty(), Status());
+        Measure();
         return true;
       }
       Decide();
@@ -295,7 +337,7 @@ class TDownload {
       mode_ = Mode::Undecided;
       const std::string auth = "Proxy-Authorization: Basic " +
                                Base64Encode(request_.ProxyUsername + ":" + request_.ProxyPassword);
-      if (request_.Proxy.empty()) {
+      if (request_.Route.empty()) {
         headers.Add(auth);
         curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers.Head);
       } else {
@@ -315,10 +357,35 @@ class TDownload {
     // be another response's or cut, so it is not taken as whole.
     if (head_.LengthsDiffer && (report_.Failure == THIHTTP_Get::FailNone || report_.Failure == THIHTTP_Get::FailCutOff))
       report_.Failure = THIHTTP_Get::FailBadLength;
+    if (ProxyRefused()) report_.Failure = THIHTTP_Get::FailProxyRefused;
     report_.Complete = report_.Failure == THIHTTP_Get::FailNone;
+    report_.ETag = head_.ETag;
+    report_.LastModified = head_.LastModified;
     if (!head_.RetryAfter.empty())
       report_.RetryAfter = RetryAfterSeconds(head_.RetryAfter, static_cast<int64_t>(std::time(nullptr)));
+    Measure();
     return Finish();
+  }
+
+  // The proxy refused the request: it answered the tunnel's CONNECT with an
+  // error, or a request it forwards with 407 (which only a proxy sends).
+  bool ProxyRefused() const {
+    if (request_.Route.empty()) return false;
+    long connect = 0;
+    curl_easy_getinfo(easy_, CURLINFO_HTTP_CONNECTCODE, &connect);
+    return connect >= 400 || (connect == 0 && Status() == 407);
+  }
+
+  // The time the request took and the bytes that travelled for its final response.
+  void Measure() {
+    report_.ElapsedMs = static_cast<int32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - clock_.Start).count());
+    curl_off_t body = 0;
+    long head = 0;
+    curl_easy_getinfo(easy_, CURLINFO_SIZE_DOWNLOAD_T, &body);
+    curl_easy_getinfo(easy_, CURLINFO_HEADER_SIZE, &head);
+    report_.WireBytes = static_cast<int64_t>(body) + head;
+    report_.Route = ShownProxy(request_.Route);
   }
 
   // Final progress, closing the destination, the content step.
@@ -498,8 +565,10 @@ int32_t RetryAfterSeconds(const std::string& value, int64_t now) {
   const std::string_view text = TrimBlanks(value);
   if (text.empty()) return -1;
   if (text.find_first_not_of("0123456789") == std::string_view::npos) {
-    if (text.size() > 9) return INT32_MAX;  // more seconds than anyone waits
-    return TextToInt(std::string(text));
+    // Leading zeros add nothing: "0000000005" is five seconds.
+    const std::string_view digits = text.substr(std::min(text.find_first_not_of('0'), text.size() - 1));
+    if (digits.size() > 9) return INT32_MAX;  // more seconds than anyone waits
+    return TextToInt(std::string(digits));
   }
   const time_t when = curl_getdate(std::string(text).c_str(), nullptr);
   if (when == -1) return -1;
@@ -511,6 +580,17 @@ bool IsSendableAddress(const std::string& url) {
   for (const char c : url) {
     const auto b = static_cast<unsigned char>(c);
     if (b <= 0x20 || b == 0x7F || c == '"' || c == '<' || c == '>') return false;
+  }
+  return true;
+}
+
+bool IsSendableHeader(const std::string& line) {
+  const size_t colon = line.find(':');
+  if (colon == 0 || colon == std::string::npos) return false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const auto b = static_cast<unsigned char>(line[i]);
+    if (b < 0x20 || b == 0x7F) return false;
+    if (i < colon && b == ' ') return false;
   }
   return true;
 }
@@ -531,14 +611,15 @@ void RunDownload(const THTTPRequest& request, CURLM* multi, const std::atomic<bo
   TDownload(request, multi, cancelled, std::move(deliver)).Run();
 }
 
-int32_t QuerySize(const std::string& url, CURLM* multi, const std::atomic<bool>& cancelled) {
+int32_t QuerySize(const THTTPRequest& request, CURLM* multi, const std::atomic<bool>& cancelled) {
   TCurlEasy easy;
-  if (multi == nullptr || easy.Handle == nullptr || !IsWebAddress(url)) return 0;
+  if (multi == nullptr || easy.Handle == nullptr || !IsWebAddress(request.URL)) return 0;
   TTransferClock clock;
   TSizeQuery query;
   query.Easy = easy.Handle;
   query.Clock = &clock;
-  SetCommonOptions(easy.Handle, url, std::string(), &cancelled, clock);
+  TCurlList headers;
+  SetCommonOptions(easy.Handle, request, &cancelled, clock, headers);
   curl_easy_setopt(easy.Handle, CURLOPT_HEADERFUNCTION, &TSizeQuery::OnHeader);
   curl_easy_setopt(easy.Handle, CURLOPT_HEADERDATA, &query);
   curl_easy_setopt(easy.Handle, CURLOPT_WRITEFUNCTION, &TSizeQuery::OnBody);

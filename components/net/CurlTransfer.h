@@ -9,9 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <curl/curl.h>
 
+#include "NetOptions.h"
 #include "Stream.h"
 #include "hiHTTP_Get.h"
 
@@ -24,7 +26,10 @@ struct THTTPRequest {
   std::string ProxyUsername;
   std::string ProxyPassword;
   std::string FileName;
-  bool SizeOnly = false;  // a size query (doGetSize), not a download
+  bool SizeOnly = false;                   // a size query (doGetSize), not a download
+  std::shared_ptr<const TNetOptions> Net;  // never null once read
+  std::string Route;                       // the proxy it goes through (empty: none), decided when it was read
+  std::vector<std::string> Headers;        // extra "Name: value" lines of this request, after those of Net
 };
 
 // How a download stands, carried with each of its events.
@@ -34,6 +39,11 @@ struct TGetterReport {
   int32_t Failure = THIHTTP_Get::FailNone;
   int32_t Total = 0;
   int32_t RetryAfter = -1;  // seconds the final response's Retry-After asks for; -1 without one
+  int64_t WireBytes = 0;    // bytes of the final response's head and body as they travelled
+  int32_t ElapsedMs = 0;    // from the request's start to its end
+  std::string Route;        // the proxy it went through as it may be shown (set at its end)
+  std::string ETag;         // the final response's ETag and Last-Modified, as sent; empty without
+  std::string LastModified;
 };
 
 // One event of a download, as it is handed to the GUI thread.
@@ -57,6 +67,10 @@ int32_t RetryAfterSeconds(const std::string& value, int64_t now);
 // control character or DEL in it (such an entry was never a web address).
 bool IsSendableAddress(const std::string& url);
 
+// True for a request header line that may be sent as it is: a name of
+// visible characters, a colon, and a value without control characters.
+bool IsSendableHeader(const std::string& line);
+
 // Once per process, before the first transfer.
 void InitCurlOnce();
 
@@ -72,5 +86,5 @@ void GiveUpAllTransfers();
 // fetched or gets no response fires only the end.
 void RunDownload(const THTTPRequest& request, CURLM* multi, const std::atomic<bool>& cancelled, TDeliver deliver);
 
-// The Content-Length of the address, or 0 on any failure (a closed gate included).
-int32_t QuerySize(const std::string& url, CURLM* multi, const std::atomic<bool>& cancelled);
+// The Content-Length of the request's address, or 0 on any failure (a closed gate included).
+int32_t QuerySize(const THTTPRequest& request, CURLM* multi, const std::atomic<bool>& cancelled);

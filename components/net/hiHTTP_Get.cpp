@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -121,7 +122,7 @@ void WorkerMain(std::shared_ptr<TGetterState> state) {
       state->Queue.pop_front();
     }
     if (request->SizeOnly) {
-      const int32_t size = QuerySize(request->URL, multi, state->Cancelled);
+      const int32_t size = QuerySize(*request, multi, state->Cancelled);
       state->HandOver(SizeEvent(size), request, state);
       continue;
     }
@@ -250,7 +251,24 @@ THTTPRequest THIHTTP_Get::ReadRequest(TData& d) {
   r.ProxyUsername = ReadTextPoint(none, dataProxyUsername, ProxyUsername);
   r.ProxyPassword = ReadTextPoint(none, dataProxyPassword, ProxyPassword);
   r.FileName = ReadTextPoint(value, dataFileName, FileName);
+  Prepare(r);
+  // This request's own lines come after the getter's.
+  if (dataHeaders.Assigned()) {
+    const std::string text = ReadTextPoint(none, dataHeaders);
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = std::min(text.find('\n', at), text.size());
+      const std::string line = text.substr(at, end - at);
+      if (IsSendableHeader(line)) r.Headers.push_back(line);
+      at = end + 1;
+    }
+  }
   return r;
+}
+
+void THIHTTP_Get::Prepare(THTTPRequest& r) const {
+  r.Net = Net ? Net : std::make_shared<const TNetOptions>();
+  r.Route = !r.Proxy.empty() ? r.Proxy : r.Net->RouteFor(r.URL, TProxyEnvironment::FromProcess());
+  r.Headers = RequestHeaders;
 }
 
 void THIHTTP_Get::doDownload(TData& d, uint16_t) {
@@ -282,10 +300,11 @@ void THIHTTP_Get::doGetSize(TData& d, uint16_t) {
   auto request = std::make_shared<THTTPRequest>();
   request->URL = ReadTextPoint(d, dataURL, URL);
   request->SizeOnly = true;
+  Prepare(*request);
   if (Synchronous != 0) {
     std::shared_ptr<TGetterState> state = state_;  // this getter may die inside onSize
     CURLM* multi = state->TakeCallerMulti();
-    TGetterEvent event = SizeEvent(QuerySize(request->URL, multi, state->Cancelled));
+    TGetterEvent event = SizeEvent(QuerySize(*request, multi, state->Cancelled));
     state->GiveBackCallerMulti(multi);
     state->DeliverNow(event, request->URL);
     return;
@@ -301,6 +320,13 @@ void THIHTTP_Get::varFailure(TData& d, uint16_t) { MakeInteger(d, failure_); }
 
 void THIHTTP_Get::varRetryAfter(TData& d, uint16_t) { MakeInteger(d, retryAfter_); }
 void THIHTTP_Get::varTotal(TData& d, uint16_t) { MakeInteger(d, total_); }
+void THIHTTP_Get::varWireBytes(TData& d, uint16_t) {
+  MakeInteger(d, static_cast<int32_t>(std::min<int64_t>(wireBytes_, INT32_MAX)));
+}
+void THIHTTP_Get::varElapsedMs(TData& d, uint16_t) { MakeInteger(d, elapsedMs_); }
+void THIHTTP_Get::varRoute(TData& d, uint16_t) { MakeString(d, route_); }
+void THIHTTP_Get::varETag(TData& d, uint16_t) { MakeString(d, etag_); }
+void THIHTTP_Get::varLastModified(TData& d, uint16_t) { MakeString(d, lastModified_); }
 
 void THIHTTP_Get::Deliver(TGetterEvent& event, const std::string& url) {
   const std::shared_ptr<TGetterState> state = state_;  // a handler may destroy this getter
@@ -312,6 +338,11 @@ void THIHTTP_Get::Deliver(TGetterEvent& event, const std::string& url) {
     failure_ = event.Report.Failure;
     total_ = event.Report.Total;
     retryAfter_ = event.Report.RetryAfter;
+    wireBytes_ = event.Report.WireBytes;
+    elapsedMs_ = event.Report.ElapsedMs;
+    route_ = event.Report.Route;
+    etag_ = event.Report.ETag;
+    lastModified_ = event.Report.LastModified;
   }
   TPointLink link;  // a copy: the getter may be gone when the dispatcher looks again
   switch (event.What) {

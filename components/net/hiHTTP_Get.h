@@ -13,7 +13,7 @@
 //
 // Threaded mode (Synchronous == 0): the data points of a download are read on
 // the calling (GUI) thread when doDownload is called, in the order Proxy, URL,
-// Position, Length, ProxyUsername, ProxyPassword, FileName; doGetSize reads URL
+// Position, Length, ProxyUsername, ProxyPassword, FileName, Headers; doGetSize reads URL
 // when it is called. Size queries and downloads run on the getter's worker
 // thread, one after the other in the order they were asked for; every event
 // (onSize too) is fired on the Qt main thread, in order. The worker hands the
@@ -33,7 +33,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "NetOptions.h"
 #include "Share.h"
 
 struct THTTPRequest;
@@ -59,15 +61,22 @@ class THIHTTP_Get {
 
   // How a download ended, as varFailure answers it.
   enum Failure : int32_t {
-    FailNone = 0,          // the body arrived whole (whatever its HTTP status)
-    FailNoConnection = 1,  // no response: refused, unresolved, TLS refused, bad redirect
-    FailNoAnswer = 2,      // no byte for IdleLimitMs
-    FailTooSlow = 3,       // still running after TotalLimitMs
-    FailCutOff = 4,        // the connection ended before the body was whole
-    FailTooLarge = 5,      // the body was longer than MaxBody and was cut there
-    FailNotFetched = 6,    // not an http or https address: nothing was sent
-    FailBadAddress = 7,    // a blank, quote, tab or control character in the address: nothing was sent
-    FailBadLength = 8,     // two different Content-Length headers: the body cannot be trusted
+    FailNone = 0,               // the body arrived whole (whatever its HTTP status)
+    FailNoConnection = 1,       // no response: refused, unresolved, TLS refused, bad redirect
+    FailNoAnswer = 2,           // no byte for IdleLimitMs
+    FailTooSlow = 3,            // still running after TotalLimitMs
+    FailCutOff = 4,             // the connection ended before the body was whole
+    FailTooLarge = 5,           // the body was longer than MaxBody and was cut there
+    FailNotFetched = 6,         // not an http or https address: nothing was sent
+    FailBadAddress = 7,         // a blank, quote, tab or control character in the address: nothing was sent
+    FailBadLength = 8,          // two different Content-Length headers: the body cannot be trusted
+    FailProxyRefused = 9,       // the proxy refused the request (its status is the report's)
+    FailProxyUnreachable = 10,  // the proxy could not be reached
+    FailTooManyRedirects = 11,  // more redirects in a row than are followed (a loop, most likely)
+    FailNotHttp = 12,           // what answered does not speak HTTP
+    // Codes of the page store, which stands in for a getter when it exports:
+    FailNotStored = 20,     // the store holds no body for the address
+    FailStoreDamaged = 21,  // the body the store holds for it is damaged
   };
 
   // ---- properties
@@ -78,6 +87,12 @@ class THIHTTP_Get {
   std::string ProxyUsername;
   std::string ProxyPassword;
   int32_t Length = 0;
+  // How requests travel and whom they say they come from; read at each
+  // doDownload and doGetSize. Never null.
+  std::shared_ptr<const TNetOptions> Net = std::make_shared<const TNetOptions>();
+  // Extra "Name: value" lines of the requests asked for from now on, after
+  // those of Net (a caller may change them from one request to the next).
+  std::vector<std::string> RequestHeaders;
 
   // ---- event points
   TPointLink onSize;
@@ -93,6 +108,10 @@ class THIHTTP_Get {
   TPointLink dataProxy;
   TPointLink dataProxyUsername;
   TPointLink dataProxyPassword;
+  // String: header lines of this request alone, one a line ("\n" between
+  // them), read last when doDownload is called and sent after RequestHeaders;
+  // unlinked, none are. A line that is not one plain header is not sent.
+  TPointLink dataHeaders;
 
   // ---- methods
   void doDownload(TData& d, uint16_t index);
@@ -103,11 +122,16 @@ class THIHTTP_Get {
   void varContentURL(TData& d, uint16_t index);
   // The download whose event is being delivered (afterwards: the one delivered
   // last). Final from its onContent on; during onProgress Complete is 0.
-  void varStatus(TData& d, uint16_t index);      // Integer: HTTP status, 0 without a response
-  void varComplete(TData& d, uint16_t index);    // Integer: 1 when the body arrived whole
-  void varFailure(TData& d, uint16_t index);     // Integer: a Failure code
-  void varTotal(TData& d, uint16_t index);       // Integer: body bytes received
-  void varRetryAfter(TData& d, uint16_t index);  // Integer: its Retry-After in seconds, -1 without one
+  void varStatus(TData& d, uint16_t index);        // Integer: HTTP status, 0 without a response
+  void varComplete(TData& d, uint16_t index);      // Integer: 1 when the body arrived whole
+  void varFailure(TData& d, uint16_t index);       // Integer: a Failure code
+  void varTotal(TData& d, uint16_t index);         // Integer: body bytes received
+  void varRetryAfter(TData& d, uint16_t index);    // Integer: its Retry-After in seconds, -1 without one
+  void varWireBytes(TData& d, uint16_t index);     // Integer: bytes of its final response as they travelled
+  void varElapsedMs(TData& d, uint16_t index);     // Integer: milliseconds from its start to its end
+  void varRoute(TData& d, uint16_t index);         // String: the proxy it went through, password hidden; empty: none
+  void varETag(TData& d, uint16_t index);          // String: its response's ETag, empty without one
+  void varLastModified(TData& d, uint16_t index);  // String: its response's Last-Modified, empty without one
 
   // Closes the gate of every getter: called when the main form closes. No
   // event is delivered afterwards, running transfers are cancelled and
@@ -121,6 +145,8 @@ class THIHTTP_Get {
  private:
   friend struct TGetterState;
   THTTPRequest ReadRequest(TData& d);
+  // The part of a request the options give: Net, the route, the extra headers.
+  void Prepare(THTTPRequest& request) const;
   void Queue(std::shared_ptr<const THTTPRequest> request);  // for the worker
   // Fires one event of a download on this (the GUI) thread.
   void Deliver(TGetterEvent& event, const std::string& url);
@@ -135,4 +161,9 @@ class THIHTTP_Get {
   int32_t failure_ = FailNone;
   int32_t total_ = 0;
   int32_t retryAfter_ = -1;
+  int64_t wireBytes_ = 0;
+  int32_t elapsedMs_ = 0;
+  std::string route_;
+  std::string etag_;
+  std::string lastModified_;
 };

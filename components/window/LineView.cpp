@@ -11,6 +11,9 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "DisplayText.h"
+#include "LineModel.h"
+
 // QListView keeps a position for every row and lays all of them out again on
 // every insertion; each function that would reach that layout is answered
 // here from the row number instead, and none calls into QListView's own.
@@ -80,12 +83,23 @@ void TLineView::scrollTo(const QModelIndex& index, ScrollHint hint) {
 
 void TLineView::Measure(int first, int end) {
   if (!isVisible() || model() == nullptr) return;
-  const QFontMetrics metrics(font());
+  if (!widths_ || widths_->Font() != font()) widths_.emplace(font());
   // The delegate's margins around the text, as the style draws a row.
   const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  const auto* lines = dynamic_cast<const TLineModel*>(model());
   for (int row = first; row < end; ++row) {
-    const QString text = model()->index(row, modelColumn(), rootIndex()).data(Qt::DisplayRole).toString();
-    widest_ = std::max(widest_, metrics.horizontalAdvance(text) + margin);
+    int width = 0;
+    if (lines != nullptr && rootIndex() == QModelIndex() && modelColumn() == 0) {
+      const std::string_view bytes = lines->Bytes(static_cast<size_t>(row));
+      width = widths_->OfBytes(bytes) + margin;
+      // The row that widens the contents is shaped as well, so that kerning
+      // never cuts its end.
+      if (width > widest_) width = std::max(width, widths_->OfText(BytesToDisplay(bytes)) + margin);
+    } else {
+      const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
+      width = widths_->OfText(index.data(Qt::DisplayRole).toString()) + margin;
+    }
+    widest_ = std::max(widest_, width);
   }
 }
 

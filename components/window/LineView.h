@@ -5,11 +5,17 @@
 // adding rows, following the end, scrolling, selecting and painting cost the
 // same with half a million rows as with fifty, and the view keeps no memory
 // per row. It paints only the rows in sight, through the item delegate. Its
-// contents are as wide as the widest row it has shown while visible.
+// contents are as wide as the widest row it has shown while visible; rows of
+// plain ASCII are measured by their characters' advances (TRowWidth), so a
+// page of thousands of rows is not shaped text by text.
 #pragma once
+
+#include <optional>
 
 #include <QItemSelection>
 #include <QListView>
+
+#include "RowWidth.h"
 
 class TLineView : public QListView {
  public:
@@ -54,6 +60,7 @@ class TLineView : public QListView {
   void Measure(int first, int end);
 
   int rowHeight_ = 1;
-  int widest_ = 0;    // the widest row measured, in pixels
-  int measured_ = 0;  // rows [0, measured_) are measured
+  int widest_ = 0;                   // the widest row measured, in pixels
+  int measured_ = 0;                 // rows [0, measured_) are measured
+  std::optional<TRowWidth> widths_;  // for the font the view has
 };

@@ -51,32 +51,46 @@ void THIEdit::Init() {
 // only arms the event.
 void THIEdit::Changed() {
   const QString text = Edit()->text();
-  const qsizetype before = static_cast<qsizetype>(bytes_.size());
   const std::string previous = bytes_;
   bytes_ = text == putShown_ ? putBytes_ : DisplayToBytes(text);
   if (!armed_) {
     armed_ = true;
     return;
   }
-  const qsizetype grown = static_cast<qsizetype>(bytes_.size()) - before;
-  if (!putting_ && TrimPasted != 0 && (grown > 1 || grown < -1)) {
-    const QString trimmed = text.trimmed();
-    if (trimmed != text) {
-      PutText(DisplayToBytes(trimmed));  // fires once, with the trimmed text
-      return;
-    }
+  // One key typed or deleted: one character more or less, the rest as it was.
+  // A paste over a selection may change the length by one too, but it
+  // changes more than one place.
+  const bool typed = !putting_ && (OneKeyApart(BytesToDisplay(previous), text) || text.size() <= 1);
+  if (!putting_ && !typed && TrimPasted != 0 && text.trimmed() != text) {
+    PutText(DisplayToBytes(text.trimmed()));  // fires once, with the trimmed text
+    return;
   }
-  // One key typed or deleted (one character, which may be several bytes).
-  const qsizetype chars = text.size() - BytesToDisplay(previous).size();
-  if (pause_ && !putting_ && (chars == 1 || chars == -1 || text.size() <= 1)) {
+  if (pause_ && typed) {
     pause_->start();
     return;
   }
   Fire();
 }
 
+bool THIEdit::OneKeyApart(const QString& before, const QString& after) {
+  const QString& longer = before.size() > after.size() ? before : after;
+  const QString& shorter = before.size() > after.size() ? after : before;
+  if (longer.size() != shorter.size() + 1) return false;
+  qsizetype head = 0;
+  while (head < shorter.size() && longer[head] == shorter[head]) ++head;
+  return QStringView(longer).mid(head + 1) == QStringView(shorter).mid(head);
+}
+
 void THIEdit::Fire() {
   if (pause_) pause_->stop();
+  // Typed blanks around the text go as a pasted text's do, once the typing has paused.
+  if (TrimPasted != 0 && !putting_ && Unshown == 0) {
+    const QString text = Edit()->text();
+    if (text.trimmed() != text) {
+      PutText(DisplayToBytes(text.trimmed()));  // fires once, with the trimmed text
+      return;
+    }
+  }
   TData d;
   MakeString(d, CurrentText());
   FireEvent(onChange, d);

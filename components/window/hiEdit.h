@@ -9,8 +9,9 @@
 // With TypingPauseMs set, a change the user makes one key at a time (one
 // character more or less) fires onChange only once the typing has paused
 // that long, or at Enter; a text put in at once (doText, a paste, a cut)
-// still fires at once. With TrimPasted, a text the user puts in at once loses
-// the blanks, tabs and line breaks around it first.
+// still fires at once. With TrimPasted, a text the user puts in, at once or
+// key by key, loses the blanks, tabs and line breaks around it before it
+// fires (a typed one once the typing has paused).
 #pragma once
 
 #include <memory>
@@ -59,6 +60,8 @@ class THIEdit : public THIWin {
  private:
   void Changed();
   void Fire();
+  // after is before with one character put in or taken out.
+  static bool OneKeyApart(const QString& before, const QString& after);
   void PutText(const std::string& bytes);
   void PutUnshown(const std::string& bytes);
   // The field's text as bytes, kept up to date by every change, so reading

@@ -68,6 +68,13 @@ void QuietEngineReport() {
   }
 }
 
+// True when the view is drawn by Qt Quick's software renderer.
+bool SoftwareDrawn() {
+  const QByteArray backend = qEnvironmentVariableIsSet("QT_QUICK_BACKEND") ? qgetenv("QT_QUICK_BACKEND")
+                                                                           : qgetenv("QMLSCENE_DEVICE");
+  return backend == "software" || backend == "softwarecontext";
+}
+
 }  // namespace
 
 void THIWebBrowser::PrepareEnvironment() {
@@ -76,6 +83,14 @@ void THIWebBrowser::PrepareEnvironment() {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--no-sandbox")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --no-sandbox");
   }
+  // The view shows a small extract that changes once a page; Qt Quick's
+  // software renderer draws it, and the engine then composites in software
+  // too. Drawn through OpenGL, every repaint of the window (a page's rows
+  // coming in) went through the texture composition of the whole window, on
+  // a machine without a GPU in Mesa's software GL threads: most of the
+  // program's CPU a page. A backend the user chose stays.
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QMLSCENE_DEVICE"))
+    qputenv("QT_QUICK_BACKEND", "software");
   // The engine shares its graphics contexts with the application's, which
   // must be asked for before the application exists; linked into the
   // program, the engine's library would ask for it itself.
@@ -105,12 +120,14 @@ void THIWebBrowser::Init() {
   frame_ = new QWidget(Parent());
   auto* layout = new QVBoxLayout(frame_);
   layout->setContentsMargins(0, 0, 0, 0);
-  // The engine's view draws into a texture. A window that first learns of
-  // such a child once it is on screen is made anew by Qt (a new native
-  // window: unmapped, mapped again, its dialogs and focus lost), so the frame
-  // holds a hidden texture child from the start and the window is made for it
-  // once. The offscreen platform has no such windows.
-  if (QGuiApplication::platformName() != QLatin1String("offscreen")) (new QOpenGLWidget(frame_))->hide();
+  // Drawn through OpenGL, the engine's view draws into a texture. A window
+  // that first learns of such a child once it is on screen is made anew by Qt
+  // (a new native window: unmapped, mapped again, its dialogs and focus lost),
+  // so the frame then holds a hidden texture child from the start and the
+  // window is made for it once. A view drawn in software is no texture child,
+  // and the offscreen platform has no such windows.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen") && !SoftwareDrawn())
+    (new QOpenGLWidget(frame_))->hide();
   SetControl(frame_);
   THIWin::Init();
 }

@@ -31,8 +31,9 @@ class THIWebBrowser : public THIWin, private TWebViewOwner {
   // a page: Qt WebEngine refuses to start as root with its sandbox on, so the
   // sandbox is switched off exactly when the program runs as root (by the
   // engine's --no-sandbox switch, which it does not report on standard error
-  // as it does QTWEBENGINE_DISABLE_SANDBOX), and the application is made
-  // ready for an engine that is loaded later.
+  // as it does QTWEBENGINE_DISABLE_SANDBOX); the view is drawn by Qt Quick's
+  // software renderer unless QT_QUICK_BACKEND names another; and the
+  // application is made ready for an engine that is loaded later.
   static void PrepareEnvironment();
 
   // ---- properties

@@ -1,0 +1,106 @@
+// A real HTTP proxy for the tests: Debian's tinyproxy, started on 127.0.0.1
+// with a configuration and a log of its own, optionally asking for Basic
+// authentication. Running() is false when the program is not installed.
+#pragma once
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+
+#include "TestFiles.h"
+
+extern char** environ;
+
+class TTinyProxy {
+ public:
+  // user and password empty: no authentication asked for.
+  explicit TTinyProxy(const std::string& user = {}, const std::string& password = {}) {
+    if (!dir_.isValid() || std::system("command -v tinyproxy >/dev/null 2>&1") != 0) return;
+    port_ = FreePort();
+    const std::string folder = dir_.path().toStdString();
+    log_ = folder + "/tinyproxy.log";
+    const std::string conf = folder + "/tinyproxy.conf";
+    std::string text = "Port " + std::to_string(port_) +
+                       "\nListen 127.0.0.1\nTimeout 30\nLogLevel Info\nMaxClients 20\nAllow 127.0.0.1\n"
+                       "DisableViaHeader Yes\nLogFile \"" +
+                       log_ + "\"\nPidFile \"" + folder + "/tinyproxy.pid\"\n";
+    if (!user.empty()) text += "BasicAuth " + user + " " + password + "\n";
+    if (FILE* f = std::fopen(conf.c_str(), "w")) {
+      std::fputs(text.c_str(), f);
+      std::fclose(f);
+    }
+    const char* argv[] = {"tinyproxy", "-d", "-c", conf.c_str(), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = ::posix_spawnp(&pid_, "tinyproxy", &quiet, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) {
+      pid_ = -1;
+      return;
+    }
+    const QDeadlineTimer deadline(10000);
+    while (!Accepts() && !deadline.hasExpired()) std::this_thread::yield();  // it listens within milliseconds
+    if (!Accepts()) Stop();
+  }
+  ~TTinyProxy() { Stop(); }
+  TTinyProxy(const TTinyProxy&) = delete;
+  TTinyProxy& operator=(const TTinyProxy&) = delete;
+
+  bool Running() const { return pid_ > 0; }
+  uint16_t Port() const { return port_; }
+  // "http://[user:password@]127.0.0.1:PORT"
+  std::string Url(const std::string& credentials = {}) const {
+    return "http://" + (credentials.empty() ? std::string() : credentials + "@") + "127.0.0.1:" + std::to_string(port_);
+  }
+  // What the proxy has logged so far.
+  std::string Log() const { return ReadFile(log_); }
+
+  static uint16_t FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+  }
+
+ private:
+  bool Accepts() const {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port_);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+  }
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+  QTemporaryDir dir_;
+  uint16_t port_ = 0;
+  std::string log_;
+  pid_t pid_ = -1;
+};
