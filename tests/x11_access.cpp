@@ -79,9 +79,9 @@ class WindowTest : public ::testing::Test {
   // web view's inner widgets included in theirs.
   std::vector<QWidget*> LayoutOrder() const {
     TClassMainForm_1FEF530& s = *schema;
-    std::vector<QWidget*> order = {s.UrlEdit->Edit(),      s.StartButton->Button(),  s.OpenBaseButton->Button(),
-                                   s.LoadDropButton->Button(), s.ZeroEdit->Edit(),   s.IdEdit->Edit(),
-                                   s.InfoButton->Button(), s.IntervalEdit->Edit(),   s.DropList->ListWidget()};
+    std::vector<QWidget*> order = {s.UrlEdit->Edit(),          s.StartButton->Button(), s.OpenBaseButton->Button(),
+                                   s.LoadDropButton->Button(), s.ZeroEdit->Edit(),      s.IdEdit->Edit(),
+                                   s.InfoButton->Button(),     s.IntervalEdit->Edit(),  s.DropList->ListWidget()};
     if (Resume()->isVisible()) order.push_back(Resume());
     order.push_back(View());
     return order;
@@ -183,8 +183,10 @@ TEST_F(WindowTest, EveryFieldAndViewHasTheNameOfItsLabel) {
   for (const auto& c : cases) EXPECT_EQ(AccessibleName(c.widget), QString::fromUtf8(c.name)) << c.what;
 
   // Whatever Tab can reach has a name, also a control added later.
-  for (QWidget* w : Form()->findChildren<QWidget*>()) {
-    if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && w->focusProxy() == nullptr) {
+  std::vector<QPointer<QWidget>> all;
+  for (QWidget* w : Form()->findChildren<QWidget*>()) all.emplace_back(w);
+  for (const QPointer<QWidget>& w : all) {
+    if (w && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && w->focusProxy() == nullptr) {
       EXPECT_FALSE(AccessibleName(w).trimmed().isEmpty()) << w->metaObject()->className();
     }
   }
@@ -196,8 +198,8 @@ TEST_F(WindowTest, ASmallerWindowStillShowsEveryControl) {
   Open();
   const QSize smallest = schema->WindowAccess()->MinimumClient();
   Form()->resize(420, 260);
-  ASSERT_TRUE(RunUntil([&] { return Form()->size() == smallest; }, kPatience)) << Form()->width() << "x"
-                                                                               << Form()->height();
+  ASSERT_TRUE(RunUntil([&] { return Form()->size() == smallest; }, kPatience))
+      << Form()->width() << "x" << Form()->height();
   schema->WalkResume()->Offer({{"/1", "/2"}, 1, 0});  // the button below the list shows too
   for (QWidget* w : Form()->findChildren<QWidget*>()) {
     if (w->isVisible() && w->parentWidget() == Form()) {
@@ -287,9 +289,9 @@ TEST_F(WindowTest, ALogoutAsksAsACloseDoes) {
   Open();
   const struct {
     const char* what;
-    bool rows;            // unsaved rows in the list
-    bool mayAsk;          // the session lets the program ask
-    const char* answer;   // the button pressed; nullptr: no question is expected
+    bool rows;           // unsaved rows in the list
+    bool mayAsk;         // the session lets the program ask
+    const char* answer;  // the button pressed; nullptr: no question is expected
     bool logoutGoesOn;
   } cases[] = {
       {"nothing unsaved", false, true, nullptr, true},

@@ -53,9 +53,11 @@ THIWin::THIWin(QWidget* parent) : parent_(parent), filter_(std::make_unique<TWin
 }
 
 THIWin::~THIWin() {
-  filter_.reset();  // no event of the dying control reaches a handler
+  // No event of the dying control reaches a handler; the filter's going also
+  // takes its connection to destroyed away, and only that one: others (the
+  // accessibility cache's) must still hear of the control's end.
+  filter_.reset();
   if (control_ != nullptr && !destroyed_) {
-    QObject::disconnect(control_, &QObject::destroyed, nullptr, nullptr);
     control_->hide();
     delete control_.data();
   }
