@@ -1,27 +1,24 @@
 #include "Entry.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
 #include <utility>
 
-#include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
-#include <QFont>
-#include <QGuiApplication>
-#include <QIcon>
-#include <QLibraryInfo>
-#include <QPointer>
-#include <QStandardPaths>
-#include <QTranslator>
 
+#include "CurlTransfer.h"
 #include "DemoServer.h"
 #include "Messages.h"
+#include "NetLog.h"
 #include "Options.h"
-#include "WindowSession.h"
-#include "hiMainForm_1FEF530.h"
+#include "hiDropRow.h"
 
 namespace {
 
@@ -35,82 +32,69 @@ std::string ReadTextResource(const std::string& name) {
   return std::string(bytes.constData(), static_cast<size_t>(end < 0 ? bytes.size() : end));
 }
 
-// The window's fonts are Windows faces; on Linux the nearest metric
-// equivalents keep the captions inside the space the layout gives them.
-void InstallFontSubstitutes() {
-  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                             {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
-                              QStringLiteral("DejaVu Sans Condensed")});
-  QFont::insertSubstitutions(QStringLiteral("Arial"),
-                             {QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
-}
-
 }  // namespace
 
 // Outside any namespace: the resource macro declares a global function.
 void InstallResources() {
   Q_INIT_RESOURCE(dropminer);
   WindowHooks.LoadTextResource = &ReadTextResource;
-  InstallFontSubstitutes();
 }
-
-bool InstallQtTranslation(const QString& folder) {
-  static QPointer<QTranslator> installed;
-  if (installed) return true;
-  auto* translator = new QTranslator(QCoreApplication::instance());  // goes with the application
-  if (!translator->load(QStringLiteral("qtbase_ru"), folder)) {
-    delete translator;
-    return false;
-  }
-  QCoreApplication::installTranslator(translator);
-  installed = translator;
-  // The web view's own menu (back, reload, save page), where its translation
-  // is installed too.
-  auto* engine = new QTranslator(translator);
-  if (engine->load(QStringLiteral("qtwebengine_ru"), folder)) {
-    QCoreApplication::installTranslator(engine);
-  } else {
-    delete engine;
-  }
-  return true;
-}
-
-void IdentifyToDesktop() {
-  // The desktop entry is installed under this name; the window manager and the
-  // dock match the running window to it (the menu's icon and name).
-  QGuiApplication::setDesktopFileName(QStringLiteral(DROPMINER_APP_ID));
-  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/ASMA")));
-}
-
-QString QtTranslationsFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
 
 std::string StripQuotes(const std::string& arg) {
   if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"') return arg.substr(1, arg.size() - 2);
   return arg;
 }
 
-bool IsValidBaseUrl(const std::string& url) {
+std::string BaseUrlProblem(const std::string& url) {
   size_t hostStart = 0;
   if (url.rfind("http://", 0) == 0)
     hostStart = 7;
   else if (url.rfind("https://", 0) == 0)
     hostStart = 8;
   else
-    return false;
-  const size_t slash = url.find('/', hostStart);
-  if (slash == std::string::npos || slash == hostStart) return false;
+    return "it does not begin with http:// or https://";
   for (const char c : url)
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
-  return url.size() >= 5 && url.compare(url.size() - 5, 5, "/npc/") == 0;
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return "it holds a blank or a control character";
+  const size_t slash = url.find('/', hostStart);
+  if (slash == std::string::npos) return "it has no path";
+  std::string_view authority(url.data() + hostStart, slash - hostStart);
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  if (authority.find_first_of("?#") != std::string_view::npos) return "its host holds '?' or '#'";
+  std::string_view host = authority, port;
+  bool hasPort = false;
+  if (!authority.empty() && authority.front() == '[') {
+    const size_t close = authority.find(']');
+    if (close == std::string_view::npos) return "its '[' has no ']'";
+    host = authority.substr(1, close - 1);
+    if (host.empty() || host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos)
+      return "the address in brackets is no IPv6 address";
+    const std::string_view rest = authority.substr(close + 1);
+    if (!rest.empty() && rest.front() != ':') return "something follows its ']' that is no port";
+    hasPort = !rest.empty();
+    if (hasPort) port = rest.substr(1);
+  } else {
+    if (authority.find_first_of("[]") != std::string_view::npos) return "its host holds a '[' or ']' out of place";
+    const size_t colon = authority.find(':');
+    if (colon != std::string_view::npos) {
+      host = authority.substr(0, colon);
+      port = authority.substr(colon + 1);
+      hasPort = true;
+    }
+  }
+  if (host.empty()) return "it has no host";
+  if (hasPort) {
+    const bool digits = !port.empty() && port.size() <= 5 &&
+                        port.find_first_not_of("0123456789") == std::string_view::npos;
+    const long number = digits ? std::stol(std::string(port)) : 0;
+    if (number < 1 || number > 65535) return "its port '" + std::string(port) + "' is not a number from 1 to 65535";
+  }
+  if (url.size() < 5 || url.compare(url.size() - 5, 5, "/npc/") != 0) return "it does not end in /npc/";
+  return {};
 }
 
-namespace {
+bool IsValidBaseUrl(const std::string& url) { return BaseUrlProblem(url).empty(); }
 
-// The walk's pause in the demo, unless --interval says otherwise: short, so
-// that rows appear at once.
-constexpr int32_t kDemoIntervalMs = 300;
-// "--list demo" with --demo names the bundled sample list.
-const char* const kDemoList = "demo";
+namespace {
 
 TCommandLine Usage(std::string error) {
   TCommandLine line;
@@ -137,6 +121,60 @@ bool IsShortOption(const std::string& word) {
       for (const std::string& name : *list)
         if (name.size() == 1 && word == "-" + name) return true;
   return false;
+}
+
+// A text from the command line as a message may show it: control characters as '?'.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
+
+// The network options; an error text when one cannot be used.
+template <typename TIsSet, typename TValue, typename TValues>
+std::string ReadNetOptions(const TIsSet& isSet, const TValue& value, const TValues& values, TNetCommand& net) {
+  using TId = TOption::TId;
+  for (const TId id : {TId::Proxy, TId::NoProxy, TId::UserAgent, TId::Header, TId::Cookies, TId::CookieJar,
+                       TId::Compressed, TId::CaCert, TId::RandomWait, TId::Robots, TId::Verbose})
+    net.Given = net.Given || isSet(id);
+  if (isSet(TId::Proxy) && isSet(TId::NoProxy)) return "--proxy and --noproxy exclude each other";
+  if (isSet(TId::Proxy)) {
+    net.Proxy = Bytes(value(TId::Proxy));
+    net.ProxyMode = TNetOptions::TProxyMode::Given;
+    if (net.Proxy.empty() || !IsSendableAddress(net.Proxy))
+      return "--proxy takes an address such as http://proxy.example:3128 (got '" + ShownProxy(net.Proxy) + "')";
+  }
+  if (isSet(TId::NoProxy)) net.ProxyMode = TNetOptions::TProxyMode::None;
+  if (isSet(TId::UserAgent)) {
+    net.UserAgent = Bytes(value(TId::UserAgent));
+    if (net.UserAgent.empty() || !HeaderProblem("User-Agent: " + net.UserAgent).empty())
+      return "--user-agent takes a text on one line, without control characters";
+  }
+  for (const QString& header : values(TId::Header)) {
+    const std::string text = Bytes(header);
+    if (const std::string why = HeaderProblem(text); !why.empty())
+      return "--header '" + Printable(text) + "' cannot be sent: " + why + " (give 'Name: value')";
+    net.Headers.push_back(text);
+  }
+  net.Cookies = Bytes(value(TId::Cookies));
+  if (isSet(TId::Cookies) && net.Cookies.empty()) return "--cookies needs a file name";
+  net.CookieJar = Bytes(value(TId::CookieJar));
+  if (isSet(TId::CookieJar) && net.CookieJar.empty()) return "--cookie-jar needs a file name";
+  net.CaCert = Bytes(value(TId::CaCert));
+  if (isSet(TId::CaCert) && net.CaCert.empty()) return "--cacert needs a file name";
+  net.Compressed = isSet(TId::Compressed);
+  net.RandomWait = isSet(TId::RandomWait);
+  net.Verbose = isSet(TId::Verbose);
+  if (isSet(TId::Robots)) {
+    const std::string robots = Bytes(value(TId::Robots));
+    if (robots == "warn")
+      net.Robots = TNetCommand::TRobots::Warn;
+    else if (robots == "obey")
+      net.Robots = TNetCommand::TRobots::Obey;
+    else
+      return "--robots takes warn or obey (got '" + Printable(robots) + "')";
+  }
+  return {};
 }
 
 bool WholeNumber(const QString& text, int32_t least, int32_t most, int32_t& value) {
@@ -253,6 +291,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   const auto isSet = [&](TOption::TId id) { return parser.isSet(Parsed(options, id)); };
   const auto value = [&](TOption::TId id) { return parser.value(Parsed(options, id)); };
+  const auto values = [&](TOption::TId id) { return parser.values(Parsed(options, id)); };
   using TId = TOption::TId;
   if (!parser.parse(words)) return Usage(Bytes(parser.errorText()));
   if (isSet(TId::Help)) {
@@ -269,7 +308,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   line.BaseUrl = isSet(TId::BaseUrl) ? Bytes(value(TId::BaseUrl)) : std::string(DROPMINER_BASE_URL);
   line.BaseUrlGiven = isSet(TId::BaseUrl);
   if (!line.Demo && !IsValidBaseUrl(line.BaseUrl))
-    return Usage("the base address must be an http or https address ending in /npc/ (got '" + line.BaseUrl + "')");
+    return Usage("the base address must be an http or https address ending in /npc/ (got '" + line.BaseUrl +
+                 "': " + BaseUrlProblem(line.BaseUrl) + ")");
+
+  if (std::string error = ReadNetOptions(isSet, value, values, line.Net); !error.empty()) return Usage(error);
 
   if (!isSet(TId::List) && !isSet(TId::Ids)) {
     for (const TOption& option : CommandLineOptions())
@@ -358,6 +400,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   batch.Export = isSet(TId::Export);
   if (batch.Export && batch.Store.empty()) return Usage("--export takes the pages from --store FILE; give it");
   if (batch.Export && line.Demo) return Usage("--export sends no request; leave out --demo");
+  batch.Net = line.Net;
   line.Action = TCommandLine::TAction::Batch;
   return line;
 }
@@ -367,66 +410,16 @@ std::string BaseUrlFrom(const std::vector<std::string>& args) {
   return line.Action == TCommandLine::TAction::UsageError ? std::string() : line.BaseUrl;
 }
 
-namespace {
-
-// The window, against the base address of the command line (or the one kept
-// from an earlier start); with demo against the sample server, with its list
-// already loaded and a short interval.
-int RunWindow(const TCommandLine& line, TDemoServer* demo) {
-  DisableDispatch();
-  TWindowSession::TPlaces places;
-  places.KeepSettings = demo == nullptr;
-  TWindowSettings::TValues settings;
-  if (places.KeepSettings) settings = TWindowSettings(places.SettingsPath).Load();
-  const std::string baseUrl = TWindowSession::ChooseBaseUrl(line.BaseUrl, line.BaseUrlGiven, settings);
-  auto schema = std::make_unique<TClassMainForm_1FEF530>(demo ? demo->Base() : baseUrl);
-  // Settings and the recovery file are dealt with before the downloads stop
-  // and the loop ends.
-  auto session = std::make_unique<TWindowSession>(*schema, places, std::move(settings));
-  // Downloads still running hand nothing more to the window once it has closed.
-  THIMainForm::OnMainFormClosed([] {
-    THIHTTP_Get::CloseAllGates();
-    QCoreApplication::quit();
-  });
-  session->ApplyFields();
-  if (demo) {
-    schema->BaseList->SetStrings(demo->SampleList());
-    EnableDispatch();
-    FireString(Link<&THIEdit::doText>(schema->IntervalEdit.get()), std::to_string(kDemoIntervalMs));
-    DisableDispatch();
-  }
-  schema->MainForm->Start();
-  session->Begin();
-  const int code = QApplication::exec();
-  THIHTTP_Get::CloseAllGates();
-  session.reset();
-  schema.reset();
-  return code;
-}
-
-}  // namespace
-
-int RunDropminer(const std::vector<std::string>& args) {
-  InstallResources();
-  TCommandLine line = ParseCommandLine(args);
+int RunOnCore(TCommandLine& line) {
   switch (line.Action) {
     case TCommandLine::TAction::UsageError:
       Messages::Error(line.Error + "\nTry 'dropminer --help'.");
       return kExitUsage;
     case TCommandLine::TAction::Help: std::fputs(HelpText().c_str(), stdout); return 0;
     case TCommandLine::TAction::Version: std::fputs(VersionText().c_str(), stdout); return 0;
-    case TCommandLine::TAction::AuthorBox:
-      IdentifyToDesktop();
-      InstallQtTranslation(QtTranslationsFolder());
-      THIMessage::ShowBox(nullptr, "Сделано в DaRev.", "DaRev Info", THIMessage::MB_OK);
-      return 0;
-    case TCommandLine::TAction::Window:
     case TCommandLine::TAction::Batch: break;
-  }
-  // The window's standard dialogs and buttons in Russian.
-  if (line.Action == TCommandLine::TAction::Window) {
-    IdentifyToDesktop();
-    InstallQtTranslation(QtTranslationsFolder());
+    case TCommandLine::TAction::Window:
+    case TCommandLine::TAction::AuthorBox: return kExitUsage;  // the window program's
   }
   std::unique_ptr<TDemoServer> demo;
   if (line.Demo) {
@@ -436,68 +429,65 @@ int RunDropminer(const std::vector<std::string>& args) {
       Messages::Error("the demo server cannot start: " + (demo ? demo->Error() : error));
       return 1;
     }
+    if (line.Batch.ListIsText && line.Batch.List == kDemoList) line.Batch.List = demo->SampleList();
   }
-  if (line.Action == TCommandLine::TAction::Batch) {
-    if (line.Demo && line.Batch.ListIsText && line.Batch.List == kDemoList) line.Batch.List = demo->SampleList();
-    return RunBatch(line.Batch, demo ? demo->Base() : line.BaseUrl);
-  }
-  return RunWindow(line, demo.get());
+  return RunBatch(line.Batch, demo ? demo->Base() : line.BaseUrl);
 }
 
 namespace {
 
-// The platforms a batch run asks Qt for, the first that loads wins.
-constexpr const char* kBatchPlatforms = "minimal;offscreen";
-
-// A batch run reports on standard error itself; the platform's notes about
-// an off-screen surface would only get in the way. Real failures still show.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) Messages::Error(text.toStdString());
+// A batch run reports on standard error itself. Real failures still show.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    Messages::Error(text.toStdString());
+  } else if (context.category != nullptr && std::strcmp(context.category, "dropminer.net") == 0) {
+    Messages::Alert(text.toStdString());  // the request log, asked for: --quiet does not hold it back
+  }
 }
 
-// Qt says on standard error that it chose a runtime folder of its own when the
-// session gave none (a root shell, su, ssh without a login session); it
-// makes that folder itself and nothing goes wrong. Everything else passes on.
-QtMessageHandler g_qtMessages = nullptr;
-void PassQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
-  if (g_qtMessages != nullptr) g_qtMessages(type, context, text);
+// The folder of the running program, from the kernel's link to it.
+std::string ProgramFolder() {
+  std::string path(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || static_cast<size_t>(n) >= path.size()) return ".";
+  path.resize(static_cast<size_t>(n));
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 }  // namespace
 
+std::string WindowProgramPath() { return ProgramFolder() + "/../lib/dropminer/" + kWindowProgramName; }
+
+// The window is a program of its own: this one, which runs batch walks,
+// links no widget library. It takes the process over with the same
+// arguments.
+int ExecWindowProgram(char** argv) {
+  const std::string path = WindowProgramPath();
+  ::execv(path.c_str(), argv);
+  const int error = errno;
+  Messages::Error("the window cannot start: " + path + ": " + std::strerror(error) +
+                  "\nThe window comes with the package dropminer; without it, walk a list in batch mode: "
+                  "dropminer --list FILE (see --help)");
+  return kExitUsage;
+}
+
 int DropminerMain(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  const TCommandLine line = ParseCommandLine(args);
+  TCommandLine line = ParseCommandLine(args);
   switch (line.Action) {
+    case TCommandLine::TAction::Window:
+    case TCommandLine::TAction::AuthorBox: return ExecWindowProgram(argv);
+    case TCommandLine::TAction::Batch: break;
     case TCommandLine::TAction::UsageError:
     case TCommandLine::TAction::Help:
-    case TCommandLine::TAction::Version: return RunDropminer(args);  // needs no display at all
-    case TCommandLine::TAction::Batch: {
-      // No window is shown: the program must not need a display. The minimal
-      // platform has no font database, so nothing reads the fonts or their
-      // configuration for widgets that are never drawn; offscreen stands in
-      // where the minimal platform is not installed.
-      qputenv("QT_QPA_PLATFORM", kBatchPlatforms);
-      qInstallMessageHandler(&QuietQtMessages);
-      QApplication app(argc, argv);
-      return RunDropminer(args);
-    }
-    case TCommandLine::TAction::Window:
-    case TCommandLine::TAction::AuthorBox: break;
+    case TCommandLine::TAction::Version: return RunOnCore(line);  // needs no event loop
   }
-  if (!HasDisplay()) {
-    Messages::Error(NoDisplayText());
-    return kExitUsage;
-  }
-  THIWebBrowser::PrepareEnvironment();
-  g_qtMessages = qInstallMessageHandler(&PassQtMessages);
-  QApplication app(argc, argv);
-  // The web engine's helper processes would say it again: they get the folder chosen.
-  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-  }
-  return RunDropminer(args);
+  // No window, no display, no widget library: the event loop of Qt Core runs
+  // the timers and the getter.
+  qInstallMessageHandler(&QuietQtMessages);
+  QCoreApplication app(argc, argv);
+  InstallResources();
+  return RunOnCore(line);
 }

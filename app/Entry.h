@@ -1,5 +1,10 @@
 // The program entry, callable from tests: the command line, and the choice
 // between the window, the author box and a batch run.
+//
+// dropminer itself runs on Qt Core alone: the command line, --help,
+// --version and batch walks. The window and the author box are the window
+// program's (lib/dropminer/dropminer-window, WindowEntry.cpp), which
+// dropminer starts in its place.
 #pragma once
 
 #include <string>
@@ -10,10 +15,22 @@
 #include "BatchRun.h"
 #include "Options.h"
 
+// The walk's pause in the demo, unless --interval says otherwise: short, so
+// that rows appear at once.
+constexpr int32_t kDemoIntervalMs = 300;
+// "--list demo" with --demo names the bundled sample list.
+inline constexpr const char* kDemoList = "demo";
+// The window program, in the modules' folder.
+inline constexpr const char* kWindowProgramName = "dropminer-window";
+
 // Removes one pair of enclosing double quotes.
 std::string StripQuotes(const std::string& arg);
-// True for an http or https address with a host whose path ends in "/npc/".
+// True for an http or https address with a host (a name, an address, or an
+// IPv6 address in brackets), a port from 1 to 65535 if any, and a path that
+// ends in "/npc/".
 bool IsValidBaseUrl(const std::string& url);
+// Why an address is not a valid base address; empty when it is one.
+std::string BaseUrlProblem(const std::string& url);
 
 // The NPC list an "--ids" text stands for: "200100-200150,200200" gives one
 // "/ID" line per id, in the order given. False with the reason in error.
@@ -29,6 +46,7 @@ struct TCommandLine {
   bool BaseUrlGiven = false;  // BaseUrl came from --base-url
   bool Demo = false;          // against the built-in sample server
   TBatchOptions Batch;        // Batch: the run's options
+  TNetCommand Net;            // the network options, for the window and a batch run alike
 };
 
 // Reads the arguments (without the program's own path). "/ih" as the first
@@ -46,8 +64,26 @@ std::string NoDisplayText();
 // the build-time default. Empty when the given address is not valid.
 std::string BaseUrlFrom(const std::vector<std::string>& args);
 
-// Registers the program's resources, the text-resource hook and font substitutes.
+// Registers the program's resources and the text-resource hook.
 void InstallResources();
+
+// What needs no window: a usage error, --help, --version, and a batch run on
+// the QCoreApplication (or QApplication) that must exist already; returns
+// the exit code.
+int RunOnCore(TCommandLine& line);
+// Where the window program lies, beside this program's folder.
+std::string WindowProgramPath();
+// Starts the window program in this process's place with the same
+// arguments; returns only when it cannot, with the exit code.
+int ExecWindowProgram(char** argv);
+// dropminer's main: sets up the process for what the command line asks and
+// runs it, or hands over to the window program.
+int DropminerMain(int argc, char** argv);
+
+// ---- the window program (WindowEntry.cpp)
+
+// Registers the resources and font substitutes for a window.
+void InstallWindowResources();
 
 // Puts Qt's own texts (standard dialogs and buttons) into Russian with the
 // translation found in folder. Without it they stay English; the answer
@@ -64,6 +100,7 @@ QString QtTranslationsFolder();
 // QApplication that must exist already; returns the exit code.
 int RunDropminer(const std::vector<std::string>& args);
 
-// Sets up the process (platform, web view environment, QApplication,
-// resources) for what the command line asks and runs.
-int DropminerMain(int argc, char** argv);
+// The window program's main: sets up the process (platform, web view
+// environment, window views, QApplication, resources) and runs what the
+// command line asks.
+int DropminerWindowMain(int argc, char** argv);

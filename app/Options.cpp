@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "NetOptions.h"
+
 namespace {
 
 using TId = TOption::TId;
@@ -37,14 +39,16 @@ const std::vector<std::pair<const char*, const char*>>& ExitStatuses() {
       {"0", "every page fetched"},
       {"1", "the script or the journal could not be written"},
       {"2",
-       "bad usage, an unreadable list, an output folder that cannot be written, or a journal in the way "
-       "(nothing written)"},
+       "bad usage, an unreadable list, an output folder that cannot be written, a journal in the way, damaged "
+       "or not a regular file, or another run writing the same output (nothing written)"},
       {"3",
-       "script written but some pages failed, or the walk stopped itself on blocked pages (FILE untouched, "
-       "--resume goes on)"},
-      {"130",
-       "interrupted by SIGINT, SIGTERM or SIGHUP (FILE untouched, --resume goes on; without --output the script "
-       "so far goes to standard output)"},
+       "script written but some pages failed; or the walk stopped itself on blocked pages or a site that does "
+       "not answer, or no page came in whole (FILE untouched; after a stop --resume goes on)"},
+      {"129",
+       "interrupted by SIGHUP (FILE untouched, --resume goes on; without --output the script so far goes to "
+       "standard output)"},
+      {"130", "interrupted by SIGINT (Ctrl+C), as 129; a second Ctrl+C a second or more later ends at once"},
+      {"143", "interrupted by SIGTERM, as 129"},
   };
   return statuses;
 }
@@ -142,6 +146,74 @@ const std::vector<TOption>& CommandLineOptions() {
        {},
        "",
        "use a built-in server with invented sample pages; \"--list demo\" walks its list",
+       false},
+      {TId::Proxy,
+       {"proxy"},
+       {},
+       "URL",
+       "send every request through this proxy, http://[USER:PASSWORD@]HOST:PORT, instead of the one http_proxy, "
+       "https_proxy or all_proxy names (no_proxy still names the hosts reached directly); the user and password go "
+       "to the proxy only, as Basic authentication",
+       false},
+      {TId::NoProxy, {"noproxy"}, {}, "", "use no proxy at all, whatever the environment names", false},
+      {TId::UserAgent,
+       {"user-agent"},
+       {},
+       "TEXT",
+       "the agent text every request carries (default: " + std::string(TNetOptions::DefaultAgent) + ")",
+       false},
+      {TId::Header,
+       {"header"},
+       {},
+       "'NAME: VALUE'",
+       "one more header line in every request, e.g. 'Accept-Language: ru'; may be given again",
+       false},
+      {TId::Cookies,
+       {"cookies"},
+       {},
+       "FILE",
+       "send the cookies of this Netscape cookie file (as curl, wget and browser add-ons write it) to their own "
+       "hosts and paths; the file is read at the start and never written",
+       false},
+      {TId::CookieJar,
+       {"cookie-jar"},
+       {},
+       "FILE",
+       "at the end, write the cookies held (those read and those the site set) into FILE, readable by its owner "
+       "only",
+       false},
+      {TId::Compressed,
+       {"compressed"},
+       {},
+       "",
+       "ask for the pages compressed (gzip, deflate, br); the rows are those of the whole page",
+       false},
+      {TId::CaCert,
+       {"cacert"},
+       {},
+       "FILE",
+       "trust the certificate authorities of this PEM file for the site and an https proxy, instead of the "
+       "system's",
+       false},
+      {TId::RandomWait,
+       {"random-wait"},
+       {},
+       "",
+       "make each pause between pages the interval times a random factor from 0.5 to 1.5",
+       false},
+      {TId::Robots,
+       {"robots"},
+       {},
+       "warn|obey",
+       "read the site's robots.txt before the first page: warn says when it disallows NPC pages or asks a longer "
+       "pause (Crawl-delay) and walks; obey stops before the first page when it disallows any (exit 2) and takes "
+       "a longer Crawl-delay as the interval",
+       false},
+      {TId::Verbose,
+       {"verbose"},
+       {},
+       "",
+       "one line per request on standard error: address, status, bytes, time, and what the walk made of it",
        false},
       {TId::Help, {"h", "help"}, {"?"}, "", "show this help", false},
       {TId::Version, {"v", "version"}, {}, "", "show the version", false},

@@ -30,7 +30,18 @@ struct TOption {
     Format,
     Store,
     Export,
-    Demo
+    Demo,
+    Proxy,
+    NoProxy,
+    UserAgent,
+    Header,
+    Cookies,
+    CookieJar,
+    Compressed,
+    CaCert,
+    RandomWait,
+    Robots,
+    Verbose
   };
   TId Id;
   std::vector<std::string> Names;    // one letter for "-x", else for "--name"; the last one names it in messages

@@ -1,23 +1,10 @@
 #include "hiMainForm_1FEF530.h"
 
-#include <QIcon>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
-#include "AddressNote.h"
-#include "DropListEdit.h"
-#include "DropListMenu.h"
-#include "FactsFollow.h"
-#include "ListFigures.h"
-#include "ListGuard.h"
-#include "ListNote.h"
-#include "WalkAgainAsk.h"
-#include "WalkResume.h"
-#include "WindowAccess.h"
-#include "WindowGrowth.h"
-#include "ZeroValidator.h"
+#include "NetLog.h"
+#include "RobotsGate.h"
+#include "hiPaceJitter.h"
 #include "hiPageStore.h"
 
 TClassMainForm_1FEF530* ClassMainForm_1FEF530 = nullptr;
@@ -112,73 +99,14 @@ std::unique_ptr<THIMessage> Message(std::string text, uint8_t icon) {
 TClassMainForm_1FEF530::TClassMainForm_1FEF530(std::string baseUrl, TSchemaMode mode)
     : baseUrl_(std::move(baseUrl)), mode_(mode) {
   ClassMainForm_1FEF530 = this;
+  netLog_ = std::make_unique<THINetLog>();
+  paceJitter_ = std::make_unique<THIPaceJitter>();
   CreateComponents();
   MakeLinks();
-  // Getting the SQL out of the window: a context menu and keys on the list.
-  dropListMenu_ = std::make_unique<TDropListMenu>(*this);
-  if (mode_ == TSchemaMode::Window) KeepTheList();
 }
 
-// The window's side of the list: what is unsaved, the question at close,
-// deleting and clearing lines; and fields that take only what they can use.
-void TClassMainForm_1FEF530::KeepTheList() {
-  listGuard_ = std::make_unique<TListGuard>(*MainForm, *Walk, *dropListMenu_);
-  dropListEdit_ = std::make_unique<TDropListEdit>(*DropList, *listGuard_, DropList->Strings);
-  DropList->onChange = Link<&TListGuard::doChange>(listGuard_.get());
-  // The drop file replaces every line: the guard hears of it on the way.
-  Delivered->onLoad = Link<&TListGuard::doLoad>(listGuard_.get());
-  listGuard_->onLoad = Link<&THIListBox::doLoad>(DropList.get(), 4);
-  MainForm->dataCloseQuery = Link<&TListGuard::varCloseQuery>(listGuard_.get());
-  // A walk that did not end can go on where it stopped.
-  walkResume_ = std::make_unique<TWalkResume>(*Walk, *BaseList, MainForm->Control());
-  Walk->onCaption = Link<&TWalkResume::doCaption>(walkResume_.get());
-  walkResume_->onCaption = Link<&THIButton::doCaption>(StartButton.get());
-  Walk->onStopped = Link<&TWalkResume::doRefresh>(walkResume_.get());
-  // The list chosen says what it brought, on its way to the list and the resume button.
-  listNote_ = std::make_unique<TListNote>(*BaseList);
-  BaseDialog->onExecute = Link<&TListNote::doOpen>(listNote_.get());
-  listNote_->onOpen = Link<&THIStrList::doLoad>(BaseList.get(), 4);
-  BaseList->onLoad = Link<&TListNote::doLoaded>(listNote_.get());
-  listNote_->onLoaded = Link<&TWalkResume::doRefresh>(walkResume_.get());
-  listNote_->onNote = Link<&THILabel::doText>(ProgressLabel.get());
-  // A continued walk counts the rows and failed pages of the whole list shown.
-  walkResume_->ShownFigures = [this] {
-    const TListFigures f = TListFigures::Of(ScriptLines(), dropListEdit_->Header());
-    return std::pair<int32_t, int32_t>(f.Rows, f.Failed);
-  };
-  // Walking NPCs again whose lines are in the list asks first.
-  walkAgainAsk_ = std::make_unique<TWalkAgainAsk>(*Walk, *BaseList, *DropList, *dropListEdit_, baseUrl_,
-                                                  MainForm->Control());
-  StartButton->onClick = Link<&TWalkAgainAsk::doWalk>(walkAgainAsk_.get());
-  walkAgainAsk_->onWalk = Link<&THIWalk::doWalk>(Walk.get());
-  // An address that gives no page says so.
-  addressNote_ = std::make_unique<TAddressNote>(*Walk, baseUrl_);
-  UrlHub->SetOutCount(3);
-  UrlHub->onEvent[2] = Link<&TAddressNote::doAddress>(addressNote_.get());
-  addressNote_->onNote = Link<&THILabel::doText>(ProgressLabel.get());
-  // The facts shown are the page's whose title is shown, or none: a page
-  // without facts empties the view.
-  factsFollow_ = std::make_unique<TFactsFollow>();
-  PageHub->SetOutCount(4);
-  PageHub->onEvent[0] = Link<&TFactsFollow::doPage>(factsFollow_.get());
-  PageHub->onEvent[1] = Link<&THIConvertor::doConvert>(InfoText.get());
-  PageHub->onEvent[2] = Link<&TFactsFollow::doPageEnd>(factsFollow_.get());
-  PageHub->onEvent[3] = Link<&THIConvertor::doConvert>(TitleText.get());
-  CutPatchInfo->onResult = Link<&TFactsFollow::doFacts>(factsFollow_.get());
-  factsFollow_->onFacts = Link<&THIWebBrowser::doLoadText>(InfoView.get(), 4);
-  // A bigger window gives the list and the web view the room.
-  growth_ = std::make_unique<TWindowGrowth>(MainForm->Control(), QSize(MainForm->Width, MainForm->Height));
-  growth_->Add(DropList->Control(), TWindowGrowth::TRole::GrowsLeft);
-  growth_->Add(InfoView->Control(), TWindowGrowth::TRole::GrowsRight);
-  growth_->Add(NoteLabel->Control(), TWindowGrowth::TRole::MovesDown);
-  growth_->Add(walkResume_->Button(), TWindowGrowth::TRole::MovesDown);
-  // Tab in the order of the layout, names for screen readers, a smallest size.
-  access_ = std::make_unique<TWindowAccess>(*this, walkResume_->Button());
-  // A minus sign or a letter would become the largest interval there is.
-  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), IntervalEdit->Edit());
-  IntervalEdit->Edit()->setValidator(digits);
-  // Letters would turn every zero-drop row into a comment line.
-  ZeroEdit->Edit()->setValidator(new TZeroValidator(ZeroEdit->Edit()));
+void TClassMainForm_1FEF530::AttachWindowParts(TWindowParts* parts, void (*drop)(TWindowParts*)) {
+  windowParts_ = std::unique_ptr<TWindowParts, void (*)(TWindowParts*)>(parts, drop);
 }
 
 TScriptOptions TClassMainForm_1FEF530::ScriptOptions() const {
@@ -225,8 +153,8 @@ TClassMainForm_1FEF530::~TClassMainForm_1FEF530() {
   // A schema that never started leaves start-up handlers of its components behind.
   ClearStartup();
   if (ClassMainForm_1FEF530 == this) ClassMainForm_1FEF530 = nullptr;
-  // The members go in reverse declaration order: the list menu first, then the
-  // components in reverse creation order, the main form last.
+  // The members go in reverse declaration order: the window's parts first,
+  // then the components in reverse creation order, the main form last.
 }
 
 std::string TClassMainForm_1FEF530::StartupText() {
@@ -245,14 +173,12 @@ void TClassMainForm_1FEF530::CreateComponents() {
   // are kept for the points but never laid out.
   const uint8_t unshown = mode_ == TSchemaMode::Batch ? 1 : 0;
 
-  MainForm = Make<THIMainForm>(nullptr);
+  MainForm = Make<THIMainForm>(nullptr, unshown);
   Place(*MainForm, 0, 0, 760, 376, kButtonFace, 1);
   MainForm->Caption = "Dropminer 2.0";
   MainForm->BorderStyle = 2;
   MainForm->WindowState = 0;
-  // Reading the icon loads the image format plugins and the MIME database:
-  // only for a window that is shown.
-  if (mode_ == TSchemaMode::Window) MainForm->Icon = QIcon(QStringLiteral(":/ASMA"));
+  MainForm->Icon = ":/ASMA";
   MainForm->AlphaBlend = 255;
   MainForm->DragForm = 0;
   MainForm->NoTaskbarButton = 0;
@@ -581,11 +507,20 @@ void TClassMainForm_1FEF530::MakeLinks() {
   Walk->dataFailure = Link<&THIHTTP_Get::varFailure>(PageGetter.get());
   Walk->dataTotal = Link<&THIHTTP_Get::varTotal>(PageGetter.get());
   Walk->onComment = Link<&THIListBox::doAdd>(DropList.get());
-  Walk->onRelease = Link<&THITimer::doRelease>(StepTimer.get());
+  // A page has ended: the timer's tick goes on, after a random pause with --random-wait.
+  Walk->onRelease = Link<&THIPaceJitter::doRelease>(paceJitter_.get());
+  paceJitter_->dataInterval = Link<&THIEdit::varText>(IntervalEdit.get());
+  paceJitter_->onInterval = Link<&THITimer::doInterval>(StepTimer.get(), 3);
+  paceJitter_->onRelease = Link<&THITimer::doRelease>(StepTimer.get());
   // A page that failed for a passing reason is fetched again after a wait; a
   // page that is no NPC page is told from one without loot by its body.
   ContentHub->onEvent[2] = Link<&THIWalk::doContent>(Walk.get());
   Walk->dataRetryAfter = Link<&THIHTTP_Get::varRetryAfter>(PageGetter.get());
+  // The request log: what each request gave, from the getter's report.
+  Walk->dataWireBytes = Link<&THIHTTP_Get::varWireBytes>(PageGetter.get());
+  Walk->dataElapsedMs = Link<&THIHTTP_Get::varElapsedMs>(PageGetter.get());
+  Walk->dataRoute = Link<&THIHTTP_Get::varRoute>(PageGetter.get());
+  Walk->onLog = Link<&THINetLog::doLine>(netLog_.get());
   Walk->onWait = Link<&THIHub::doEvent>(RetryHub.get());
   RetryHub->onEvent[0] = Link<&THITimer::doInterval>(RetryTimer.get(), 3);
   RetryHub->onEvent[1] = Link<&THITimer::doTimer>(RetryTimer.get());
@@ -616,4 +551,11 @@ void TClassMainForm_1FEF530::MakeLinks() {
   TitleCase->onNext = Link<&THIDoData::doData>(TitleData.get());
   TitleData->dataData = Link<&THIMemory::varValue>(TitleMemory.get());
   TitleData->onData = Link<&THILabel::doText>(TitleLabel.get());
+}
+
+void TClassMainForm_1FEF530::SetRandomWait(bool on) { paceJitter_->Enabled = on; }
+
+void TClassMainForm_1FEF530::SetRobots(TNetCommand::TRobots mode, std::shared_ptr<const TNetOptions> net) {
+  robotsGate_ = std::make_unique<TRobotsGate>(*this, mode, std::move(net));
+  StartButton->onClick = Link<&TRobotsGate::doWalk>(robotsGate_.get());
 }

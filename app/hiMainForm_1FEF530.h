@@ -8,6 +8,7 @@
 #include <string>
 
 #include "If_arg.h"
+#include "NetSetup.h"
 #include "SqlScript.h"
 #include "hiArrayRW.h"
 #include "hiBlockFind.h"
@@ -37,22 +38,27 @@
 #include "hiWalk.h"
 #include "hiWebBrowser.h"
 
-class TAddressNote;
+class THINetLog;
+class THIPaceJitter;
+class TRobotsGate;
 class THIPageStore;
 class TDropListEdit;
 class TDropListMenu;
-class TFactsFollow;
-class TListNote;
 class TListGuard;
 class TWalkAgainAsk;
 class TWalkResume;
 class TWindowAccess;
-class TWindowGrowth;
+class TWindowParts;
 
 // Window: the program's window. Batch: the same components and row path for a
-// run without a window: the page views (web view, title) are not built, no
-// message box is linked, and a page is fetched with its download alone (the
-// size query and the received-bytes count feed only the traffic label).
+// run without a window: no component makes a widget, the page views (web
+// view, title) are not built, no message box is linked, and a page is fetched
+// with its download alone (the size query and the received-bytes count feed
+// only the traffic label).
+//
+// The window's own parts (the list's menu and keeping, the continued walk,
+// the growing window) are widgets beside the components: MakeWindowSchema
+// (WindowParts.h) makes a Window schema with them.
 enum class TSchemaMode { Window, Batch };
 
 class TClassMainForm_1FEF530 {
@@ -66,13 +72,24 @@ class TClassMainForm_1FEF530 {
   const std::string& BaseUrl() const { return baseUrl_; }
   static std::string StartupText();
   std::string LinkHelpText() const;
-  TDropListMenu* DropListMenu() const { return dropListMenu_.get(); }
+  // The window's parts, null without them (batch mode). Defined with them.
+  TDropListMenu* DropListMenu() const;
   // The window's keeping of the list: its unsaved state and close question,
-  // deleting and clearing lines. Null in batch mode.
-  TListGuard* ListGuard() const { return listGuard_.get(); }
-  TDropListEdit* DropListEdit() const { return dropListEdit_.get(); }
-  TWalkResume* WalkResume() const { return walkResume_.get(); }
-  TWindowAccess* WindowAccess() const { return access_.get(); }
+  // deleting and clearing lines.
+  TListGuard* ListGuard() const;
+  TDropListEdit* DropListEdit() const;
+  TWalkResume* WalkResume() const;
+  // The question before NPCs are walked again; null in batch mode.
+  TWalkAgainAsk* WalkAgainAsk() const;
+  // The window's tab order, names and smallest size; null in batch mode.
+  TWindowAccess* WindowAccess() const;
+  // Takes the window's parts, which go before the components.
+  void AttachWindowParts(TWindowParts* parts, void (*drop)(TWindowParts*));
+  TSchemaMode Mode() const { return mode_; }
+  // The network side of the window's walk: random pauses, robots.txt before a start.
+  void SetRandomWait(bool on);
+  void SetRobots(TNetCommand::TRobots mode, std::shared_ptr<const TNetOptions> net);
+  TRobotsGate* RobotsGate() const { return robotsGate_.get(); }
 
   // What shapes the script besides the list's lines: replace mode, names,
   // and the NPCs delivered so far.
@@ -169,21 +186,14 @@ class TClassMainForm_1FEF530 {
  private:
   void CreateComponents();
   void MakeLinks();
-  void KeepTheList();
 
   std::string baseUrl_;
   TSchemaMode mode_;
   bool replace_ = false;
-  std::unique_ptr<TDropListMenu> dropListMenu_;
-  std::unique_ptr<TListGuard> listGuard_;
-  std::unique_ptr<TDropListEdit> dropListEdit_;
-  std::unique_ptr<TWalkResume> walkResume_;
-  std::unique_ptr<TWalkAgainAsk> walkAgainAsk_;
-  std::unique_ptr<TWindowGrowth> growth_;
-  std::unique_ptr<TWindowAccess> access_;
-  std::unique_ptr<TListNote> listNote_;
-  std::unique_ptr<TFactsFollow> factsFollow_;
-  std::unique_ptr<TAddressNote> addressNote_;
+  std::unique_ptr<TWindowParts, void (*)(TWindowParts*)> windowParts_{nullptr, nullptr};
+  std::unique_ptr<THINetLog> netLog_;          // the request log
+  std::unique_ptr<THIPaceJitter> paceJitter_;  // --random-wait: the pause after each page
+  std::unique_ptr<TRobotsGate> robotsGate_;
 };
 
 // The one schema object of the program while it exists.

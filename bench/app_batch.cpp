@@ -9,7 +9,8 @@
 // Each run is a child process; its CPU time and peak RSS come from wait4, its
 // time to the first request from the server's log. After the runs the program
 // prints pages/s, CPU seconds per page, peak RSS and time to first request of
-// each, and the batch/curl and batch/peer ratios of pages/s; and, as the floor
+// each, and the batch/curl and batch/peer ratios of pages/s, to standard
+// output and with --output (the journal on); and, as the floor
 // of the program's start, what `dropminer --version` costs: its libraries
 // loaded, no application object made.
 #include <chrono>
@@ -66,7 +67,8 @@ struct TTotals {
   int Pages = 0;
   double PagesPerSecond() const { return Seconds > 0 ? Pages / Seconds : 0; }
 };
-TTotals g_batch, g_curl, g_peer, g_batchSmall, g_curlSmall;
+TTotals g_batch, g_batchFile, g_curl, g_peer, g_batchSmall, g_curlSmall;
+std::string g_output;  // the script file of the walks with --output
 
 bool RunChild(const std::vector<std::string>& args, TTotals& totals, benchmark::State& state) {
   g_server->Reset();
@@ -96,6 +98,19 @@ void BatchWalk(benchmark::State& state, const std::string& list, TTotals& totals
   for (auto _ : state)
     if (!RunChild(args, totals, state)) state.SkipWithError("the batch run failed");
   state.counters["pages/s"] = totals.PagesPerSecond();
+}
+
+// The same walk into a file: every page journaled beside it, the script put
+// in place at the end. Each run starts without the file and its journal.
+void BM_BatchWalkToFile(benchmark::State& state) {
+  std::vector<std::string> args = BatchArgs(g_list);
+  args.insert(args.end(), {"--output", g_output});
+  for (auto _ : state) {
+    std::remove(g_output.c_str());
+    std::remove((g_output + ".journal").c_str());
+    if (!RunChild(args, g_batchFile, state)) state.SkipWithError("the batch run with --output failed");
+  }
+  state.counters["pages/s"] = g_batchFile.PagesPerSecond();
 }
 
 void CurlFloor(benchmark::State& state, int firstId, TTotals& totals) {
@@ -144,6 +159,7 @@ void BM_LibrariesOnly(benchmark::State& state) {
 BENCHMARK(BM_LibrariesOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_CurlFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_BatchWalk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_BatchWalkToFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_PythonPeer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_CurlFloorSmallPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_BatchWalkSmallPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -158,30 +174,40 @@ void PrintRow(const char* name, const TTotals& t) {
               t.FirstRequestSeconds / t.Runs * 1e3);
 }
 
-void PrintPair(bool small, const TTotals& batch, const TTotals& curl, const TTotals* peer) {
+// A batch walk against the peer: pages/s, peak RSS, and its first request
+// beside curl's.
+void PrintAgainstPeer(const char* what, const TTotals& batch, const TTotals& curl, const TTotals& peer) {
+  if (peer.PagesPerSecond() <= 0 || peer.PeakRssKb <= 0 || batch.Runs == 0) return;
+  std::printf(
+      "%s / Python pages/s = %.3f (goal: at least 1.25); peak RSS / Python = %.2f (goal: at most 1); "
+      "first request %.1f ms, curl's %.1f ms (goal: at most 15)\n",
+      what, batch.PagesPerSecond() / peer.PagesPerSecond(),
+      static_cast<double>(batch.PeakRssKb) / static_cast<double>(peer.PeakRssKb),
+      batch.FirstRequestSeconds / batch.Runs * 1e3, curl.Runs ? curl.FirstRequestSeconds / curl.Runs * 1e3 : 0.0);
+}
+
+void PrintPair(bool small, const TTotals& batch, const TTotals* toFile, const TTotals& curl, const TTotals* peer) {
   std::printf("\n%d pages of %zu bytes each, on loopback\n", kPages, g_server->PageBytes(small));
   PrintRow("dropminer --list", batch);
+  if (toFile) PrintRow("dropminer --output", *toFile);
   PrintRow("curl, one process", curl);
   if (peer) PrintRow("Python http.client+re", *peer);
   if (curl.PagesPerSecond() > 0)
     std::printf("batch / curl pages/s = %.3f (goal: at least 0.5)\n", batch.PagesPerSecond() / curl.PagesPerSecond());
-  if (peer && peer->PagesPerSecond() > 0 && peer->PeakRssKb > 0)
-    std::printf(
-        "batch / Python pages/s = %.3f (goal: at least 1.25); peak RSS batch / Python = %.2f (goal: at "
-        "most 1); first request %.1f ms (goal: at most 25)\n",
-        batch.PagesPerSecond() / peer->PagesPerSecond(),
-        static_cast<double>(batch.PeakRssKb) / static_cast<double>(peer->PeakRssKb),
-        batch.Runs ? batch.FirstRequestSeconds / batch.Runs * 1e3 : 0.0);
+  if (peer) {
+    PrintAgainstPeer("to standard output", batch, curl, *peer);
+    if (toFile) PrintAgainstPeer("with --output", *toFile, curl, *peer);
+  }
 }
 
 void PrintSummary() {
-  PrintPair(false, g_batch, g_curl, &g_peer);
+  PrintPair(false, g_batch, &g_batchFile, g_curl, &g_peer);
   if (g_libraries.Runs > 0)
     std::printf("dropminer --version (its libraries loaded, nothing else): %.1f ms start to end, %.1f MB peak RSS\n",
                 g_libraries.Seconds / g_libraries.Runs * 1e3, static_cast<double>(g_libraries.PeakRssKb) / 1024.0);
   // With small pages the getter hands over few pieces a page: what remains is
   // the cost of a page as such.
-  PrintPair(true, g_batchSmall, g_curlSmall, nullptr);
+  PrintPair(true, g_batchSmall, nullptr, g_curlSmall, nullptr);
 }
 
 // The VALUES rows of a script or of the peer's output, each without its
@@ -219,6 +245,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   g_list = dir.filePath("npc-list.txt").toStdString();
   g_smallList = dir.filePath("npc-list-small.txt").toStdString();
+  g_output = dir.filePath("droplist.sql").toStdString();
   {
     std::ofstream list(g_list, std::ios::binary), small(g_smallList, std::ios::binary);
     for (int i = 0; i < kPages; ++i) {

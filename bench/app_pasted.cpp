@@ -307,7 +307,7 @@ int main(int argc, char** argv) {
   }
   g_server = &server;
   QApplication app = OffscreenApplication(argc, argv);
-  InstallResources();
+  InstallWindowResources();
   curl_global_init(CURL_GLOBAL_DEFAULT);
   if (RunBenchmarks(argc, argv) != 0) return 1;
   PrintSummary();

@@ -22,6 +22,8 @@
 #include <benchmark/benchmark.h>
 
 #include "Entry.h"
+#include "WindowParts.h"
+#include "WindowViews.h"
 #include "bench_support.h"
 #include "hiMainForm_1FEF530.h"
 
@@ -52,10 +54,11 @@ class TFirstPaint : public QObject {
 
 int RunSchema(int argc, char** argv) {
   THIWebBrowser::PrepareEnvironment();
+  InstallWindowViews();
   QApplication app(argc, argv);
-  InstallResources();
+  InstallWindowResources();
   DisableDispatch();
-  auto schema = std::make_unique<TClassMainForm_1FEF530>("http://127.0.0.1:9/npc/");
+  auto schema = MakeWindowSchema("http://127.0.0.1:9/npc/");
   schema->MainForm->onCreate = {};  // no start-up message: the window itself is measured
   TFirstPaint painted;
   schema->MainForm->Control()->installEventFilter(&painted);
@@ -69,7 +72,7 @@ int RunSchema(int argc, char** argv) {
 int RunWidgets(int argc, char** argv) {
   THIWebBrowser::PrepareEnvironment();
   QApplication app(argc, argv);
-  InstallResources();
+  InstallWindowResources();
   QWidget form;
   form.setWindowTitle(QStringLiteral("Dropminer 2.0"));
   form.resize(760, 376);

@@ -24,6 +24,7 @@
 
 #include "../tests/loop_wait.h"
 #include "Share.h"
+#include "WindowViews.h"
 #include "bench_support.h"
 #include "hiListBox.h"
 
@@ -187,6 +188,7 @@ BENCHMARK(BM_PageAtEnd)->Iterations(100)->UseManualTime()->Unit(benchmark::kMill
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  InstallWindowViews();
   QApplication app(argc, argv);
   EnableDispatch();
   TWindow window;

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "ProgramRun.h"
@@ -56,6 +57,21 @@ std::set<std::string> DrawnOnlyMapped(pid_t pid) {
   return found;
 }
 
+// The desktop's libraries, each with the name its file starts with: a run
+// without a window maps none of them.
+const char* const kDesktopLibraries[] = {
+    "libQt6Gui",    "libQt6Widgets", "libQt6OpenGL", "libQt6WebEngine", "libQt6XcbQpa",  "libX11",      "libxcb",
+    "libxkbcommon", "libGL",         "libEGL",       "libOpenGL",       "libfontconfig", "libfreetype", "libharfbuzz"};
+
+// The desktop libraries in the map of process pid.
+std::set<std::string> DesktopLibrariesMapped(pid_t pid) {
+  const std::string map = MapOf(pid);
+  std::set<std::string> found;
+  for (const char* name : kDesktopLibraries)
+    if (map.find(std::string("/") + name) != std::string::npos) found.insert(name);
+  return found;
+}
+
 // Records whether the engine was mapped when the window was first drawn.
 class TFirstPaint : public QObject {
  public:
@@ -89,15 +105,15 @@ TEST(EngineLoad, WindowIsDrawnFirstAndTheEngineFollows) {
   schema.reset();
 }
 
-// A batch run, looked at while the server holds its first page and again
-// while it holds its last: the engine is never in its map, and neither is
-// anything else that only a drawn window needs, nor the demo's page server
-// with its HTTP library.
+// A batch run, looked at while the server answers each of its pages: the
+// engine is never in its map, and neither is anything else that only a drawn
+// window needs (the widget and GUI libraries, X, GL, fonts), nor the demo's
+// page server with its HTTP library. Qt Core and libcurl are.
 TEST(EngineLoad, BatchRunLoadsNeitherTheEngineNorWhatADrawnWindowNeeds) {
   std::atomic<pid_t> child{0};
-  std::atomic<int> seen{0}, mapped{0}, demo{0};
+  std::atomic<int> seen{0}, mapped{0}, demo{0}, core{0};
   std::mutex drawnMutex;
-  std::set<std::string> drawn;
+  std::set<std::string> drawn, desktop;
   httplib::Server server;
   server.Get(R"(/npc/(\w+))", [&](const httplib::Request& req, httplib::Response& res) {
     ++seen;
@@ -105,8 +121,12 @@ TEST(EngineLoad, BatchRunLoadsNeitherTheEngineNorWhatADrawnWindowNeeds) {
     if (child != 0 && MapOf(child).find("libcpp-httplib") != std::string::npos) ++demo;
     if (child != 0) {
       const std::set<std::string> found = DrawnOnlyMapped(child);
+      const std::set<std::string> libraries = DesktopLibrariesMapped(child);
+      const std::string map = MapOf(child);
+      if (map.find("/libQt6Core.so") != std::string::npos && map.find("/libcurl") != std::string::npos) ++core;
       const std::lock_guard<std::mutex> lock(drawnMutex);
       drawn.insert(found.begin(), found.end());
+      desktop.insert(libraries.begin(), libraries.end());
     }
     res.set_content(NpcPage(req.matches[1]), "text/html");
   });
@@ -132,7 +152,39 @@ TEST(EngineLoad, BatchRunLoadsNeitherTheEngineNorWhatADrawnWindowNeeds) {
   EXPECT_GE(seen.load(), 3);
   EXPECT_EQ(mapped.load(), 0);
   EXPECT_EQ(drawn, std::set<std::string>{});
+  EXPECT_EQ(desktop, std::set<std::string>{});
   EXPECT_EQ(demo.load(), 0);
+  // The witness works: the map read is the walking program's.
+  EXPECT_EQ(core.load(), seen.load());
+}
+
+// The window program, started by dropminer in its own place, maps the
+// desktop's libraries, so the witness above would see them.
+TEST(EngineLoad, TheWindowIsAProgramOfItsOwnWithTheDesktopsLibraries) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QTemporaryDir home;
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_STATE_HOME"), home.filePath(QStringLiteral("state")));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(DM_DROPMINER), {QStringLiteral("--base-url"), QStringLiteral("http://127.0.0.1:9/npc/")});
+  ASSERT_TRUE(p.waitForStarted());
+  const auto pid = static_cast<pid_t>(p.processId());
+  // The same process: its program is now the window program, and it maps Qt Widgets.
+  std::string exe;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        char path[4096] = {};
+        const ssize_t n = ::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), path, sizeof path - 1);
+        exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+        return exe.find("/lib/dropminer/dropminer-window") != std::string::npos &&
+               DesktopLibrariesMapped(pid).count("libQt6Widgets") == 1;
+      },
+      20000))
+      << exe;
+  p.kill();
+  p.waitForFinished(10000);
 }
 
 }  // namespace

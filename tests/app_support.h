@@ -29,6 +29,7 @@
 #include "NpcPage.h"
 #include "Stream.h"
 #include "TestFiles.h"
+#include "WindowParts.h"
 #include "hiMainForm_1FEF530.h"
 
 #ifndef DM_TEST_DATA
@@ -43,7 +44,7 @@
 class TResourcesEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    InstallResources();
+    InstallWindowResources();
     qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
     qputenv("XDG_STATE_HOME", home_.filePath("state").toUtf8());
   }
@@ -99,7 +100,7 @@ class TBoxAnswerer {
 // start's boxes).
 inline std::unique_ptr<TClassMainForm_1FEF530> MakeSchema(const std::string& base) {
   DisableDispatch();
-  auto schema = std::make_unique<TClassMainForm_1FEF530>(base);
+  auto schema = MakeWindowSchema(base);
   EnableDispatch();
   return schema;
 }

@@ -2,6 +2,10 @@
 // and start again, the progress shown, one page at a time, the end after the
 // last page's rows, lists without entries, and the comment line that names
 // every kind of failed page.
+#include <chrono>
+
+#include "SqlScript.h"
+#include "WalkAgainAsk.h"
 #include "app_pages.h"
 #include "netqt_server.h"
 
@@ -356,12 +360,15 @@ class RetryWalk : public WindowDriver {
 TEST_F(RetryWalk, PageThatSucceedsOnARetryAddsItsRowsOnceAndTheProgressTellsTheWait) {
   scripts["802"] = {"503", "200"};
   schema->Walk->RetryFirstMs = 300;
+  // The pace's clock: six seconds pass between its readings (the start, each page's end).
+  auto clock = std::chrono::steady_clock::time_point{};
+  schema->Walk->Now = [&clock] { return clock += std::chrono::seconds(6); };
   OpenList("/801\r\n/802\r\n/803\r\n");
   SetInterval("10");
   TBoxAnswerer answerer;
   ClickStart();
   ASSERT_TRUE(RunUntil([&] { return schema->Walk->Waiting(); }));
-  EXPECT_EQ(Progress(), "Перебор: 1 из 3, строк 2, ошибок 0, повтор 1 из 2 через 1 с");
+  EXPECT_EQ(Progress(), "Перебор: 1 из 3, строк 2, ошибок 0, повтор 1 из 2 через 1 с, 10 стр/мин, осталось ≈ 12 с");
   ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
   EXPECT_EQ(Rows(*schema), RowsOf({"801", "802", "803"}));
   EXPECT_EQ(Progress(), "Перебор окончен: 3 из 3, строк 6, ошибок 0");
@@ -420,8 +427,62 @@ TEST(WalkTexts, FailureTextsAndCommentLines) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(THIWalk::FailureText(c.failure, c.status), c.text) << c.failure << " " << c.status;
+  const struct {
+    double perMinute, secondsLeft;
+    const char* text;
+  } paces[] = {
+      {10, 3 * 3600 + 600, "10 стр/мин, осталось ≈ 3 ч 10 мин"},
+      {2.5, 90, "2,5 стр/мин, осталось ≈ 2 мин"},
+      {0.5, 30, "0,5 стр/мин, осталось ≈ 30 с"},
+      {120, 0, "120 стр/мин, осталось ≈ 0 с"},
+      {9.96, 3599.6, "10 стр/мин, осталось ≈ 1 ч 0 мин"},
+      {0.01, 1e12, "0,0 стр/мин, осталось ≈ 277777 ч 47 мин"},
+  };
+  for (const auto& p : paces) EXPECT_EQ(THIWalk::PaceText(p.perMinute, p.secondsLeft), p.text) << p.perMinute;
   // The id comes from outside: it cannot end the comment and start SQL.
   EXPECT_EQ(THIWalk::CommentLine("1\r\nDROP TABLE droplist;\t", "HTTP 404"), "-- 1  DROP TABLE droplist; : HTTP 404");
+}
+
+// The lines a failed page left, told from the other comment lines of a list.
+TEST(WalkTexts, FailureLinesAreKnownByTheirReason) {
+  const struct {
+    const char* line;
+    bool failure;
+  } cases[] = {
+      {"-- 200102: нет соединения", true}, {"-- 200102: HTTP 404", true},
+      {"-- 7: прокси недоступен", true},   {"-- 5555...: запись длиннее 2000 знаков", true},
+      {"-- 200102: HTTP 40x", false},      {"-- 215644: Rusty Guard - NPC", false},  // a names head
+      {"-- (1, abc, 1, 1, 1),", false},                                              // a row that was no plain numbers
+      {"(1, 2, 3, 4, 5),", false},         {"--200102: нет соединения", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(THIWalk::IsFailureLine(c.line), c.failure) << c.line;
+}
+
+// What "Заменить" takes out before a walk over NPCs again: their rows, the
+// rows of theirs that became comment lines, their failure lines and names
+// heads with the INSERT head after them; nothing of another NPC, nothing of
+// the header.
+TEST(WalkAgain, TheLinesOfTheNpcsWalkedAgainGo) {
+  const std::string head(kInsertHead);
+  const std::vector<std::string> lines = {"-- 5: header-like line kept",
+                                          head,
+                                          "(5, 51, 5, 1, 2),",
+                                          "(55, 551, 5, 1, 2),",
+                                          "-- 5: HTTP 404",
+                                          "-- 55: HTTP 404",
+                                          "-- 5: Rusty Guard - NPC",
+                                          head,
+                                          "(5, 52, 1, 1, 1), -- Sword",
+                                          "-- (5, abc, 1, 1, 1),",
+                                          "-- (6, abc, 1, 1, 1),",
+                                          "-- 6: Other - NPC",
+                                          head,
+                                          "(6, 61, 1, 1, 1), -- Cloth"};
+  const std::vector<std::string> kept = TWalkAgainAsk::Without(lines, 2, {"5"});
+  EXPECT_EQ(kept, (std::vector<std::string>{"-- 5: header-like line kept", head, "(55, 551, 5, 1, 2),",
+                                            "-- 55: HTTP 404", "-- (6, abc, 1, 1, 1),", "-- 6: Other - NPC", head,
+                                            "(6, 61, 1, 1, 1), -- Cloth"}));
+  EXPECT_EQ(TWalkAgainAsk::EntryId("/215644", "http://h/npc/"), "215644");
 }
 
 }  // namespace

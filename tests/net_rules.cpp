@@ -65,17 +65,19 @@ TEST(NoProxy, APasswordIsNeverShown) {
   const struct {
     const char* proxy;
     const char* shown;
+    const char* kept;
     bool credentials;
   } cases[] = {
-      {"http://user:pa:ss@host:3128", "http://user:***@host:3128", true},
-      {"http://user:p%40ss@host:3128/", "http://user:***@host:3128/", true},
-      {"user:secret@host:3128", "user:***@host:3128", true},
-      {"http://user@host:3128", "http://user@host:3128", true},
-      {"http://host:3128", "http://host:3128", false},
-      {"http://host:3128/a@b", "http://host:3128/a@b", false},
+      {"http://user:pa:ss@host:3128", "http://user:***@host:3128", "http://host:3128", true},
+      {"http://user:p%40ss@host:3128/", "http://user:***@host:3128/", "http://host:3128/", true},
+      {"user:secret@host:3128", "user:***@host:3128", "host:3128", true},
+      {"http://user@host:3128", "http://user@host:3128", "http://host:3128", true},
+      {"http://host:3128", "http://host:3128", "http://host:3128", false},
+      {"http://host:3128/a@b", "http://host:3128/a@b", "http://host:3128/a@b", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ShownProxy(c.proxy), c.shown) << c.proxy;
+    EXPECT_EQ(WithoutCredentials(c.proxy), c.kept) << c.proxy;
     EXPECT_EQ(ProxyHasCredentials(c.proxy), c.credentials) << c.proxy;
   }
 }

@@ -23,6 +23,7 @@ class TTestServer {
   struct TRequest {
     std::string Head;  // request line and headers, up to and including the empty line
     uint16_t ClientPort = 0;
+    std::chrono::steady_clock::time_point At{};  // when its head had come in
   };
   struct TAnswer {
     std::string Bytes;   // sent at once
@@ -130,7 +131,7 @@ class TTestServer {
         if (got <= 0) return;
         buffer.append(chunk, static_cast<size_t>(got));
       }
-      TRequest request{buffer.substr(0, end + 4), clientPort};
+      TRequest request{buffer.substr(0, end + 4), clientPort, std::chrono::steady_clock::now()};
       buffer.erase(0, end + 4);
       {
         std::lock_guard<std::mutex> hold(lock_);

@@ -13,6 +13,7 @@
 
 #include "DisplayText.h"
 #include "Probe.h"
+#include "WinCodes.h"
 #include "hiEdit.h"
 #include "hiLabel.h"
 #include "hiMainForm.h"

@@ -96,7 +96,7 @@ TEST_F(WindowControls, EveryDoTextFiresOnceEvenWithTheSameText) {
 }
 
 // A field that is never shown answers and fires as a shown one does for
-// every text put into it, but hands none of them to its control.
+// every text put into it, and makes no control at all.
 TEST_F(WindowControls, UnshownFieldKeepsItsTextsWithoutTheControl) {
   const std::vector<std::string> texts{"abc", "abc", "", " padded ", "\xCF\xF0\xE8\xE2\xE5\xF2"};
   std::vector<std::string> events[2], answers[2];
@@ -118,7 +118,7 @@ TEST_F(WindowControls, UnshownFieldKeepsItsTextsWithoutTheControl) {
     }
     events[unshown] = log.lines;
     if (unshown != 0) {
-      EXPECT_EQ(edit->Edit()->text(), QString());
+      EXPECT_EQ(edit->Edit(), nullptr);
     }
   }
   EXPECT_EQ(events[1], events[0]);

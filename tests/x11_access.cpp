@@ -60,7 +60,7 @@ class WindowTest : public ::testing::Test {
   // (answered), the window shown and active.
   void Open(TWindowSettings::TValues settings = {}) {
     DisableDispatch();
-    schema = std::make_unique<TClassMainForm_1FEF530>("http://127.0.0.1:9/npc/");
+    schema = MakeWindowSchema("http://127.0.0.1:9/npc/");
     session = std::make_unique<TWindowSession>(*schema, places, std::move(settings));
     session->ApplyFields();
     {

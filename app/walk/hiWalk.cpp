@@ -1,6 +1,7 @@
 #include "hiWalk.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Stream.h"
 #include "hiHTTP_Get.h"
@@ -101,6 +102,11 @@ bool THIWalk::PassingFailure(int32_t failure, int32_t status) {
   }
 }
 
+bool THIWalk::Unanswered(int32_t failure, int32_t status) {
+  if (failure == THIHTTP_Get::FailNoConnection || failure == THIHTTP_Get::FailNoAnswer) return true;
+  return failure == THIHTTP_Get::FailNone && status >= 500 && status <= 599;
+}
+
 int32_t THIWalk::RetryWaitMs(int32_t retry, int32_t status, int32_t retryAfterS) const {
   if ((status == 429 || status == 503) && retryAfterS >= 0)
     return std::min(retryAfterS, std::max(0, RetryAfterMostS)) * 1000;
@@ -115,14 +121,71 @@ std::string THIWalk::ProgressText() const {
     case TState::Idle: return {};
     case TState::Walking: head = "Перебор: "; break;
     case TState::Stopping:
-    case TState::Stopped: head = blocked_ ? "Сайт закрыл доступ: " : "Перебор остановлен: "; break;
+    case TState::Stopped:
+      head = !blocked_                       ? "Перебор остановлен: "
+             : unansweredRow_ == blockedRow_ ? "Сайт не отвечает: "
+                                             : "Сайт закрыл доступ: ";
+      break;
     case TState::Finished: head = "Перебор окончен: "; break;
   }
   std::string text = head + IntToText(figures_.Done) + " из " + IntToText(figures_.Entries) + ", строк " +
                      IntToText(figures_.Rows) + ", ошибок " + IntToText(figures_.Failed);
   if (figures_.Repeats > 0) text += ", повторов пропущено " + IntToText(figures_.Repeats);
   if (waiting_ && state_ == TState::Walking) text += ", " + waitText_;
+  if (state_ == TState::Walking && !Pace().empty()) text += ", " + Pace();
+  if (state_ == TState::Walking && !Note.empty()) text += "; " + Note;
   return text;
+}
+
+std::string THIWalk::Pace() const {
+  if (paceMarks_.size() < 2 || figures_.Done >= figures_.Entries) return {};
+  const double seconds = std::chrono::duration<double>(paceMarks_.back() - paceMarks_.front()).count();
+  if (seconds <= 0) return {};
+  const double perMinute = 60.0 * static_cast<double>(paceMarks_.size() - 1) / seconds;
+  return PaceText(perMinute, 60.0 * (figures_.Entries - figures_.Done) / perMinute);
+}
+
+std::string THIWalk::PaceText(double pagesPerMinute, double secondsLeft) {
+  char pace[32];
+  if (pagesPerMinute >= 9.95) {
+    std::snprintf(pace, sizeof pace, "%.0f", pagesPerMinute);
+  } else {
+    std::snprintf(pace, sizeof pace, "%.1f", pagesPerMinute);
+    for (char* c = pace; *c != '\0'; ++c)
+      if (*c == '.') *c = ',';
+  }
+  const int64_t seconds = static_cast<int64_t>(std::min(secondsLeft, 1e9) + 0.5);
+  std::string left;
+  if (seconds < 60) {
+    left = std::to_string(seconds) + " с";
+  } else {
+    const int64_t minutes = (seconds + 30) / 60;
+    left = minutes >= 60 ? std::to_string(minutes / 60) + " ч " + std::to_string(minutes % 60) + " мин"
+                         : std::to_string(minutes) + " мин";
+  }
+  return std::string(pace) + " стр/мин, осталось ≈ " + left;
+}
+
+void THIWalk::Log(const std::string& decision) {
+  if (!onLog.Assigned()) return;
+  const int32_t status = ReadInteger(dataStatus);
+  const int32_t total = ReadInteger(dataTotal);
+  const int32_t wire = dataWireBytes.Assigned() ? ReadInteger(dataWireBytes) : 0;
+  const int32_t ms = dataElapsedMs.Assigned() ? ReadInteger(dataElapsedMs) : 0;
+  char time[32];
+  std::snprintf(time, sizeof time, "%d.%02d с", ms / 1000, (ms % 1000) / 10);
+  std::string line = "GET " + ReadText(dataURL) + ": " + (status > 0 ? "HTTP " + IntToText(status) : "без ответа") +
+                     ", " + IntToText(total) + " байт";
+  // A compressed body travels smaller than it is; otherwise the head makes the difference.
+  if (wire > 0 && wire < total) line += " (по сети " + IntToText(wire) + ")";
+  line += ", " + std::string(time);
+  if (dataRoute.Assigned()) {
+    const std::string route = ReadText(dataRoute);
+    if (!route.empty()) line += ", прокси " + route;
+  }
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  FireString(onLog, line + " — " + decision);
 }
 
 void THIWalk::ShowProgress() { FireString(onProgress, ProgressText()); }
@@ -149,7 +212,8 @@ void THIWalk::CountEntries(int32_t skip) {
     TData index, item;
     MakeInteger(index, i);
     if (!list->Get(index, item)) continue;
-    const std::string_view entry = TrimEntry(ValueToString(item));
+    const std::string line = ValueToString(item);  // the entry below is a view into it
+    const std::string_view entry = TrimEntry(line);
     if (entry.empty()) continue;
     if (!entries.emplace(entry).second) {
       if (i < firstLine_) ++figures_.Repeats;
@@ -182,6 +246,8 @@ void THIWalk::Begin(int32_t done) {
   ++walk_;
   figures_ = TFigures{};
   blockedRow_ = 0;
+  unansweredRow_ = 0;
+  rowLines_.clear();
   blocked_ = false;
   CountEntries(done);
   figures_.Done = std::min(done, figures_.Entries);
@@ -191,6 +257,7 @@ void THIWalk::Begin(int32_t done) {
   }
   carry_ = false;
   pages_.clear();
+  paceMarks_.assign(1, Now());
   if (figures_.Done == figures_.Entries) {
     SetState(TState::Finished);
     ShowProgress();
@@ -346,14 +413,21 @@ void THIWalk::doContent(TData& d, uint16_t) {
 }
 
 void THIWalk::doPageEnd(TData&, uint16_t) {
-  if (!inFlight_ || !IsFlight(ReadText(dataURL))) return;  // a page the walk did not ask for
+  const int32_t status = ReadInteger(dataStatus);
+  const int32_t failure = ReadInteger(dataFailure);
+  if (dataWireBytes.Assigned() && (state_ == TState::Walking || state_ == TState::Stopping))
+    figures_.WireBytes += ReadInteger(dataWireBytes);
+  if (!inFlight_ || !IsFlight(ReadText(dataURL))) {  // a page the walk did not ask for
+    const std::string failed = FailureText(failure, status);
+    Log("вне перебора" + (failed.empty() ? std::string() : ": " + failed));
+    return;
+  }
   inFlight_ = false;
   if (flightWalk_ != walk_ || (state_ != TState::Walking && state_ != TState::Stopping)) {
+    Log("перебор уже остановлен");
     FireNull(onRelease);
     return;
   }
-  const int32_t status = ReadInteger(dataStatus);
-  const int32_t failure = ReadInteger(dataFailure);
   const int32_t retry = flight_.Attempts;  // the retry that would come next
   if (state_ == TState::Walking && retry <= Retries && PassingFailure(failure, status)) {
     TData none;
@@ -362,6 +436,7 @@ void THIWalk::doPageEnd(TData&, uint16_t) {
     waiting_ = true;
     waitText_ = "повтор " + IntToText(retry) + " из " + IntToText(Retries) + " через " +
                 IntToText((waitMs + 999) / 1000) + " с";
+    Log(FailureText(failure, status) + ", " + waitText_);
     FireString(onRetry, ReadText(dataId) + ": " + FailureText(failure, status) + ", " + waitText_);
     ShowProgress();
     FireInteger(onWait, waitMs);
@@ -373,6 +448,7 @@ void THIWalk::doPageEnd(TData&, uint16_t) {
   page.Bytes = ReadInteger(dataTotal);
   page.Failure = FailureText(failure, status);
   if (page.Failure.empty() && status < 400 && !flightNpc_) page.Failure = NotNpcText;
+  std::vector<std::string> lines;
   for (THeld& held : flightRows_) {
     if (held.Row && held.Line.rfind("--", 0) == 0) {
       ++page.Comments;
@@ -381,27 +457,34 @@ void THIWalk::doPageEnd(TData&, uint16_t) {
       ++page.Rows;
       ++figures_.Rows;
     }
+    lines.push_back(held.Line);
     FireString(onRow, std::move(held.Line));
   }
   flightRows_.clear();
-  EndPage(std::move(page));
+  Log(page.Failure.empty() ? "строк " + IntToText(page.Rows) +
+                                 (page.Comments > 0 ? ", строк-комментариев " + IntToText(page.Comments) : "")
+                           : page.Failure);
+  EndPage(std::move(page), Unanswered(failure, status), std::move(lines));
   FireNull(onRelease);
 }
 
 // Counts an ended page, names it when it failed, and stops a walk that meets
 // too many blocked pages in a row.
-void THIWalk::EndPage(TPage page) {
+void THIWalk::EndPage(TPage page, bool unanswered, std::vector<std::string> lines) {
   ++figures_.Done;
+  paceMarks_.push_back(Now());
+  while (paceMarks_.size() > static_cast<size_t>(std::max(1, PaceWindow)) + 1) paceMarks_.pop_front();
   figures_.Bytes += page.Bytes;
   std::string report = page.Id + ": ";
   if (page.Failure.empty()) {
     report += "строк " + IntToText(page.Rows);
   } else {
     ++figures_.Failed;
-    FireString(onComment, CommentLine(page.Id, page.Failure));
+    lines.push_back(CommentLine(page.Id, page.Failure));
+    FireString(onComment, lines.back());
     report += page.Failure;
   }
-  CountBlocked(page);
+  CountBlocked(page, unanswered, lines);
   pages_.push_back(std::move(page));
   FireString(onPage, report);
   ShowProgress();
@@ -410,18 +493,30 @@ void THIWalk::EndPage(TPage page) {
     FireNull(onHalt);
     SetState(TState::Stopped);
     ShowProgress();
-    FireString(onBlocked, "Перебор остановлен: " + IntToText(blockedRow_) +
-                              " страниц подряд не пришли (HTTP 403, 429 или не страница NPC); похоже, сайт "
-                              "закрыл доступ. Продолжите перебор позже.");
+    FireString(onBlocked, unansweredRow_ == blockedRow_
+                              ? "Перебор остановлен: сайт не отвечает: " + IntToText(blockedRow_) +
+                                    " страниц подряд не пришли (нет соединения, нет ответа или ошибка сервера 5xx). "
+                                    "Продолжите перебор позже."
+                              : "Перебор остановлен: " + IntToText(blockedRow_) +
+                                    " страниц подряд не пришли (HTTP 403, 429, не страница NPC или нет ответа); "
+                                    "похоже, сайт закрыл доступ. Продолжите перебор позже.");
     FireNull(onStopped);
     return;
   }
   if (state_ == TState::Stopping) EndStopped();
 }
 
-void THIWalk::CountBlocked(const TPage& page) {
+void THIWalk::CountBlocked(const TPage& page, bool unanswered, std::vector<std::string>& lines) {
   const bool blocked = page.Status == 403 || page.Status == 429 || page.Failure == NotNpcText;
-  blockedRow_ = blocked ? blockedRow_ + 1 : 0;
+  if (!blocked && !unanswered) {
+    blockedRow_ = 0;
+    unansweredRow_ = 0;
+    rowLines_.clear();
+    return;
+  }
+  ++blockedRow_;
+  unansweredRow_ += unanswered && !blocked ? 1 : 0;
+  for (std::string& line : lines) rowLines_.push_back(std::move(line));
 }
 
 void THIWalk::doFinish(TData&, uint16_t) {

@@ -32,15 +32,30 @@
 //
 // Blocked pages: a page below HTTP 400 that holds neither loot data nor a
 // "Quick Facts" block (doContent sees the body) has failed as no NPC page.
-// After BlockedInARow pages in a row that failed with 403, 429 or as no NPC
-// page, the walk stops by itself: onBlocked with the message, then onStopped.
+// A site that does not answer: a page that still failed after its retries
+// with no connection, no answer or a 5xx status. After BlockedInARow pages in
+// a row that failed in either way (403, 429, no NPC page, no answer), the
+// walk stops by itself: onBlocked with the message ("сайт не отвечает" when
+// every one of them went unanswered), then onStopped. The pages of that row
+// are the walk's StopRun last pages: a walk that goes on fetches them again.
 //
 // Every change of the figures is shown through onProgress, the caption of the
 // start control through onCaption; the figures and the report of every page
 // can also be read directly (Figures, Pages) by a driver without a window.
+// Once pages have ended, the progress text gives the pace of the last
+// PaceWindow of them in pages a minute and the time the entries left take at
+// that pace.
+//
+// onLog gives one line for every request that ended: its address, status,
+// bytes (and the bytes that travelled, when they differ), time, the proxy it
+// went through, and what the walk made of it (rows, the failure, a retry and
+// its wait, or that no walk asked for it).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -65,24 +80,29 @@ class THIWalk {
   };
 
   struct TFigures {
-    int32_t Entries = 0;   // entries of the list at the start
-    int32_t Done = 0;      // pages ended, delivered or failed
-    int32_t Rows = 0;      // VALUES rows added
-    int32_t Comments = 0;  // comment lines added by rows
-    int32_t Failed = 0;    // pages failed
-    int64_t Bytes = 0;     // body bytes received
-    int32_t Repeats = 0;   // entries passed over: an earlier entry of the list was the same
+    int32_t Entries = 0;    // entries of the list at the start
+    int32_t Done = 0;       // pages ended, delivered or failed
+    int32_t Rows = 0;       // VALUES rows added
+    int32_t Comments = 0;   // comment lines added by rows
+    int32_t Failed = 0;     // pages failed
+    int64_t Bytes = 0;      // body bytes received
+    int32_t Repeats = 0;    // entries passed over: an earlier entry of the list was the same
+    int64_t WireBytes = 0;  // bytes that travelled for the requests of this walk, every attempt
   };
 
   // ---- properties: the texts shown
   std::string StartCaption = "Запустить перебор";
   std::string StopCaption = "Остановить перебор";
   // ---- properties: retries and the stop on blocked pages
-  int32_t Retries = 2;                      // more attempts after a passing failure; 0: none
-  int32_t RetryFirstMs = 2000;              // the first wait; each further one doubles
-  int32_t RetryMostMs = 60000;              // the longest doubled wait
-  int32_t RetryAfterMostS = 600;            // the longest wait a Retry-After can ask for
-  int32_t BlockedInARow = 5;                // blocked pages in a row that stop the walk; 0: never
+  int32_t Retries = 2;            // more attempts after a passing failure; 0: none
+  int32_t RetryFirstMs = 2000;    // the first wait; each further one doubles
+  int32_t RetryMostMs = 60000;    // the longest doubled wait
+  int32_t RetryAfterMostS = 600;  // the longest wait a Retry-After can ask for
+  int32_t BlockedInARow = 5;      // blocked pages in a row that stop the walk; 0: never
+  int32_t PaceWindow = 20;        // the pages the pace is measured over
+  std::string Note;               // said in the progress text while a walk runs (robots.txt's warning)
+  // The clock of the pace (for tests).
+  std::function<std::chrono::steady_clock::time_point()> Now = &std::chrono::steady_clock::now;
   static constexpr size_t MaxEntry = 2000;  // a longer entry is no address: not fetched
 
   // ---- event points
@@ -103,6 +123,7 @@ class THIWalk {
   TPointLink onWaitCancel;  // NULL: stop the retry timer
   TPointLink onRetry;       // String: the report of a page that waits to be fetched again
   TPointLink onBlocked;     // String: why the walk stopped by itself (before onStopped)
+  TPointLink onLog;         // String: the line of a request that ended
 
   // ---- data points
   TPointLink dataArray;       // the NPC list
@@ -112,6 +133,9 @@ class THIWalk {
   TPointLink dataFailure;     // Integer: the getter's failure code
   TPointLink dataTotal;       // Integer: its body bytes
   TPointLink dataRetryAfter;  // Integer: its Retry-After in seconds, -1 without one
+  TPointLink dataWireBytes;   // Integer: the bytes of its response as they travelled
+  TPointLink dataElapsedMs;   // Integer: the milliseconds it took
+  TPointLink dataRoute;       // String: the proxy it went through, empty for none
 
   // ---- methods
   void doWalk(TData& d, uint16_t index);   // start when no walk runs, else stop
@@ -150,7 +174,16 @@ class THIWalk {
   // The list lines the walk's ticks go through: from the first line to walk to the end.
   int32_t LinesToWalk() const { return lines_ - firstLine_; }
   std::string ProgressText() const;
+  // The pace of the last pages and the time left at it; empty before a page
+  // has ended and after the last.
+  std::string Pace() const;
   bool Blocked() const { return blocked_; }  // the walk stopped by itself on blocked pages
+  // After a stop by itself: the last pages that stopped it (0 otherwise), and
+  // the lines they added to the script, in order.
+  int32_t StopRun() const { return blocked_ ? blockedRow_ : 0; }
+  const std::vector<std::string>& StopLines() const { return rowLines_; }
+  // A page that failed this way counts towards a stop: the site does not answer.
+  static bool Unanswered(int32_t failure, int32_t status);
   bool Waiting() const { return waiting_; }  // a page waits to be fetched again
 
   // A list line as the walk takes it: without its surrounding blanks and
@@ -172,6 +205,8 @@ class THIWalk {
   static bool PassingFailure(int32_t failure, int32_t status);
   // The wait before attempt 1 + retry (retry 1 is the first retry), in ms.
   int32_t RetryWaitMs(int32_t retry, int32_t status, int32_t retryAfterS) const;
+  // "10 стр/мин, осталось ≈ 3 ч 10 мин": a pace and the time left at it.
+  static std::string PaceText(double pagesPerMinute, double secondsLeft);
   static const char* const NotNpcText;
   static const char* const LongEntryText;
 
@@ -182,11 +217,13 @@ class THIWalk {
   void Fetch();
   // True when url is the page in flight's address (see asking_).
   bool IsFlight(const std::string& url);
-  void EndPage(TPage page);
+  void EndPage(TPage page, bool unanswered = false, std::vector<std::string> lines = {});
   void FailEntry(const std::string& line, const std::string& reason);
-  void CountBlocked(const TPage& page);
+  void CountBlocked(const TPage& page, bool unanswered, std::vector<std::string>& lines);
   void SetState(TState state);
   void ShowProgress();
+  // The request line of onLog, with what the walk made of it.
+  void Log(const std::string& decision);
   void Begin(int32_t done);
   // Counts the entries, the list's lines and the line of entry skip + 1.
   void CountEntries(int32_t skip);
@@ -208,13 +245,16 @@ class THIWalk {
     std::string Line;
     bool Row = true;  // a row (counted), or a line that goes before the rows
   };
-  std::vector<THeld> flightRows_;  // its lines, held back until it has ended
-  bool flightNpc_ = false;         // its body holds loot data or "Quick Facts"
-  std::string contentURL_;         // the download whose body was seen last
-  bool contentNpc_ = true;         // ... and whether it was an NPC page
-  bool waiting_ = false;           // it waits for the retry timer
-  std::string waitText_;           // the wait, for the progress text
-  int32_t blockedRow_ = 0;         // pages in a row that looked blocked
+  std::vector<THeld> flightRows_;      // its lines, held back until it has ended
+  bool flightNpc_ = false;             // its body holds loot data or "Quick Facts"
+  std::string contentURL_;             // the download whose body was seen last
+  bool contentNpc_ = true;             // ... and whether it was an NPC page
+  bool waiting_ = false;               // it waits for the retry timer
+  std::string waitText_;               // the wait, for the progress text
+  int32_t blockedRow_ = 0;             // pages in a row that looked blocked or went unanswered
+  int32_t unansweredRow_ = 0;          // ... of them those that went unanswered
+  std::vector<std::string> rowLines_;  // the lines those pages added
+  std::deque<std::chrono::steady_clock::time_point> paceMarks_;  // the start, then when pages ended
   bool blocked_ = false;
   std::unordered_set<std::string> seen_;  // the entries this walk has had
   bool carry_ = false;                    // CarryFigures was called for the next start

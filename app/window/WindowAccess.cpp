@@ -49,5 +49,7 @@ TWindowAccess::TWindowAccess(TClassMainForm_1FEF530& schema, QWidget* resume) {
       used |= w->geometry();
   }
   minimum_ = QSize(used.right() + 1 + kMargin, used.bottom() + 1 + kMargin);
-  s.MainForm->SetMinimumClient(minimum_);
+  s.MainForm->MinClientWidth = minimum_.width();
+  s.MainForm->MinClientHeight = minimum_.height();
+  s.MainForm->Control()->setMinimumSize(minimum_);
 }

@@ -67,6 +67,14 @@ std::string TWindowSession::ChooseBaseUrl(const std::string& given, bool wasGive
   return settings.BaseUrl.value_or(given);
 }
 
+TNetCommand TWindowSession::ChooseNet(const TNetCommand& given, TWindowSettings::TValues& settings) {
+  if (given.Given) {
+    settings.Net = given;
+    return given;
+  }
+  return settings.Net.value_or(TNetCommand{});
+}
+
 void TWindowSession::ApplyFields() {
   // A window beside others of this user is told apart by its number.
   number_ = 1 + recovery_.OtherWindows();

@@ -44,6 +44,9 @@ class TWindowSession : public QObject {
   // The base address to use: the one given now (kept for later starts), else
   // the one kept, else the built-in one.
   static std::string ChooseBaseUrl(const std::string& given, bool wasGiven, TWindowSettings::TValues& settings);
+  // The network options to use: those given now (kept for later starts, when
+  // any was given), else the kept ones, else none.
+  static TNetCommand ChooseNet(const TNetCommand& given, TWindowSettings::TValues& settings);
 
   TRecoveryFile& Recovery() { return recovery_; }
 

@@ -106,7 +106,46 @@ TWindowSettings::TValues TWindowSettings::Load() const {
       Warn(path_, "the walk to go on with is not a number of entries of its list");
     }
   }
+  if (s.value("net/given", false).toBool()) v.Net = LoadNet(s);
   return v;
+}
+
+TNetCommand TWindowSettings::LoadNet(QSettings& s) const {
+  TNetCommand net;
+  net.Given = true;
+  const QString mode = s.value("net/proxy-mode").toString();
+  net.ProxyMode = mode == QLatin1String("given")  ? TNetOptions::TProxyMode::Given
+                  : mode == QLatin1String("none") ? TNetOptions::TProxyMode::None
+                                                  : TNetOptions::TProxyMode::Environment;
+  net.Proxy = Bytes(s.value("net/proxy"));
+  if (net.ProxyMode == TNetOptions::TProxyMode::Given && net.Proxy.empty()) {
+    Warn(path_, "the proxy is empty");
+    net.ProxyMode = TNetOptions::TProxyMode::Environment;
+  }
+  net.UserAgent = Bytes(s.value("net/user-agent"));
+  if (!net.UserAgent.empty() && !HeaderProblem("User-Agent: " + net.UserAgent).empty()) {
+    Warn(path_, "the agent text cannot be sent");
+    net.UserAgent.clear();
+  }
+  for (const QString& header : s.value("net/headers").toStringList()) {
+    const QByteArray bytes = header.toUtf8();
+    const std::string line(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (HeaderProblem(line).empty())
+      net.Headers.push_back(line);
+    else
+      Messages::Warning("settings " + path_.toStdString() + ": a header that cannot be sent is passed over");
+  }
+  net.Cookies = Bytes(s.value("net/cookies"));
+  net.CookieJar = Bytes(s.value("net/cookie-jar"));
+  net.CaCert = Bytes(s.value("net/cacert"));
+  net.Compressed = s.value("net/compressed", false).toBool();
+  net.RandomWait = s.value("net/random-wait", false).toBool();
+  net.Verbose = s.value("net/verbose", false).toBool();
+  const QString robots = s.value("net/robots").toString();
+  net.Robots = robots == QLatin1String("warn")   ? TNetCommand::TRobots::Warn
+               : robots == QLatin1String("obey") ? TNetCommand::TRobots::Obey
+                                                 : TNetCommand::TRobots::Off;
+  return net;
 }
 
 bool TWindowSettings::Save(const TValues& v) const {
@@ -132,6 +171,32 @@ bool TWindowSettings::Save(const TValues& v) const {
   for (const std::string& line : v.WalkList) list << QString::fromStdString(line);
   put("walk/done", v.WalkDone.value_or(0), v.WalkDone.has_value());
   put("walk/list", list, v.WalkDone.has_value());
+  s.remove("net");
+  if (v.Net) {
+    const TNetCommand& net = *v.Net;
+    s.setValue("net/given", true);
+    s.setValue("net/proxy-mode", net.ProxyMode == TNetOptions::TProxyMode::Given  ? "given"
+                                 : net.ProxyMode == TNetOptions::TProxyMode::None ? "none"
+                                                                                  : "environment");
+    const auto text = [](const std::string& t) {
+      return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+    };
+    if (!net.Proxy.empty()) s.setValue("net/proxy", text(WithoutCredentials(net.Proxy)));
+    if (!net.UserAgent.empty()) s.setValue("net/user-agent", text(net.UserAgent));
+    QStringList headers;
+    for (const std::string& h : net.Headers) headers << text(h);
+    if (!headers.isEmpty()) s.setValue("net/headers", headers);
+    if (!net.Cookies.empty()) s.setValue("net/cookies", text(net.Cookies));
+    if (!net.CookieJar.empty()) s.setValue("net/cookie-jar", text(net.CookieJar));
+    if (!net.CaCert.empty()) s.setValue("net/cacert", text(net.CaCert));
+    s.setValue("net/compressed", net.Compressed);
+    s.setValue("net/random-wait", net.RandomWait);
+    s.setValue("net/verbose", net.Verbose);
+    s.setValue("net/robots", net.Robots == TNetCommand::TRobots::Warn   ? "warn"
+                             : net.Robots == TNetCommand::TRobots::Obey ? "obey"
+                                                                        : "off");
+  }
   s.sync();
+  QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   return s.status() == QSettings::NoError;
 }

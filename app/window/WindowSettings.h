@@ -8,6 +8,8 @@
 // negative interval, a zero-drop chance that is not a plain number, a base
 // address that is not http(s) and "/npc/"), is
 // passed over with a warning on standard error; the default stands for it.
+// The file is readable by its owner only: the network options may hold a
+// header with a token.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,10 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QSettings>
 #include <QString>
+
+#include "NetSetup.h"
 
 class TWindowSettings {
  public:
@@ -33,6 +38,9 @@ class TWindowSettings {
     bool Names = false;                 // rows end with their item's name
     std::optional<int32_t> WalkDone;    // entries done of a walk closed before its end
     std::vector<std::string> WalkList;  // that walk's NPC list
+    // The network options of the last start that gave any (a proxy's user
+    // and password are never kept).
+    std::optional<TNetCommand> Net;
   };
 
   // path: the settings file.
@@ -45,5 +53,7 @@ class TWindowSettings {
   bool Save(const TValues& values) const;
 
  private:
+  TNetCommand LoadNet(QSettings& s) const;
+
   QString path_;
 };

@@ -20,7 +20,9 @@ void THILoadDropAsk::doAsk(TData& d, uint16_t) {
   if (replaces) {
     const std::vector<std::string> lines = TLineCutter::Split(ReadTextPoint(none, dataText));
     if (!lines.empty() && lines != TLineCutter::Split(Header)) {
-      const int answer = THIMessage::ShowBox(
+      // Without a window there is nobody to ask: the collected rows stay.
+      if (THIMessage::ShowBoxHook == nullptr) return;
+      const int answer = THIMessage::ShowBoxHook(
           static_cast<QWidget*>(OwnerWindow()), Question(name), "Загрузить дроп",
           THIMessage::MB_YESNO | THIMessage::MB_ICONQUESTION | THIMessage::MB_DEFBUTTON2);
       if (answer != THIMessage::IDYES) return;

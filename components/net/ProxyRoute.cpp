@@ -143,3 +143,11 @@ std::string ShownProxy(std::string_view proxy) {
   if (colon == std::string_view::npos) return std::string(proxy);
   return std::string(proxy.substr(0, start + colon + 1)) + "***" + std::string(proxy.substr(start + at));
 }
+
+std::string WithoutCredentials(std::string_view proxy) {
+  const std::string_view authority = Authority(proxy);
+  const size_t at = authority.rfind('@');
+  if (at == std::string_view::npos) return std::string(proxy);
+  const size_t start = static_cast<size_t>(authority.data() - proxy.data());
+  return std::string(proxy.substr(0, start)) + std::string(proxy.substr(start + at + 1));
+}

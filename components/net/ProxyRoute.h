@@ -38,3 +38,5 @@ bool ProxyHasCredentials(std::string_view proxy);
 
 // The proxy address as it may be shown: a password in it becomes "***".
 std::string ShownProxy(std::string_view proxy);
+// The proxy address without its user and password, as it may be kept.
+std::string WithoutCredentials(std::string_view proxy);

@@ -1,34 +1,46 @@
 // THIWin: the base of every window component.
 //
-// A window component owns one Qt widget (its control). The schema constructs
-// the component with its parent widget (the main form's widget; nullptr for
-// the main form itself), assigns the properties below and calls Init() once.
-// A concrete component makes its control in its own Init (button, edit, list
-// box, web browser) or already in its constructor (label, main form, whose
-// widget is the parent of the other components); either way it hands the
-// control over with SetControl(), and its Init calls THIWin::Init(), which
-// applies the properties in a fixed order and starts turning the control's
-// input into event points.
+// A window component holds what it shows as plain data: its properties, the
+// texts, lines and flags that its points read and write. The schema
+// constructs it with its parent widget (the main form's control; nullptr for
+// the main form itself, and everywhere in a run without a window), assigns
+// the properties below and calls Init() once.
 //
-// Colours, key and mouse codes: WinCodes.h.
+// The widget is the component's view. It is made only in a program that
+// shows windows, one that has installed the window views
+// (InstallWindowViews, WindowViews.h), and only for a component that is not
+// Unshown: Init makes it, and the label and the main form, whose widget is
+// the parent of the other components, already make it at construction. The
+// view applies the properties in a fixed order, shows the component's state
+// and reports the user's input back through the handlers below. Without a
+// view every point works on the plain data alone.
+//
+// Colours, key and mouse codes: WinCodes.h. The widget side: WinWidget.h.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include <QColor>
-#include <QCursor>
-#include <QPointer>
-#include <QWidget>
-
 #include "Share.h"
-#include "WinCodes.h"
 
-class QEvent;
-class QKeyEvent;
-class QObject;
+class QWidget;
+class THIWin;
+
+// The widget side of a window component.
+class TWinView {
+ public:
+  virtual ~TWinView() = default;
+  // The control; it lives as long as the view unless its parent takes it.
+  virtual QWidget* Widget() const = 0;
+  // Applies the component's properties to the control (Init).
+  virtual void Apply() = 0;
+  // The control's present size, as SetSize offers a change of it.
+  virtual void CurrentSize(int& width, int& height) const = 0;
+  virtual void Move(int left, int top) = 0;
+  // Applies a size already agreed by SetSize.
+  virtual void ApplySize(int width, int height) = 0;
+};
 
 class THIWin {
  public:
@@ -53,9 +65,13 @@ class THIWin {
   uint8_t Transparent = 0;
   uint8_t Visible = 1;
   uint8_t Enabled = 1;
-  std::optional<QCursor> Cursor;
+  int32_t Cursor = -1;  // the pointer's shape over the control (a Qt::CursorShape); -1 the control's own
   uint8_t MouseCapture = 0;
   uint8_t KeyPreview = 1;
+  // Nonzero: the component is never shown (a run without a window) and makes
+  // no widget even where window views are installed. Its points work as
+  // before on its plain data.
+  uint8_t Unshown = 0;
 
   // ---- event points
   TPointLink onKeyDown;     // Integer: virtual-key code
@@ -79,31 +95,27 @@ class THIWin {
   TPointLink dataWidthChange;
   TPointLink dataHeightChange;
 
+  // ---- methods
   virtual void Init();
 
-  QWidget* Control() const { return control_; }
+  // The control, nullptr while the component has no view.
+  QWidget* Control() const;
+  // The widget side, nullptr without a view.
+  TWinView* WinView() const { return view_.get(); }
   QWidget* Parent() const { return parent_; }
 
   // Moves and resizes the control as the program (not the user) does it: the
-  // size change is first offered to HeightChange and WidthChange.
+  // size change is first offered to HeightChange and WidthChange. Without a
+  // view nothing is laid out and nothing is asked.
   void SetBounds(int left, int top, int width, int height);
   void SetSize(int width, int height);
 
   // True for forms: they see their controls' keys first (KeyPreview).
   virtual bool IsForm() const { return false; }
 
-  // The component that owns a widget, or nullptr.
-  static THIWin* FromWidget(const QWidget* widget);
-
- protected:
-  void SetControl(QWidget* control);
-  // Input of this widget (a focus proxy, a viewport) counts as the control's.
-  void WatchWidget(QWidget* widget);
-  // The form whose key handling sees this control's keys first, or nullptr.
-  THIWin* Form() const;
-
-  // Handlers; a derived component overrides them and calls the base to keep
-  // the events. Setting key to 0 consumes the key.
+  // Handlers of the user's input, called by the view; a derived component
+  // overrides them and calls the base to keep the events. Setting key to 0
+  // consumes the key, clearing ch the character.
   virtual void KeyDown(int& key);
   virtual void KeyUp(int& key);
   virtual void Char(std::string& ch);
@@ -114,31 +126,39 @@ class THIWin {
   virtual void MouseUp(int button);
   virtual void MouseWheel(int value);
   virtual void DblClick(int button);
-  // Every event of the control before the handlers above; true eats it.
-  virtual bool Message(QWidget* widget, QEvent* event);
-  virtual void ControlDestroyed() {}
   virtual void Resize();
   virtual void Show();
-  // A form presses its default button on Enter; true when it did.
-  virtual bool PressDefaultButton() { return false; }
-  // Applies a size already agreed by SetSize (the main form maps it to its frame).
-  virtual void ApplySize(int width, int height);
+  void SetFocus() { FireNull(onSetFocus); }
+  void KillFocus() { FireNull(onKillFocus); }
+  void Moved() { FireNull(onMove); }
 
-  // The font from Font (or the parent's with ParentFont) as Init applies it.
-  QFont MakeFont() const;
-  void ApplyFontColor(uint32_t color);
+  // The default colour of a component made in a parent widget that belongs to
+  // no component; installed with the window views.
+  static uint32_t (*ParentColor)(QWidget* parent);
+
+ protected:
+  // Makes the view with maker where one is installed, for a form or a
+  // control inside a parent widget, unless the component is Unshown; Init
+  // applies it.
+  template <class TComponent, class TMaker>
+  void MakeViewWith(TMaker maker) {
+    if (Unshown == 0 && maker != nullptr && view_ == nullptr && (parent_ != nullptr || IsForm()))
+      view_ = maker(static_cast<TComponent&>(*this));
+  }
+  // The view as the concrete component's own view interface, nullptr
+  // without a view.
+  template <class TView>
+  TView* ViewAs() const {
+    return dynamic_cast<TView*>(view_.get());
+  }
+  // Destroys the view first: a derived component calls it in its destructor,
+  // so that no widget reports to a component part that is gone.
+  void DropView() { view_.reset(); }
+  // Called once the control has been destroyed by its parent.
+  friend class TWinWidget;
+  virtual void ControlDestroyed() {}
 
  private:
-  friend class TWinFilter;
-  bool Filter(QObject* watched, QEvent* event);
-  bool HandleKey(QKeyEvent* event, bool down);
-  void ApplyTabOrder();
-  void ApplyFrame();
-  void ApplyAlign();
-
-  QPointer<QWidget> parent_;
-  QPointer<QWidget> control_;
-  std::unique_ptr<QObject> filter_;
-  int lastMouseState_ = -1;
-  bool destroyed_ = false;
+  QWidget* parent_;
+  std::unique_ptr<TWinView> view_;
 };

@@ -1,40 +1,20 @@
 #include "WinList.h"
 
-#include <algorithm>
 #include <utility>
-
-#include <QItemSelectionModel>
-#include <QScrollBar>
-#include <QTimer>
 
 #include "DisplayText.h"
 
-namespace {
-// A display frame at 60 Hz, in ms: lines that keep coming reach the view no
-// more often than this.
-constexpr qint64 kFrameMs = 16;
-}  // namespace
-
 THIWinList::THIWinList(QWidget* parent) : THIWin(parent) {}
 
-// The view outlives this part of the component (the window base frees it), so
-// it must neither reach the component through its selection signal nor keep
-// the model, which dies with this part.
-THIWinList::~THIWinList() {
-  QObject::disconnect(selectionChanged_);
-  if (list_ != nullptr) list_->setModel(nullptr);
-}
-
-void THIWinList::AttachList(QListView* list) {
-  list_ = list;
-  list_->setModel(&model_);
-  selectionChanged_ = QObject::connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, list_,
-                                       [this] { SelectionChanged(); });
-}
+// The view goes first: it must neither reach the component through its
+// selection signal nor keep the model, which dies with this part.
+THIWinList::~THIWinList() { DropView(); }
 
 QListView* THIWinList::ListWidget() {
-  ShowPending(!bulk_);
-  return list_;
+  TView* view = ViewAs<TView>();
+  if (view == nullptr) return nullptr;
+  view->ShowPending(!bulk_);
+  return view->List();
 }
 
 std::string THIWinList::LineText(int index) const { return std::string(LineView(index)); }
@@ -64,14 +44,18 @@ void THIWinList::CopyLines(std::vector<std::string>& list) const {
 
 void THIWinList::ClearLines() {
   Quietly([this] {
-    if (list_ != nullptr) list_->selectionModel()->clear();
+    if (TView* view = ViewAs<TView>()) view->ClearSelection();
     model_.Clear();
   });
 }
 
+void THIWinList::ShowPending(bool follow) {
+  if (TView* view = ViewAs<TView>()) view->ShowPending(follow);
+}
+
 void THIWinList::BeginUpdate(size_t) {
   bulk_ = true;
-  list_->setUpdatesEnabled(false);
+  if (TView* view = ViewAs<TView>()) view->BeginBulk();
   ClearLines();
 }
 
@@ -79,26 +63,15 @@ void THIWinList::EndUpdate() {
   // Lines that replace the content start at the top: no following.
   ShowPending(false);
   bulk_ = false;
-  list_->setUpdatesEnabled(true);
-  list_->viewport()->update();
+  if (TView* view = ViewAs<TView>()) view->EndBulk();
 }
 
 int THIWinList::AddLine(std::string text) {
   if (sorted_) return InsertShown(0, text);  // placed by its text
   model_.Append(std::move(text));
-  // One queued call shows every line appended until the loop runs it; a bulk
-  // change shows its lines at its end. Lines that keep coming (page after
-  // page from a fast server) are shown once a display frame, not once a
-  // page: every show repaints the rows in sight, which costs more than
-  // making the rows did.
-  if (!bulk_ && !showPosted_) {
-    showPosted_ = true;
-    const qint64 sinceShow = lastShow_.isValid() ? lastShow_.elapsed() : kFrameMs;
-    QTimer::singleShot(static_cast<int>(std::max<qint64>(0, kFrameMs - sinceShow)), Qt::PreciseTimer, &showContext_,
-                       [this] {
-                         showPosted_ = false;
-                         ShowPending(true);
-                       });
+  // A bulk change shows its lines at its end.
+  if (!bulk_) {
+    if (TView* view = ViewAs<TView>()) view->LinesAppended();
   }
   return static_cast<int>(model_.Size() - 1);
 }
@@ -110,25 +83,11 @@ int THIWinList::InsertShown(int row, const std::string& text) {
   return static_cast<int>(at);
 }
 
-void THIWinList::ShowPending(bool follow) {
-  if (list_ == nullptr || model_.Shown() >= model_.Size()) return;
-  // At the bottom before the insertion: a view whose lines all fit stands
-  // there too, so a list that starts short follows its rows once they overflow.
-  const QScrollBar* bar = list_->verticalScrollBar();
-  const bool atBottom = follow && bar->value() == bar->maximum();
-  Quietly([this] { model_.Show(); });
-  lastShow_.start();
-  if (atBottom) list_->scrollToBottom();
-}
-
 void THIWinList::SelectLine(int index) {
-  ShowPending(!bulk_);
-  // As a click would: the line becomes current and, in a single-selection
-  // list, the only selected one; an index that names no line clears both.
-  const QModelIndex at = index >= 0 && index < LineCount() ? model_.index(index) : QModelIndex();
-  const auto how = list_->selectionMode() == QAbstractItemView::SingleSelection ? QItemSelectionModel::ClearAndSelect
-                                                                                : QItemSelectionModel::SelectCurrent;
-  Quietly([&] { list_->selectionModel()->setCurrentIndex(at, how); });
+  TView* view = ViewAs<TView>();
+  if (view == nullptr) return;
+  view->ShowPending(!bulk_);
+  Quietly([&] { view->SelectRow(index >= 0 && index < LineCount() ? index : -1, false); });
 }
 
 void THIWinList::SetLine(const TData& index, const TData& text) {
@@ -174,15 +133,8 @@ void THIWinList::varText(TData& d, uint16_t) {
   MakeString(d, std::move(text));
 }
 
-void THIWinList::SelectionChanged() {
-  if (quiet_ > 0) return;
-  int index = -1;
-  if (list_->selectionMode() == QAbstractItemView::SingleSelection) {
-    const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
-    if (!selected.isEmpty()) index = selected.first().row();
-  } else {
-    index = list_->currentIndex().row();
-  }
+void THIWinList::SelectionChanged(int index) {
+  if (Quiet()) return;
   TData value;
   if (DataType == 1)
     MakeString(value, LineText(index));

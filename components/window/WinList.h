@@ -2,34 +2,52 @@
 //
 // THIWinList keeps its lines in a TLineModel: every line's original bytes and
 // its 32-bit item value, in order. Every point, Lines and Text read the model,
-// so they see a line as soon as it is added. A QListView shows the lines
-// through BytesToDisplay, converting only the rows it paints. Lines appended
-// one at a time reach the view in one batch when control returns to the event
-// loop (or as soon as anything asks for the view), at most once a display
-// frame while lines keep coming; while the view stands at its bottom, it
-// follows them. The bulk operations of the derived classes are
-// written against the virtual line operations below.
+// so they see a line as soon as it is added, with or without a view. The view
+// (ListWidget.cpp), a QListView, shows the lines through BytesToDisplay,
+// converting only the rows it paints. Lines appended one at a time reach the
+// view in one batch when control returns to the event loop (or as soon as
+// anything asks for the view), at most once a display frame while lines keep
+// coming; while the view stands at its bottom, it follows them. The bulk
+// operations of the derived classes are written against the virtual line
+// operations below.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <QElapsedTimer>
-#include <QListView>
-#include <QMetaObject>
-#include <QObject>
-#include <QPointer>
 
 #include "LineModel.h"
 #include "Share.h"
 #include "Win.h"
 
+class QListView;
+
 class THIWinList : public THIWin {
  public:
   explicit THIWinList(QWidget* parent);
   ~THIWinList() override;
+
+  // What the list's view does besides a TWinView's work.
+  class TView {
+   public:
+    virtual ~TView() = default;
+    // Drawing off for a bulk change, and on again with the whole control
+    // repainted.
+    virtual void BeginBulk() = 0;
+    virtual void EndBulk() = 0;
+    // Lines were appended: they reach the view soon, in one batch.
+    virtual void LinesAppended() = 0;
+    // Tells the view of the lines it does not know yet, with one insertion.
+    // With follow, a view standing at its bottom scrolls on to the new last line.
+    virtual void ShowPending(bool follow) = 0;
+    virtual void ClearSelection() = 0;
+    // Makes the line current as a click would; an index that names no line
+    // selects none. Toggle: the line's selection is toggled instead.
+    virtual void SelectRow(int index, bool toggle) = 0;
+    virtual QListView* List() = 0;
+  };
 
   // ---- properties
   std::string FileName;   // file for doLoad when its data point gives nothing
@@ -77,19 +95,19 @@ class THIWinList : public THIWin {
   std::string_view LineView(int index) const;
   // Item value of a line; -1 for an index that names no line.
   int32_t ItemValue(int index) const;
-  // The view, holding every line added so far.
+  // The view's control, holding every line added so far; nullptr without a
+  // view.
   QListView* ListWidget();
 
- protected:
-  // Set by the concrete component when it creates its view.
-  void AttachList(QListView* list);
-  // On: every line goes to the place that keeps the lines in ascending order
-  // of their display texts (a line added or changed, before equal lines).
-  void KeepSorted(bool on) { sorted_ = on; }
-  QItemSelectionModel* Selection() const { return list_->selectionModel(); }
-  QModelIndex RowIndex(int row) const { return model_.index(row); }
-  // Runs a change of the selection made by the program, not by the user:
-  // such a change never reaches onClick.
+  // ---- for the view
+  TLineModel& Model() { return model_; }
+  bool InBulk() const { return bulk_; }
+  // True while the program changes the selection: such a change never
+  // reaches onClick.
+  bool Quiet() const { return quiet_ > 0; }
+  // The user changed the selection; index -1 for none.
+  void SelectionChanged(int index);
+  // Runs a change of the lines or the selection made by the program.
   template <class F>
   void Quietly(F&& change) {
     ++quiet_;
@@ -97,26 +115,22 @@ class THIWinList : public THIWin {
     --quiet_;
   }
 
+ protected:
+  // On: every line goes to the place that keeps the lines in ascending order
+  // of their display texts (a line added or changed, before equal lines).
+  void KeepSorted(bool on) { sorted_ = on; }
+
  private:
-  void SelectionChanged();
-  // Tells the view of the lines it does not know yet, with one insertion.
-  // With follow, a view standing at its bottom scrolls on to the new last line.
-  void ShowPending(bool follow);
   // Inserts one line and shows it at once; a sorted list places it itself.
   // Returns the line's index.
   int InsertShown(int row, const std::string& text);
   // Removes every line and the selection without a click.
   void ClearLines();
+  // The lines appended so far reach the view.
+  void ShowPending(bool follow);
 
-  QPointer<QListView> list_;
-  QMetaObject::Connection selectionChanged_;
   int quiet_ = 0;
-  // The view outlives this part of the component; ~THIWinList takes the
-  // model away from it first.
   TLineModel model_;
   bool sorted_ = false;
-  bool bulk_ = false;        // between BeginUpdate and EndUpdate
-  bool showPosted_ = false;  // a ShowPending is queued on the event loop
-  QObject showContext_;      // receiver of that queued call; dies with this
-  QElapsedTimer lastShow_;   // since the view last got new lines
+  bool bulk_ = false;  // between BeginUpdate and EndUpdate
 };

@@ -12,21 +12,34 @@
 // still fires at once. With TrimPasted, a text the user puts in, at once or
 // key by key, loses the blanks, tabs and line breaks around it before it
 // fires (a typed one once the typing has paused).
+//
+// The field's text is kept here as bytes; the view (EditWidget.cpp) shows it
+// and reports the user's edits back with TakeText and Fire.
 #pragma once
 
 #include <memory>
-
-#include <QString>
+#include <string>
 
 #include "Win.h"
 
 class QLineEdit;
-class QTimer;
 
 class THIEdit : public THIWin {
  public:
   explicit THIEdit(QWidget* parent);
   ~THIEdit() override;
+
+  // What the field's view does besides a TWinView's work.
+  class TView {
+   public:
+    virtual ~TView() = default;
+    // Shows bytes as the field's text and reports it back with TakeText;
+    // keepCaret keeps the caret where it was.
+    virtual void PutText(const std::string& bytes, bool keepCaret) = 0;
+    // Fires the change that waits for the typing pause, if one does.
+    virtual void EndTyping() = 0;
+  };
+  static std::unique_ptr<TWinView> (*MakeView)(THIEdit& edit);
 
   // ---- properties
   std::string Text;  // initial text
@@ -35,10 +48,6 @@ class THIEdit : public THIWin {
   uint8_t Alignment = 0;      // 0 left, 1 right, 2 centre
   int32_t TypingPauseMs = 0;  // 0: every change fires at once
   uint8_t TrimPasted = 0;
-  // Nonzero: the field is never shown (a run without a window). Its text is
-  // kept and fired as before, but not handed to the control, which would lay
-  // out every text it is given.
-  uint8_t Unshown = 0;
 
   // ---- event points
   TPointLink onChange;
@@ -52,29 +61,25 @@ class THIEdit : public THIWin {
   void varText(TData& d, uint16_t index);
 
   void Init() override;
+  // The control, nullptr without a view (defined with the widgets).
   QLineEdit* Edit() const;
 
- protected:
+  // ---- the view's reports
+  // The field's text is now bytes. False for the first text (the initial
+  // one), which only arms the event; true when the change is to be reported.
+  bool TakeText(std::string bytes);
+  // Fires onChange with the field's text.
+  void Fire();
+  // The field's text as bytes, kept up to date by every change, so reading
+  // it converts nothing.
+  const std::string& CurrentText() const { return bytes_; }
+
   void KeyDown(int& key) override;
 
  private:
-  void Changed();
-  void Fire();
-  // after is before with one character put in or taken out.
-  static bool OneKeyApart(const QString& before, const QString& after);
-  void PutText(const std::string& bytes);
-  void PutUnshown(const std::string& bytes);
-  // The field's text as bytes, kept up to date by every change, so reading
-  // it converts nothing.
-  const std::string& CurrentText() const;
+  void PutText(const std::string& bytes, bool keepCaret = false);
 
   bool armed_ = false;
-  bool putting_ = false;           // the change comes from PutText
-  std::unique_ptr<QTimer> pause_;  // runs while typed keys wait for the pause
   bool clearAfterEnter_ = false;
-  // The bytes last put in and how they were shown: while the field still
-  // shows them, reading gives back the very bytes (not their UTF-8 form).
-  std::string putBytes_;
-  QString putShown_;
   std::string bytes_;  // what CurrentText gives
 };

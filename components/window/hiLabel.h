@@ -1,7 +1,11 @@
 // THILabel: a one-line static text.
+//
+// The label's text is kept here; its view (LabelWidget.cpp), made at
+// construction inside a parent widget, shows it and fits its size to it.
 #pragma once
 
-#include <QString>
+#include <memory>
+#include <string>
 
 #include "Win.h"
 
@@ -11,6 +15,15 @@ class THILabel : public THIWin {
  public:
   explicit THILabel(QWidget* parent);
   ~THILabel() override;
+
+  // What the label's view does besides a TWinView's work.
+  class TView {
+   public:
+    virtual ~TView() = default;
+    // Shows the label's Caption.
+    virtual void ShowCaption() = 0;
+  };
+  static std::unique_ptr<TWinView> (*MakeView)(THILabel& label);
 
   // ---- properties
   std::string Caption;
@@ -31,22 +44,13 @@ class THILabel : public THIWin {
   TPointLink dataStr;
 
   // ---- methods
+  // Caption := the text of Str or the incoming value.
   void doText(TData& d, uint16_t index);
 
   void Init() override;
+  // The control, nullptr without a view (defined with the widgets).
   QLabel* Label() const;
 
- protected:
-  void MouseEnter() override;
-  void MouseLeave() override;
-  bool Message(QWidget* widget, QEvent* event) override;
-
- private:
-  void SetCaption(const std::string& bytes);
-  void FitText();
-  void SetHover(bool over);
-
-  QLabel* label_ = nullptr;
-  QString caption_;     // the whole text, also when the label shows it cut
-  int fontPixels_ = 0;  // the font's own pixel size, from Init on
+  // ---- the view's reports
+  void Click() { FireNull(onClick); }
 };

@@ -1,21 +1,13 @@
 #include "hiListBox.h"
 
-#include <QItemSelectionModel>
-
-#include "LineView.h"
+std::unique_ptr<TWinView> (*THIListBox::MakeView)(THIListBox& list) = nullptr;
 
 THIListBox::THIListBox(QWidget* parent) : THILWinList(parent) {}
 
 void THIListBox::Init() {
-  auto* list = new TLineView(Parent());
-  list->setSelectionMode(MultiSelect != 0 ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+  MakeViewWith<THIListBox>(MakeView);
   KeepSorted(Sort != 0);
-  // Every line is one text line high (a line feed inside a line does not
-  // make its row taller), and the view lays out no row by itself.
-  SetControl(list);
-  WatchWidget(list->viewport());
   THIWin::Init();
-  AttachList(list);
   SetLines(Strings);
 }
 
@@ -24,7 +16,9 @@ void THIListBox::SelectLine(int index) {
     THILWinList::SelectLine(index);
     return;
   }
-  ListWidget();  // the lines added so far are rows of the view
+  TView* view = ViewAs<TView>();
+  if (view == nullptr) return;
+  view->ShowPending(!InBulk());  // the lines added so far are rows of the view
   if (index < 0 || index >= LineCount()) return;
-  Quietly([&] { Selection()->select(RowIndex(index), QItemSelectionModel::Toggle); });
+  Quietly([&] { view->SelectRow(index, true); });
 }

@@ -3,16 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QPainter>
-#include <QSettings>
-#include <QWindow>
-
-#include "DisplayText.h"
-
 namespace {
 
 THIMainForm* g_mainForm = nullptr;
@@ -21,33 +11,19 @@ bool g_mainClosed = false;
 std::vector<std::pair<int, std::function<void()>>> g_closeHandlers;
 int g_nextCloseHandler = 1;
 
-void* CurrentOwnerWindow() {
-  if (QApplication::instance() == nullptr) return nullptr;
-  QWidget* active = QApplication::activeWindow();
-  if (active != nullptr) {
-    for (THIMainForm* f : g_forms)
-      if (f->Control() == active) return active;
-  }
-  return g_forms.empty() ? nullptr : g_forms.front()->Control();
-}
-
-QString QStr(const std::string& s) { return BytesToDisplay(s); }
-
 }  // namespace
 
-THIMainForm::THIMainForm(QWidget* parent) : THIWin(parent) {
-  WindowHooks.OwnerWindow = &CurrentOwnerWindow;
+std::unique_ptr<TWinView> (*THIMainForm::MakeView)(THIMainForm& form) = nullptr;
+
+THIMainForm::THIMainForm(QWidget* parent, uint8_t unshown) : THIWin(parent) {
+  Unshown = unshown;
+  MakeViewWith<THIMainForm>(MakeView);
   if (g_mainForm == nullptr) {
     g_mainForm = this;
     isMain_ = true;
     g_mainClosed = false;
   }
   g_forms.push_back(this);
-  auto* form = new QWidget(parent, Qt::Window);
-  form->setWindowTitle(QStringLiteral("Form"));
-  form->setContentsMargins(0, 0, 0, 0);
-  form->hide();
-  SetControl(form);
   std::weak_ptr<bool> alive = alive_;
   RegisterStartup([this, alive] {
     if (!alive.expired()) StartupHandler();
@@ -55,11 +31,14 @@ THIMainForm::THIMainForm(QWidget* parent) : THIWin(parent) {
 }
 
 THIMainForm::~THIMainForm() {
+  DropView();
   g_forms.erase(std::remove(g_forms.begin(), g_forms.end(), this), g_forms.end());
   if (g_mainForm == this) g_mainForm = nullptr;
 }
 
 bool THIMainForm::MainFormClosed() { return g_mainClosed; }
+
+THIMainForm* THIMainForm::FormAt(size_t index) { return index < g_forms.size() ? g_forms[index] : nullptr; }
 
 int THIMainForm::OnMainFormClosed(std::function<void()> handler) {
   const int id = g_nextCloseHandler++;
@@ -112,64 +91,7 @@ THIMainForm::TKeeper THIMainForm::KeeperFor(const std::string& positionKey) {
   return TKeeper::UserStore;
 }
 
-void THIMainForm::ApplyBorderStyle() {
-  QWidget* form = Control();
-  bool sizeable = sizeable_;
-  Qt::WindowFlags flags = WindowFlagsFor(BorderStyle, form->windowFlags(), sizeable);
-  sizeable_ = sizeable;
-  if (NoTaskbarButton == 1) flags = (flags & ~Qt::WindowType_Mask) | Qt::Tool;
-  if (flags != form->windowFlags()) form->setWindowFlags(flags);
-}
-
-void THIMainForm::Init() {
-  QWidget* form = Control();
-  keeper_ = KeeperFor(PositionKey);
-  ApplyBorderStyle();
-  form->setWindowTitle(QStr(Caption));
-  if (!Icon.isNull()) {
-    form->setWindowIcon(Icon);
-    if (isMain_) QApplication::setWindowIcon(Icon);
-  }
-
-  const uint8_t visible = Visible;
-  Visible = 0;  // the form stays hidden until the start-up handler shows it
-  THIWin::Init();
-  Visible = visible;
-
-  form->setWindowOpacity(AlphaBlend / 255.0);
-  form->setAttribute(Qt::WA_QuitOnClose, isMain_);
-}
-
-void THIMainForm::ApplySize(int width, int height) {
-  QWidget* form = Control();
-  if (applyingGeometry_) return;
-  applyingGeometry_ = true;
-  int w = width;
-  int h = height;
-  if (ClientSize == 0) {
-    // Width and Height are the outer size; Qt sizes the client area. Before
-    // the first show the frame may not be known: the size is applied again then.
-    outer_ = QSize(width, height);
-    const QRect frame = form->frameGeometry();
-    w -= frame.width() - form->width();
-    h -= frame.height() - form->height();
-  }
-  w = std::max(w, 0);
-  h = std::max(h, 0);
-  if (sizeable_) {
-    form->setMinimumSize(minimumClient_);
-    form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    form->resize(w, h);
-  } else {
-    form->setFixedSize(w, h);
-  }
-  applyingGeometry_ = false;
-}
-
-void THIMainForm::SetMinimumClient(QSize size) {
-  minimumClient_ = size;
-  if (sizeable_ && Control() != nullptr) Control()->setMinimumSize(size);
-}
+void THIMainForm::Init() { THIWin::Init(); }
 
 void THIMainForm::Start() {
   EnableDispatch();
@@ -178,75 +100,37 @@ void THIMainForm::Start() {
 
 void THIMainForm::StartupHandler() {
   FireNull(onCreate);
-  if (Control() != nullptr) Control()->setVisible(Visible != 0);
+  if (TView* view = ViewAs<TView>()) view->SetVisible(Visible != 0);
 }
 
 void THIMainForm::Close() {
-  if (Control() == nullptr) return;
-  forceClose_ = true;
-  Control()->close();
-  forceClose_ = false;
-}
-
-void THIMainForm::Show() {
-  if (!shownOnce_) {
-    shownOnce_ = true;
-    QWidget* form = Control();
-    if (WindowState == 1) form->setWindowState(form->windowState() | Qt::WindowMinimized);
-    if (WindowState == 2) form->setWindowState(form->windowState() | Qt::WindowMaximized);
-    if (ClientSize == 0 && outer_.isValid()) ApplySize(outer_.width(), outer_.height());
-    RestorePosition();
+  if (TView* view = ViewAs<TView>()) {
+    view->Close();
+    return;
   }
-  THIWin::Show();
+  CloseRequest(false);
 }
 
-void THIMainForm::MouseDown(int button) {
-  if (DragForm != 0 && Control() != nullptr) {
-    Control()->releaseMouse();
-    if (QWindow* window = Control()->windowHandle()) window->startSystemMove();
-  }
-  THIWin::MouseDown(button);
+void THIMainForm::SavePosition() {
+  if (TView* view = ViewAs<TView>()) view->SavePosition();
 }
 
-bool THIMainForm::PressDefaultButton() {
-  auto* button = qobject_cast<QAbstractButton*>(defaultButton_.data());
-  if (button == nullptr || !button->isEnabled() || !button->isVisible()) return false;
-  button->click();
-  return true;
+void THIMainForm::RestorePosition() {
+  if (TView* view = ViewAs<TView>()) view->RestorePosition();
 }
 
-bool THIMainForm::Message(QWidget* widget, QEvent* event) {
-  if (widget != Control()) return false;
-  switch (event->type()) {
-    case QEvent::Close: {
-      auto* ce = static_cast<QCloseEvent*>(event);
-      if (!CloseRequest(!forceClose_)) {
-        ce->ignore();
-        return true;
-      }
-      return false;
-    }
-    case QEvent::WindowActivate: FireNull(onActivate); return false;
-    case QEvent::WindowDeactivate: FireNull(onDeactivate); return false;
-    case QEvent::Paint:
-      if (!Picture.isNull()) PaintPicture();
-      return false;
-    default: return false;
-  }
-}
-
-// True lets the close go on.
 bool THIMainForm::CloseRequest(bool fromUser) {
   if (fromUser && AskInteger(dataCloseQuery) != 0) return false;
   // Child forms close without being asked.
-  for (QObject* o : Control()->children()) {
-    auto* w = qobject_cast<QWidget*>(o);
-    THIWin* win = FromWidget(w);
-    if (w != nullptr && w->isWindow() && win != nullptr && win->IsForm()) static_cast<THIMainForm*>(win)->Close();
+  QWidget* control = Control();
+  if (control != nullptr) {
+    const std::vector<THIMainForm*> forms = g_forms;  // closing may change the list
+    for (THIMainForm* f : forms)
+      if (f != this && f->Parent() == control) f->Close();
   }
   if (!isMain_) {
     SavePosition();
-    Control()->hide();
+    if (TView* view = ViewAs<TView>()) view->Hide();
     return false;  // a secondary form only hides
   }
   if (!g_mainClosed) {
@@ -258,94 +142,4 @@ bool THIMainForm::CloseRequest(bool fromUser) {
   }
   SavePosition();
   return true;
-}
-
-void THIMainForm::PaintPicture() {
-  QPainter painter(Control());
-  painter.drawPixmap(0, 0, Picture);
-}
-
-// ---------------------------------------------------------------- position keepers
-
-namespace {
-
-// "file.ini\Section" -> the file in the program's folder and the section.
-void SplitIniKey(const std::string& key, QString& file, QString& section) {
-  const size_t at = key.find(".ini\\");
-  QString name = QStr(key.substr(0, at + 4));
-  name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  file = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
-  section = QStr(key.substr(at + 5));
-  section.replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
-
-QString UserStoreGroup(const std::string& key) {
-  QString group = QStringLiteral("Software/") + QStr(key);
-  group.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  return group;
-}
-
-}  // namespace
-
-void THIMainForm::SavePosition() {
-  QWidget* form = Control();
-  if (keeper_ == TKeeper::None || form == nullptr) return;
-  const QRect outer = form->frameGeometry();
-  if (keeper_ == TKeeper::IniFile) {
-    QString file, section;
-    SplitIniKey(PositionKey, file, section);
-    QSettings ini(file, QSettings::IniFormat);
-    ini.beginGroup(section);
-    ini.setValue("Left", outer.x());
-    ini.setValue("Top", outer.y());
-    ini.setValue("Width", outer.width());
-    ini.setValue("Height", outer.height());
-    ini.endGroup();
-    ini.sync();
-  } else {
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Dropminer", "Dropminer");
-    store.beginGroup(UserStoreGroup(PositionKey));
-    store.setValue("Left", outer.x());
-    store.setValue("Top", outer.y());
-    store.setValue("Height", outer.height());
-    store.setValue("Width", outer.width());
-    store.endGroup();
-    store.sync();
-  }
-}
-
-void THIMainForm::RestorePosition() {
-  QWidget* form = Control();
-  if (keeper_ == TKeeper::None || form == nullptr) return;
-  const QRect outer = form->frameGeometry();
-  int left = outer.x(), top = outer.y(), width = outer.width(), height = outer.height();
-  if (keeper_ == TKeeper::IniFile) {
-    QString file, section;
-    SplitIniKey(PositionKey, file, section);
-    QSettings ini(file, QSettings::IniFormat);
-    ini.beginGroup(section);
-    auto read = [&ini](const char* name, int& value) {
-      bool ok = false;
-      const int v = ini.value(name, value).toInt(&ok);
-      if (ok) value = v;
-    };
-    read("Left", left);
-    read("Top", top);
-    read("Width", width);
-    read("Height", height);
-  } else {
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Dropminer", "Dropminer");
-    store.beginGroup(UserStoreGroup(PositionKey));
-    auto read = [&store](const char* name, int& value) {
-      const QVariant v = store.value(name);
-      bool ok = false;
-      const int n = v.toInt(&ok);
-      if (v.isValid() && ok) value = n;
-    };
-    read("Left", left);
-    read("Top", top);
-    read("Height", height);
-    read("Width", width);
-  }
-  SetBounds(left, top, width, height);
 }

@@ -5,32 +5,53 @@
 // the form's own start-up handler fires onCreate and then shows the form.
 // Closing the main form fires onClose and switches dispatching off, so no
 // event reaches a link afterwards.
+//
+// The form's view (FormWidget.h), made at construction, is the window; a
+// form without one (unshown, or where no window views are installed) still
+// starts, fires and closes.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <string>
 
-#include <QIcon>
-#include <QPixmap>
+#include <QtCore/qnamespace.h>
 
 #include "Win.h"
 
 class THIMainForm : public THIWin {
  public:
-  explicit THIMainForm(QWidget* parent = nullptr);
+  // unshown: the form is never shown and makes no view (Unshown).
+  explicit THIMainForm(QWidget* parent = nullptr, uint8_t unshown = 0);
   ~THIMainForm() override;
+
+  // What the form's view does besides a TWinView's work.
+  class TView {
+   public:
+    virtual ~TView() = default;
+    virtual void SetVisible(bool visible) = 0;
+    // Closes the window as the program does: CloseQuery is not asked.
+    virtual void Close() = 0;
+    // A secondary form only hides when it is closed.
+    virtual void Hide() = 0;
+    virtual void SavePosition() = 0;
+    virtual void RestorePosition() = 0;
+  };
+  static std::unique_ptr<TWinView> (*MakeView)(THIMainForm& form);
 
   // ---- properties
   std::string Caption;
   uint8_t BorderStyle = 2;  // 0..9, see WindowFlagsFor; 10 and above change nothing
   uint8_t WindowState = 0;  // at the first show: 1 minimized, 2 maximized
-  QIcon Icon;
+  std::string Icon;         // the window icon's image file or resource (":/NAME"); empty: none
   uint8_t AlphaBlend = 255;
   uint8_t DragForm = 0;
   uint8_t NoTaskbarButton = 0;
-  std::string PositionKey;  // empty: position and size are not kept
-  uint8_t ClientSize = 0;   // nonzero: Width and Height are the client area's
-  QPixmap Picture;          // drawn at the client area's top-left corner
+  std::string PositionKey;      // empty: position and size are not kept
+  uint8_t ClientSize = 0;       // nonzero: Width and Height are the client area's
+  int32_t MinClientWidth = 0;   // a sizeable form's client area is never made narrower
+  int32_t MinClientHeight = 0;  // nor lower
+  std::string Picture;          // image file or resource drawn at the client area's top-left corner
 
   // ---- event points
   TPointLink onCreate;
@@ -51,9 +72,6 @@ class THIMainForm : public THIWin {
 
   bool IsMainForm() const { return isMain_; }
   bool IsForm() const override { return true; }
-  void SetDefaultButton(QWidget* button) { defaultButton_ = button; }
-  // A sizeable form is never made smaller than this client size.
-  void SetMinimumClient(QSize size);
 
   // True once the main form has closed (dispatching is off from then on).
   static bool MainFormClosed();
@@ -61,6 +79,8 @@ class THIMainForm : public THIWin {
   // closed; the answer identifies it for RemoveMainFormClosed.
   static int OnMainFormClosed(std::function<void()> handler);
   static void RemoveMainFormClosed(int id);
+  // The forms alive, in creation order (nullptr past the last).
+  static THIMainForm* FormAt(size_t index);
 
   // Window flags for a BorderStyle value; sizeable tells whether the frame
   // lets the user resize. Values above 9 give current back unchanged.
@@ -72,28 +92,17 @@ class THIMainForm : public THIWin {
   void SavePosition();
   void RestorePosition();
 
- protected:
-  void MouseDown(int button) override;
-  bool Message(QWidget* widget, QEvent* event) override;
-  void Show() override;
-  bool PressDefaultButton() override;
-  void ApplySize(int width, int height) override;
+  // ---- the view's reports
+  // The form is to close; fromUser: the user asked, so CloseQuery is asked
+  // first. True lets the close go on.
+  bool CloseRequest(bool fromUser);
+  void Activated() { FireNull(onActivate); }
+  void Deactivated() { FireNull(onDeactivate); }
 
  private:
   void StartupHandler();
-  bool CloseRequest(bool fromUser);
-  void PaintPicture();
-  void ApplyBorderStyle();
 
   bool isMain_ = false;
-  bool shownOnce_ = false;
-  bool forceClose_ = false;
-  bool sizeable_ = true;
-  bool applyingGeometry_ = false;
-  QSize outer_;  // the outer size asked for while the frame was not known yet
-  QSize minimumClient_{0, 0};
-  TKeeper keeper_ = TKeeper::None;
-  QPointer<QWidget> defaultButton_;
   // The start-up handler outlives a form that never started; it checks this.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

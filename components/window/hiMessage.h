@@ -45,6 +45,8 @@ class THIMessage {
   static uint32_t StyleOf(uint8_t buttons, uint8_t icon, uint8_t defButton);
   // Shows a modal box for a style and returns the result code of the button
   // pressed (0 when the box closed without one). Text and caption are bytes;
-  // CR LF, CR and LF each break the text.
+  // CR LF, CR and LF each break the text. Defined with the widgets.
   static int ShowBox(QWidget* owner, const std::string& text, const std::string& caption, uint32_t style);
+  // ShowBox, where the window views are installed.
+  static int (*ShowBoxHook)(QWidget* owner, const std::string& text, const std::string& caption, uint32_t style);
 };

@@ -5,11 +5,15 @@
 // is carried over from one confirmed opening to the next. A relative start
 // folder (the schema's ".") is taken in the current folder at each opening,
 // so the dialog opens where the last file chosen lies.
+//
+// The dialog is the component's view (OpenDialog.cpp), made through MakeView,
+// which the window views install; a program without them has no dialog to
+// show, and doExecute then fires onCancel.
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include <QPointer>
 #include <QStringList>
 
 #include "Share.h"
@@ -22,6 +26,18 @@ class THIODialog {
   virtual ~THIODialog();
   THIODialog(const THIODialog&) = delete;
   THIODialog& operator=(const THIODialog&) = delete;
+
+  // The dialog's view.
+  class TView {
+   public:
+    virtual ~TView() = default;
+    enum class TResult { Confirmed, Cancelled, Gone };  // Gone: the owner went away meanwhile
+    // Opens the dialog modally with name in its name field; path gets the
+    // chosen file's full path when confirmed.
+    virtual TResult Run(const std::string& name, std::string& path) = 0;
+    virtual QFileDialog* Dialog() const = 0;
+  };
+  static std::unique_ptr<TView> (*MakeView)(THIODialog& dialog);
 
   // ---- properties, read on the first doExecute
   std::string Filter;    // "description|pattern|description|pattern"; patterns split by ';'
@@ -43,16 +59,12 @@ class THIODialog {
 
   // The dialog's name filters for a filter text: one "description (patterns)"
   // entry per pair; a pattern "*.*" also matches names without a dot.
+  // Defined with the widgets.
   static QStringList NameFilters(const std::string& filter);
 
   // The platform dialog once made; nullptr before the first doExecute.
   QFileDialog* Dialog() const;
 
  private:
-  void MakeDialog();
-
-  QPointer<QFileDialog> dialog_;
-  QStringList filters_;
-  QString startDir_;     // StartDir at the first opening
-  int filterIndex_ = 0;  // the entry picked at the last confirmed opening
+  std::unique_ptr<TView> view_;
 };

@@ -5,6 +5,9 @@
 // loaded from its module (WebViewModule.h) once the component's frame has
 // been drawn or something is to be shown, whichever comes first.
 //
+// The component keeps its properties and the last text handed to it; its
+// view (BrowserWidget.cpp) holds the frame and the engine.
+//
 // The view is locked down: it runs no script and no plugin from what it
 // shows, the shown text cannot reach local files, navigations leave only to
 // http, https and about addresses, and unknown address schemes never start an
@@ -15,25 +18,34 @@
 #include <memory>
 #include <string>
 
-#include <QPointer>
-#include <QUrl>
-
 #include "Share.h"
-#include "WebViewModule.h"
 #include "Win.h"
 
-class THIWebBrowser : public THIWin, private TWebViewOwner {
+class QWebEngineView;
+
+class THIWebBrowser : public THIWin {
  public:
   explicit THIWebBrowser(QWidget* parent);
   ~THIWebBrowser() override;
 
+  // What the web view's widget side does besides a TWinView's work.
+  class TView {
+   public:
+    virtual ~TView() = default;
+    // Checks and starts a navigation; false when it was refused.
+    virtual bool Navigate(const std::string& url) = 0;
+    // Makes text the HTML of the current document.
+    virtual void LoadText(const std::string& text) = 0;
+    virtual QWebEngineView* EngineView() const = 0;
+  };
+  static std::unique_ptr<TWinView> (*MakeView)(THIWebBrowser& browser);
+
   // Call once before the QApplication is built, in a program that may show
   // a page: Qt WebEngine refuses to start as root with its sandbox on, so the
-  // sandbox is switched off exactly when the program runs as root (by the
-  // engine's --no-sandbox switch, which it does not report on standard error
-  // as it does QTWEBENGINE_DISABLE_SANDBOX); the view is drawn by Qt Quick's
-  // software renderer unless QT_QUICK_BACKEND names another; and the
-  // application is made ready for an engine that is loaded later.
+  // sandbox is switched off exactly when the program runs as root; the view
+  // is drawn by Qt Quick's software renderer unless QT_QUICK_BACKEND names
+  // another; and the application is made ready for an engine that is loaded
+  // later. Defined with the widgets.
   static void PrepareEnvironment();
 
   // ---- properties
@@ -57,51 +69,29 @@ class THIWebBrowser : public THIWin, private TWebViewOwner {
 
   void Init() override;
 
-  // ---- the view's events (also called by the engine side)
-  void StatusTextChange(const std::string& text) override;
-  void ProgressChange(int progress) override;
-  void TitleChange(const std::string& text) override;
-  // True when NavigateCheck vetoes the navigation to url.
-  bool BeforeNavigate(const std::string& url) override;
-  // True when NewWindowCheck vetoes a new window.
-  bool NewWindow() override;
-  void NavigateComplete();
-  void Quit() override;
-
+  // The text last handed to doLoadText.
+  const std::string& Text() const { return text_; }
   // The most recent status text that began with "http"; empty at first.
   const std::string& LastLink() const { return lastLink_; }
   // The view, made once the component's frame has been drawn or something is
-  // to be shown; nullptr before, and when the engine's module cannot be
-  // loaded.
+  // to be shown; nullptr before, without a widget side, and when the
+  // engine's module cannot be loaded.
   QWebEngineView* View() const;
 
- protected:
-  bool Message(QWidget* widget, QEvent* event) override;
+  // ---- the view's reports
+  void StatusTextChange(const std::string& text);
+  void ProgressChange(int progress);
+  void TitleChange(const std::string& text);
+  // True when NavigateCheck vetoes the navigation to url.
+  bool BeforeNavigate(const std::string& url);
+  // True when NewWindowCheck vetoes a new window.
+  bool NewWindow();
+  // A navigation to url has completed.
+  void NavigateComplete(const std::string& url);
+  void Quit();
 
  private:
-  enum class TDocState { None, Opening, Ready };
-
-  bool SilentView() const override { return Silent != 0; }
-  void LoadChanged(const TLoad& load) override;
-
-  void ScheduleView();
-  void CreateView();
-  void StartPage();
-  // Checks and starts a navigation; false when it was refused.
-  bool Navigate(const std::string& url);
-  void Load(const QUrl& url);
-  void ShowText(const std::string& text);
-  void WatchRenderWidget();
-
+  std::string text_;
   std::string lastLink_;
-  QPointer<QWidget> frame_;  // the control; the view fills it
-  std::unique_ptr<TWebViewEngine> engine_;
-  bool viewScheduled_ = false;
-  QUrl pendingLoad_;  // asked for before the view existed
-  QPointer<QWidget> watched_;
-  TDocState doc_ = TDocState::None;
-  std::string pendingText_;  // a text waiting for the first document
-  bool hasPendingText_ = false;
-  bool textLoading_ = false;  // the current load began as a data address
   std::shared_ptr<bool> alive_;
 };

@@ -1,14 +1,16 @@
 // The main of every test program that needs a QApplication (the window and
-// application tests), set up as the program sets itself up: the web engine's
-// environment before the application object. Tests run off-screen unless a
+// application tests), set up as the window program sets itself up: the web
+// engine's environment and the window views before the application object. Tests run off-screen unless a
 // platform is chosen.
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "WindowViews.h"
 #include "hiWebBrowser.h"
 
 int main(int argc, char** argv) {
   THIWebBrowser::PrepareEnvironment();
+  InstallWindowViews();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
