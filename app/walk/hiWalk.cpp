@@ -257,7 +257,7 @@ void THIWalk::Begin(int32_t done) {
   }
   carry_ = false;
   pages_.clear();
-  paceMarks_.assign(1, Now());
+  paceMarks_.clear();
   if (figures_.Done == figures_.Entries) {
     SetState(TState::Finished);
     ShowProgress();
