@@ -169,6 +169,9 @@ class THIWalk {
   bool Running() const { return state_ == TState::Walking; }
   const TFigures& Figures() const { return figures_; }
   const std::vector<TPage>& Pages() const { return pages_; }  // the pages of this walk, in order
+  // The entries of this walk's failed pages, one a line ending in LF: an NPC
+  // list that walks them again.
+  std::string FailedList() const;
   // The list lines the walk's ticks go through: from the first line to walk to the end.
   int32_t LinesToWalk() const { return lines_ - firstLine_; }
   std::string ProgressText() const;
