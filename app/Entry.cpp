@@ -45,20 +45,54 @@ std::string StripQuotes(const std::string& arg) {
   return arg;
 }
 
-bool IsValidBaseUrl(const std::string& url) {
+std::string BaseUrlProblem(const std::string& url) {
   size_t hostStart = 0;
   if (url.rfind("http://", 0) == 0)
     hostStart = 7;
   else if (url.rfind("https://", 0) == 0)
     hostStart = 8;
   else
-    return false;
-  const size_t slash = url.find('/', hostStart);
-  if (slash == std::string::npos || slash == hostStart) return false;
+    return "it does not begin with http:// or https://";
   for (const char c : url)
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
-  return url.size() >= 5 && url.compare(url.size() - 5, 5, "/npc/") == 0;
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return "it holds a blank or a control character";
+  const size_t slash = url.find('/', hostStart);
+  if (slash == std::string::npos) return "it has no path";
+  std::string_view authority(url.data() + hostStart, slash - hostStart);
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  if (authority.find_first_of("?#") != std::string_view::npos) return "its host holds '?' or '#'";
+  std::string_view host = authority, port;
+  bool hasPort = false;
+  if (!authority.empty() && authority.front() == '[') {
+    const size_t close = authority.find(']');
+    if (close == std::string_view::npos) return "its '[' has no ']'";
+    host = authority.substr(1, close - 1);
+    if (host.empty() || host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos)
+      return "the address in brackets is no IPv6 address";
+    const std::string_view rest = authority.substr(close + 1);
+    if (!rest.empty() && rest.front() != ':') return "something follows its ']' that is no port";
+    hasPort = !rest.empty();
+    if (hasPort) port = rest.substr(1);
+  } else {
+    if (authority.find_first_of("[]") != std::string_view::npos) return "its host holds a '[' or ']' out of place";
+    const size_t colon = authority.find(':');
+    if (colon != std::string_view::npos) {
+      host = authority.substr(0, colon);
+      port = authority.substr(colon + 1);
+      hasPort = true;
+    }
+  }
+  if (host.empty()) return "it has no host";
+  if (hasPort) {
+    const bool digits = !port.empty() && port.size() <= 5 &&
+                        port.find_first_not_of("0123456789") == std::string_view::npos;
+    const long number = digits ? std::stol(std::string(port)) : 0;
+    if (number < 1 || number > 65535) return "its port '" + std::string(port) + "' is not a number from 1 to 65535";
+  }
+  if (url.size() < 5 || url.compare(url.size() - 5, 5, "/npc/") != 0) return "it does not end in /npc/";
+  return {};
 }
+
+bool IsValidBaseUrl(const std::string& url) { return BaseUrlProblem(url).empty(); }
 
 namespace {
 
@@ -274,7 +308,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   line.BaseUrl = isSet(TId::BaseUrl) ? Bytes(value(TId::BaseUrl)) : std::string(DROPMINER_BASE_URL);
   line.BaseUrlGiven = isSet(TId::BaseUrl);
   if (!line.Demo && !IsValidBaseUrl(line.BaseUrl))
-    return Usage("the base address must be an http or https address ending in /npc/ (got '" + line.BaseUrl + "')");
+    return Usage("the base address must be an http or https address ending in /npc/ (got '" + line.BaseUrl +
+                 "': " + BaseUrlProblem(line.BaseUrl) + ")");
 
   if (std::string error = ReadNetOptions(isSet, value, values, line.Net); !error.empty()) return Usage(error);
 

@@ -25,8 +25,12 @@ inline constexpr const char* kWindowProgramName = "dropminer-window";
 
 // Removes one pair of enclosing double quotes.
 std::string StripQuotes(const std::string& arg);
-// True for an http or https address with a host whose path ends in "/npc/".
+// True for an http or https address with a host (a name, an address, or an
+// IPv6 address in brackets), a port from 1 to 65535 if any, and a path that
+// ends in "/npc/".
 bool IsValidBaseUrl(const std::string& url);
+// Why an address is not a valid base address; empty when it is one.
+std::string BaseUrlProblem(const std::string& url);
 
 // The NPC list an "--ids" text stands for: "200100-200150,200200" gives one
 // "/ID" line per id, in the order given. False with the reason in error.

@@ -39,14 +39,16 @@ const std::vector<std::pair<const char*, const char*>>& ExitStatuses() {
       {"0", "every page fetched"},
       {"1", "the script or the journal could not be written"},
       {"2",
-       "bad usage, an unreadable list, an output folder that cannot be written, or a journal in the way "
-       "(nothing written)"},
+       "bad usage, an unreadable list, an output folder that cannot be written, a journal in the way, damaged "
+       "or not a regular file, or another run writing the same output (nothing written)"},
       {"3",
-       "script written but some pages failed, or the walk stopped itself on blocked pages (FILE untouched, "
-       "--resume goes on)"},
-      {"130",
-       "interrupted by SIGINT, SIGTERM or SIGHUP (FILE untouched, --resume goes on; without --output the script "
-       "so far goes to standard output)"},
+       "script written but some pages failed; or the walk stopped itself on blocked pages or a site that does "
+       "not answer, or no page came in whole (FILE untouched; after a stop --resume goes on)"},
+      {"129",
+       "interrupted by SIGHUP (FILE untouched, --resume goes on; without --output the script so far goes to "
+       "standard output)"},
+      {"130", "interrupted by SIGINT (Ctrl+C), as 129; a second Ctrl+C a second or more later ends at once"},
+      {"143", "interrupted by SIGTERM, as 129"},
   };
   return statuses;
 }
@@ -257,7 +259,7 @@ std::string WrapWords(const std::vector<std::string>& words, const std::string& 
 
 std::string HelpText() {
   const std::vector<TOption>& options = CommandLineOptions();
-  std::string text = "Usage: dropminer [--base-url URL]\n";
+  std::string text = "Usage: dropminer [--base-url URL] [NETWORK OPTION]...\n";
   // The batch line names every option a walk without a window takes.
   std::vector<std::string> batch{"--list", "FILE|-", "|", "--ids", "RANGES"};
   for (const TOption& option : options) {
@@ -265,6 +267,7 @@ std::string HelpText() {
     batch.push_back("[" + Shown(option) + "]");
   }
   batch.push_back("[" + Shown(CommandLineOption(TId::BaseUrl)) + "]");
+  batch.insert(batch.end(), {"[NETWORK", "OPTION]..."});  // --proxy to --verbose, below
   text += WrapWords(batch, "       dropminer ", 17, kHelpWidth) + "\n";
   text += "       dropminer --demo [--list demo [OPTION]...]\n\n";
   text += WrapWords(Words("Without --list, opens the window. With --list, walks the NPC list without a window and "

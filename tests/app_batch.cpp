@@ -276,9 +276,7 @@ TEST_F(BatchTest, ListFromStandardInputGivesTheSameScript) {
 TEST_F(BatchTest, ProgressLinesAndSummaryOnStandardError) {
   const TRun run = RunProgram(Args({"--list", List("/721\r\n/725\r\n")}));
   ASSERT_EQ(run.code, 0);
-  // The first page's line gives the pace and the time left; after the last nothing is left.
-  EXPECT_NE(run.err.find("[1/2] 721: 2 rows, "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find(" стр/мин, осталось ≈ "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("[1/2] 721: 2 rows\n"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("[2/2] 725: 0 rows\n"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("2 entries, 2 pages fetched, 2 rows, 0 comment lines, 0 failed"), std::string::npos)
       << run.err;
@@ -311,7 +309,7 @@ TEST_F(BatchTest, OutputFileIsReplacedOnlyByAWholeScript) {
   EXPECT_EQ(ReadFile(target), "older script");
   ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
   const TRun interrupted = Finish(p);
-  EXPECT_EQ(interrupted.code, 130);
+  EXPECT_EQ(interrupted.code, 128 + SIGTERM);
   // An interrupted walk leaves the file as it was; its pages wait in the journal.
   EXPECT_EQ(ReadFile(target), "older script");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
@@ -328,7 +326,7 @@ TEST_F(BatchTest, TerminatedWalkWritesTheRowsSoFarAsAValidScript) {
   const TRun run = Finish(p);
   EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::seconds(5))
       << "the page the server holds does not hold the stop up";
-  EXPECT_EQ(run.code, 130);
+  EXPECT_EQ(run.code, 128 + SIGTERM);
   const std::vector<std::string> lines = ScriptLines(run.out);
   ASSERT_GE(lines.size(), 15u);
   EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
@@ -387,6 +385,9 @@ TEST_F(BatchTest, BadUsageAndUnreadableListsWriteNothing) {
       {"bad base address",
        {"--list", list, "--output", out, "--base-url", "ftp://db.example/npc/"},
        "the base address must be"},
+      {"base address with a port out of range",
+       {"--list", list, "--output", out, "--base-url", "http://127.0.0.1:99999/npc/"},
+       "its port '99999' is not a number from 1 to 65535"},
       {"stray argument", {"--list", list, "--output", out, "extra"}, "unexpected argument 'extra'"},
       {"demo with a base address",
        {"--demo", "--list", "demo", "--output", out, "--base-url", server.Base()},
@@ -451,7 +452,7 @@ TEST(BatchProgram, InterruptedDemoWalkGoesOnWithResume) {
   ASSERT_NE(said.find("[1/5]"), std::string::npos) << said;
   ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
   const TRun stopped = Finish(p);
-  ASSERT_EQ(stopped.code, 130) << said << stopped.err;
+  ASSERT_EQ(stopped.code, 128 + SIGTERM) << said << stopped.err;
   ASSERT_TRUE(QFile::exists(QString::fromStdString(out + ".journal")));
 
   const TRun resumed = RunProgram({"--demo", "--list", "demo", "--output", out, "--resume", "--interval", "0"});
@@ -510,6 +511,46 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
       {"interval too large", {"--list", "x", "--interval", "2147483648"}, A::UsageError},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseCommandLine(c.args).Action, c.action) << c.what;
+}
+
+TEST(CommandLine, BaseAddressIsCheckedAsAnAddress) {
+  const struct {
+    const char* url;
+    const char* problem;  // empty: a base address
+  } cases[] = {
+      {"http://db.example/npc/", ""},
+      {"https://db.example:443/npc/", ""},
+      {"http://127.0.0.1:1/npc/", ""},
+      {"http://127.0.0.1:65535/npc/", ""},
+      {"http://[::1]/npc/", ""},
+      {"http://[::1]:8080/npc/", ""},
+      {"http://user@db.example/npc/", ""},
+      {"http://127.0.0.1:99999/npc/", "its port '99999' is not a number from 1 to 65535"},
+      {"http://127.0.0.1:0/npc/", "its port '0'"},
+      {"http://127.0.0.1:/npc/", "its port ''"},
+      {"http://127.0.0.1:80a/npc/", "its port '80a'"},
+      {"http://127.0.0.1:0000080/npc/", "its port '0000080'"},
+      {"http://[::1/npc/", "its '[' has no ']'"},
+      {"http://[::1]x/npc/", "no port"},
+      {"http://[]/npc/", "no IPv6 address"},
+      {"http://db]x/npc/", "out of place"},
+      {"http:///npc/", "it has no host"},
+      {"http://:8080/npc/", "it has no host"},
+      {"http://user@/npc/", "it has no host"},
+      {"http://db.example?x/npc/", "'?' or '#'"},
+      {"http://db.example/items/", "it does not end in /npc/"},
+      {"http://db.example", "it has no path"},
+      {"http://db example/npc/", "a blank"},
+      {"ftp://db.example/npc/", "http:// or https://"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    const std::string problem = BaseUrlProblem(c.url);
+    EXPECT_EQ(IsValidBaseUrl(c.url), *c.problem == 0) << problem;
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    const TCommandLine line = ParseCommandLine({"--list", "npc.txt", "--base-url", c.url});
+    EXPECT_EQ(line.Action == TCommandLine::TAction::UsageError, *c.problem != 0);
+  }
 }
 
 // The parser knows every name of the option table, and the batch-only rows

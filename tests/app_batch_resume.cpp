@@ -3,211 +3,9 @@
 // came: kills at several moments and resumes from the journal, journals that
 // do not fit the run, a full disk, polite retries, blocked pages and the
 // automatic stop, and the outputs that are not plain files.
-#include <atomic>
-#include <chrono>
-#include <map>
-#include <mutex>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <thread>
-
-#include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include "NpcPage.h"
-#include "ProgramRun.h"
-#include "app_support.h"
-#include "netqt_server.h"
+#include "app_batch_pages.h"
 
 namespace {
-
-using TClock = std::chrono::steady_clock;
-
-// Item ids made from the NPC id, so every row shows its page.
-std::string NpcBody(const std::string& id) {
-  return NpcPageOf({.title = "NPC " + id,
-                    .facts = "<tr><td>Level: " + id + "</td></tr>",
-                    .loot = LootListview({{.id = id + "1", .pct = "5", .mia = "1", .mxa = "2", .name = "A"},
-                                          {.id = id + "2", .pct = "-1", .mia = "1", .mxa = "1", .name = "B"}})});
-}
-
-std::string Closing(const std::string& status, const std::string& body, const std::string& headers = {}) {
-  return HttpAnswer(status, body, headers + "Connection: close\r\n");
-}
-
-// The page server: by default every id gets its NPC page; a test lines up
-// other answers for an id, used one per request (the last one stays).
-class TPages {
- public:
-  using TMake = std::function<TTestServer::TAnswer(const std::string& id)>;
-
-  TPages() : server_([this](const TTestServer::TRequest& r) { return Serve(r); }) {}
-
-  std::string Base() const { return server_.Url("/npc/"); }
-  void Script(const std::string& id, std::vector<TMake> answers) {
-    std::lock_guard<std::mutex> hold(lock_);
-    script_[id] = std::move(answers);
-  }
-  // Holds the head of an id's page until the client goes away.
-  void Hold(const std::string& id) {
-    Script(id, {[](const std::string&) { return Answer("", true, true); }});
-  }
-  void Plain(const std::string& id) { Script(id, {}); }
-  std::vector<std::string> Log() {
-    std::lock_guard<std::mutex> hold(lock_);
-    std::vector<std::string> ids;
-    for (const auto& [id, when] : log_) ids.push_back(id);
-    return ids;
-  }
-  // Milliseconds between the n-th and the (n+1)-th request for an id.
-  int64_t GapMs(const std::string& id, size_t n) {
-    std::lock_guard<std::mutex> hold(lock_);
-    std::vector<TClock::time_point> times;
-    for (const auto& [got, when] : log_)
-      if (got == id) times.push_back(when);
-    if (times.size() <= n) return -1;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(times[n] - times[n - 1]).count();
-  }
-  size_t Count(const std::string& id) {
-    const std::vector<std::string> log = Log();
-    return static_cast<size_t>(std::count(log.begin(), log.end(), id));
-  }
-  bool WaitFor(const std::string& id, size_t times = 1) {
-    const TClock::time_point end = TClock::now() + std::chrono::seconds(30);
-    while (Count(id) < times) {
-      if (TClock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
-
- private:
-  TTestServer::TAnswer Serve(const TTestServer::TRequest& r) {
-    const size_t start = r.Head.find("/npc/") + 5;
-    const std::string id = r.Head.substr(start, r.Head.find(' ', start) - start);
-    TMake make;
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      log_.emplace_back(id, TClock::now());
-      auto it = script_.find(id);
-      if (it != script_.end() && !it->second.empty()) {
-        make = it->second.front();
-        if (it->second.size() > 1) it->second.erase(it->second.begin());
-      }
-    }
-    if (make) return make(id);
-    return Answer(Closing("200 OK", NpcBody(id), "Content-Type: text/html\r\n"), false, true);
-  }
-
-  std::mutex lock_;
-  std::vector<std::pair<std::string, TClock::time_point>> log_;
-  std::map<std::string, std::vector<TMake>> script_;
-  TTestServer server_;
-};
-
-TPages::TMake Status(const std::string& status, const std::string& headers = {}) {
-  return [status, headers](const std::string& id) {
-    return Answer(Closing(status, "<html><title>Error for " + id + "</title></html>", headers), false, true);
-  };
-}
-TPages::TMake Page() {
-  return [](const std::string& id) { return Answer(Closing("200 OK", NpcBody(id)), false, true); };
-}
-// A 200 answer that is a challenge page, not an NPC page.
-TPages::TMake Challenge() {
-  return [](const std::string&) {
-    return Answer(Closing("200 OK", "<html><title>Just a moment...</title><body>Checking your browser</body></html>"),
-                  false, true);
-  };
-}
-// The head promises the whole page; half of it comes, then the connection ends.
-TPages::TMake CutOff() {
-  return [](const std::string& id) {
-    const std::string body = NpcBody(id);
-    return Answer("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                      "\r\nConnection: close\r\n\r\n" + body.substr(0, body.size() / 2),
-                  false, true);
-  };
-}
-TPages::TMake TwoLengths() {
-  return [](const std::string& id) {
-    const std::string body = NpcBody(id);
-    return Answer("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                      "\r\nContent-Length: " + std::to_string(body.size() + 7) + "\r\nConnection: close\r\n\r\n" + body,
-                  false, true);
-  };
-}
-
-std::string Read(const std::string& path) {
-  QFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  const QByteArray b = f.readAll();
-  return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
-
-void Write(const std::string& path, const std::string& text) {
-  QFile f(QString::fromStdString(path));
-  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  f.write(text.data(), static_cast<qint64>(text.size()));
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// A small tmpfs mounted on a folder while it lives, when this process may
-// mount one: a disk that is soon full.
-class TSmallDisk {
- public:
-  TSmallDisk(const std::string& path, const char* options) : path_(path) {
-    QDir().mkpath(QString::fromStdString(path));
-    mounted_ = ::mount("tmpfs", path.c_str(), "tmpfs", 0, options) == 0;
-    if (!mounted_) error_ = std::strerror(errno);
-  }
-  ~TSmallDisk() {
-    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-  }
-  TSmallDisk(const TSmallDisk&) = delete;
-  TSmallDisk& operator=(const TSmallDisk&) = delete;
-  bool Mounted() const { return mounted_; }
-  const std::string& Error() const { return error_; }  // why it could not be mounted
-
- private:
-  std::string path_;
-  bool mounted_ = false;
-  std::string error_;
-};
-
-class LongWalk : public ::testing::Test {
- protected:
-  std::string Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
-  std::string List(const std::string& content, const char* name = "npc.txt") {
-    Write(Path(name), content);
-    return Path(name);
-  }
-  std::vector<std::string> Args(std::vector<std::string> more, const char* interval = "0") {
-    std::vector<std::string> args{"--base-url", pages.Base(), "--interval", interval};
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-  }
-  // Waits until the journal holds n whole page records.
-  bool WaitForRecords(const std::string& journal, int n) {
-    const std::string end = "\nend " + std::to_string(n) + "\n";
-    const TClock::time_point deadline = TClock::now() + std::chrono::seconds(30);
-    while (!Contains(Read(journal), end)) {
-      if (TClock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-  static void Kill9(QProcess& p) {
-    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-    p.waitForFinished();
-  }
-
-  TPages pages;
-  QTemporaryDir dir;
-};
 
 // ---- journal and resume
 
@@ -237,10 +35,10 @@ TEST_F(LongWalk, KilledAtSeveralMomentsAndResumedGivesTheUninterruptedScript) {
     pages.Plain("103");
   }
   {
-    // Killed with every page journaled, in the pause before the script is put in place.
+    // Killed in the pause before the last page.
     QProcess p;
     StartProgram(p, Args({"--list", list, "--output", out, "--resume"}, "3000"));
-    ASSERT_TRUE(WaitForRecords(journal, 4));
+    ASSERT_TRUE(WaitForRecords(journal, 3));
     Kill9(p);
   }
   EXPECT_EQ(Read(out), "older script") << "no kill touched the output";
@@ -307,7 +105,7 @@ TEST_F(LongWalk, TornRecordAtTheJournalsEndIsFetchedAgain) {
   }
   // A kill while the second record was being written: it is cut in the middle of a line.
   const std::string whole = Read(out + ".journal");
-  const size_t second = whole.find("page 2\n");
+  const size_t second = whole.find("page 2 ");
   ASSERT_NE(second, std::string::npos);
   Write(out + ".journal", whole.substr(0, whole.find("line ", second) + 9));
   const size_t before = pages.Log().size();
@@ -377,7 +175,7 @@ TEST_F(LongWalk, JournalInTheWayOrOfAnotherRunStopsBeforeFetching) {
       {"other options", journal, {"--list", list, "--resume", "--zero", "0.5"}, "belongs to a run of other options"},
       {"junk inside", damaged, {"--list", list, "--resume"}, "is damaged"},
       {"a figure too many", extraFigure, {"--list", list, "--resume"}, "is damaged"},
-      {"no head", "garbage\n", {"--list", list, "--resume"}, "is damaged: its head is not whole"},
+      {"no head", "garbage\n", {"--list", list, "--resume"}, "is damaged: its head (bytes 0 to 8) fails its check"},
   };
   const size_t before = pages.Log().size();
   for (const auto& c : cases) {
@@ -549,7 +347,7 @@ TEST_F(LongWalk, StopDuringAWaitEndsAtOnceAndTheResumeFetchesThePageAgain) {
   TRun run = Finish(p);
   run.err = said + run.err;
   EXPECT_LT(TClock::now() - stop, std::chrono::seconds(5)) << "the 600 s wait was not sat out";
-  EXPECT_EQ(run.code, 130) << run.err;
+  EXPECT_EQ(run.code, 128 + SIGTERM) << run.err;
   EXPECT_TRUE(Contains(run.err, "--resume")) << run.err;
   EXPECT_EQ(Read(out), "<missing>");
   const TRun resumed = RunProgram(Args({"--list", list, "--output", out, "--resume"}));
@@ -560,41 +358,70 @@ TEST_F(LongWalk, StopDuringAWaitEndsAtOnceAndTheResumeFetchesThePageAgain) {
 
 // ---- blocked pages
 
-TEST_F(LongWalk, FiveBlockedPagesInARowStopTheWalkAndResumeGoesOn) {
+// Five pages in a row that are blocked or go unanswered stop the walk; the
+// resume against a site that answers again begins with the first of them, and
+// its script is the one a walk without the stop gives. Pages that failed on
+// their own between good ones stay failed.
+TEST_F(LongWalk, AStopOnBlockedOrUnansweredPagesIsFetchedAgainByResume) {
+  // No answer at all: the connection closes before a byte.
+  const TPages::TMake closes = [](const std::string&) { return Answer("", false, true); };
+  const struct {
+    const char* what;
+    std::vector<TPages::TMake> row;  // the answers of 305 ... 309
+    const char* message;
+  } cases[] = {
+      {"403s and challenge pages",
+       {Status("403 Forbidden"), Status("403 Forbidden"), Status("403 Forbidden"), Challenge(), Challenge()},
+       "5 страниц подряд не пришли (HTTP 403, 429, не страница NPC или нет ответа)"},
+      {"a site answering 503",
+       {Status("503 x"), Status("503 x"), Status("503 x"), Status("503 x"), Status("503 x")},
+       "сайт не отвечает: 5 страниц подряд не пришли"},
+      {"connections closed unanswered", {closes, closes, closes, closes, closes}, "сайт не отвечает"},
+      {"both kinds mixed",
+       {Status("502 x"), Status("403 x"), Status("503 x"), closes, Challenge()},
+       "5 страниц подряд не пришли (HTTP 403"},
+  };
   std::string entries;
   for (int id = 301; id <= 310; ++id) entries += "/" + std::to_string(id) + "\n";
   const std::string list = List(entries);
-  // A challenge page and a 403 between good pages do not stop the walk ...
-  pages.Script("301", {Challenge()});
-  pages.Script("303", {Status("403 Forbidden")});
-  // ... five in a row do.
-  for (const char* id : {"305", "306", "307"}) pages.Script(id, {Status("403 Forbidden")});
-  for (const char* id : {"308", "309"}) pages.Script(id, {Challenge()});
-  const std::string out = Path("drops.sql");
-  const TRun run = RunProgram(Args({"--list", list, "--output", out, "--retries", "0"}));
-  EXPECT_EQ(run.code, 3) << run.err;
-  EXPECT_TRUE(Contains(run.err, "5 страниц подряд не пришли")) << run.err;
-  EXPECT_TRUE(Contains(run.err, "[1/10] 301: не страница NPC")) << run.err;
-  EXPECT_TRUE(Contains(run.err, "--resume")) << run.err;
-  EXPECT_EQ(pages.Count("310"), 0u) << "nothing after the stop";
-  EXPECT_EQ(Read(out), "<missing>");
+  // A challenge page and a 403 between good pages fail on their own.
+  const auto alone = [](TPages& server) {
+    server.Script("301", {Challenge()});
+    server.Script("303", {Status("403 Forbidden")});
+  };
+  TPages plain;
+  alone(plain);
+  const std::string reference = Path("reference.sql");
+  ASSERT_EQ(RunProgram({"--base-url", plain.Base(), "--interval", "0", "--list", list, "--output", reference}).code, 3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPages server;
+    alone(server);
+    for (int i = 0; i < 5; ++i) server.Script(std::to_string(305 + i), {c.row[static_cast<size_t>(i)]});
+    const std::string out = Path("drops.sql");
+    Write(out, "older script");
+    const std::vector<std::string> args{"--base-url", server.Base(), "--interval", "0",         "--list",
+                                        list,         "--output",    out,          "--retries", "0"};
+    const TRun run = RunProgram(args);
+    EXPECT_EQ(run.code, 3) << run.err;
+    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    EXPECT_TRUE(Contains(run.err, "4 of 10 entries are kept")) << run.err;
+    EXPECT_EQ(server.Count("310"), 0u) << "nothing after the stop";
+    EXPECT_EQ(Read(out), "older script");
 
-  // The site answers again: the resume goes on after the fifth blocked page.
-  for (int id = 301; id <= 309; ++id) pages.Plain(std::to_string(id));
-  const TRun resumed = RunProgram(Args({"--list", list, "--output", out, "--resume", "--failed", Path("again.txt")}));
-  EXPECT_EQ(resumed.code, 3) << resumed.err;
-  EXPECT_EQ(pages.Count("310"), 1u);
-  EXPECT_EQ(pages.Count("309"), 1u);
-  const std::string script = Read(out);
-  for (const char* line : {"-- 301: не страница NPC (ни данных о добыче, ни Quick Facts)", "-- 303: HTTP 403",
-                           "-- 307: HTTP 403", "-- 309: не страница NPC (ни данных о добыче, ни Quick Facts)",
-                           "(302, 3022, 0.001, 1, 1),", "(310, 3102, 0.001, 1, 1);"})
-    EXPECT_TRUE(Contains(script, line)) << line;
-  // The failed entries as a list that --list walks again.
-  EXPECT_EQ(Read(Path("again.txt")), "/301\n/303\n/305\n/306\n/307\n/308\n/309\n");
-  const TRun again = RunProgram(Args({"--list", Path("again.txt")}));
-  EXPECT_EQ(again.code, 0) << again.err;
-  EXPECT_TRUE(Contains(again.out, "(309, 3092, 0.001, 1, 1);"));
+    // The site answers again.
+    for (int id = 301; id <= 309; ++id) server.Plain(std::to_string(id));
+    alone(server);
+    std::vector<std::string> resume = args;
+    resume.insert(resume.end(), {"--resume", "--failed", Path("again.txt")});
+    const TRun resumed = RunProgram(resume);
+    EXPECT_EQ(resumed.code, 3) << resumed.err;
+    EXPECT_TRUE(Contains(resumed.err, "resuming after 4 of 10 entries")) << resumed.err;
+    for (int id = 305; id <= 310; ++id) EXPECT_EQ(server.Count(std::to_string(id)), id == 310 ? 1u : 2u) << id;
+    EXPECT_EQ(Read(out), Read(reference));
+    EXPECT_EQ(Read(Path("again.txt")), "/301\n/303\n");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(out + ".journal")));
+  }
 }
 
 // ---- entries, options and outputs

@@ -1,7 +1,9 @@
 #include "BatchJournal.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -10,10 +12,16 @@
 
 namespace {
 
-const char* const kMagic = "dropminer journal 1\n";
-const char* const kBegin = "begin\n";
+const char* const kMagic = "dropminer journal 2\n";
+const char* const kOldMagic = "dropminer journal 1\n";
+// A record's first line is short; a longer one is no record line.
+constexpr size_t kMostHeaderBytes = 64;
+// A page's body is at most 64 MiB, and its lines say less than that.
+constexpr uint64_t kMostRecordBytes = uint64_t{256} << 20;
 
 std::string SystemError() { return std::strerror(errno); }
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 bool ReadFile(int fd, std::string& text) {
   char buf[65536];
@@ -36,118 +44,121 @@ void SyncFolder(const std::string& path) {
   ::close(fd);
 }
 
+// A whole number of at most 18 digits, nothing else.
+bool ParseNumber(std::string_view word, uint64_t& n) {
+  if (word.empty() || word.size() > 18 || word.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  n = 0;
+  for (const char c : word) n = n * 10 + static_cast<uint64_t>(c - '0');
+  return true;
+}
+
 // Exactly count numbers, one blank between each two.
-bool ParseNumbers(const std::string& text, std::vector<int64_t>& out, size_t count) {
+bool ParseNumbers(std::string_view text, std::vector<uint64_t>& out, size_t count) {
   out.clear();
   for (size_t pos = 0;;) {
     const size_t end = std::min(text.find(' ', pos), text.size());
-    const std::string word = text.substr(pos, end - pos);
-    if (word.empty() || word.size() > 18 || word.find_first_not_of("0123456789") != std::string::npos) return false;
-    out.push_back(std::stoll(word));
+    uint64_t n = 0;
+    if (!ParseNumber(text.substr(pos, end - pos), n)) return false;
+    out.push_back(n);
     if (end == text.size()) return out.size() == count;
     if (out.size() == count) return false;  // more numbers than the line holds
     pos = end + 1;
   }
 }
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+std::string Hex8(uint32_t value) {
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", value);
+  return hex;
+}
 
-// Reads the page records after the head. records: the whole ones; whole: the
-// bytes up to the end of the last of them. False when a whole line does not
-// belong where it stands.
-class TRecordReader {
- public:
-  TRecordReader(const std::string& text, size_t start) : text_(text), pos_(start), whole_(start) {}
-
-  bool Read(std::vector<TJournalPage>& pages) {
-    std::string line;
-    while (NextLine(line)) {
-      if (!ReadRecord(line, pages)) return false;
-    }
-    return true;
+// Splits a record's body into its lines; false when it does not end with a line end.
+bool BodyLines(std::string_view body, std::vector<std::string_view>& lines) {
+  lines.clear();
+  while (!body.empty()) {
+    const size_t end = body.find('\n');
+    if (end == std::string_view::npos) return false;
+    lines.push_back(body.substr(0, end));
+    body.remove_prefix(end + 1);
   }
-  size_t Whole() const { return whole_; }
-  size_t BadLine() const { return lineNo_; }
+  return true;
+}
 
- private:
-  // False at the end, and for a last line without its line end (a torn write).
-  bool NextLine(std::string& line) {
-    const size_t end = text_.find('\n', pos_);
-    if (end == std::string::npos) return false;
-    line = text_.substr(pos_, end - pos_);
-    pos_ = end + 1;
-    ++lineNo_;
-    return true;
+// Reads a record's body into page; empty when it is one the journal writes,
+// else what is wrong with it.
+std::string ReadBody(std::string_view body, uint64_t number, TJournalPage& page) {
+  std::vector<std::string_view> lines;
+  if (!BodyLines(body, lines) || lines.size() < 5) return "its lines are not whole";
+  auto field = [&](size_t i, std::string_view name, std::string& out) {
+    return StartsWith(lines[i], name) && TBatchJournal::Unescape(std::string(lines[i].substr(name.size())), out);
+  };
+  if (!field(0, "id ", page.Page.Id)) return "its id line is not one it writes";
+  if (!field(1, "entry ", page.Page.Entry)) return "its entry line is not one it writes";
+  if (lines[2] == "outcome whole") {
+    page.Page.Failure.clear();
+  } else if (!field(2, "outcome failed ", page.Page.Failure) || page.Page.Failure.empty()) {
+    return "its outcome line is not one it writes";
   }
-
-  bool Field(const char* name, std::string& value, bool& torn) {
-    std::string line;
-    if (!NextLine(line)) {
-      torn = true;
-      return false;
-    }
-    const std::string prefix = std::string(name) + " ";
-    if (!StartsWith(line, prefix.c_str())) return false;
-    value = line.substr(prefix.size());
-    return true;
+  std::vector<uint64_t> n;
+  if (!StartsWith(lines[3], "figures ") || !ParseNumbers(lines[3].substr(8), n, 5))
+    return "its figures line is not one it writes";
+  for (const uint64_t v : n)
+    if (v > INT32_MAX) return "a figure is out of range";
+  page.Page.Rows = static_cast<int32_t>(n[0]);
+  page.Page.Comments = static_cast<int32_t>(n[1]);
+  page.Page.Status = static_cast<int32_t>(n[2]);
+  page.Page.Bytes = static_cast<int32_t>(n[3]);
+  page.Page.Attempts = static_cast<int32_t>(n[4]);
+  if (lines.back() != "end " + std::to_string(number)) return "it does not end with its own end line";
+  for (size_t i = 4; i + 1 < lines.size(); ++i) {
+    std::string text;
+    if (!StartsWith(lines[i], "line ") || !TBatchJournal::Unescape(std::string(lines[i].substr(5)), text))
+      return "a script line is not one it writes";
+    page.Lines.push_back(std::move(text));
   }
+  return {};
+}
 
-  bool ReadRecord(const std::string& first, std::vector<TJournalPage>& pages) {
-    const std::string expected = "page " + std::to_string(pages.size() + 1);
-    if (first != expected) return false;
-    TJournalPage page;
-    std::string value;
-    bool torn = false;
-    auto fail = [&] { return torn; };  // a record cut by a kill is no error
-    if (!Field("id", value, torn) || !TBatchJournal::Unescape(value, page.Page.Id)) return fail();
-    if (!Field("entry", value, torn) || !TBatchJournal::Unescape(value, page.Page.Entry)) return fail();
-    if (!Field("outcome", value, torn)) return fail();
-    if (value == "whole") {
-      page.Page.Failure.clear();
-    } else if (!StartsWith(value, "failed ") || !TBatchJournal::Unescape(value.substr(7), page.Page.Failure) ||
-               page.Page.Failure.empty()) {
-      return false;
-    }
-    std::vector<int64_t> n;
-    if (!Field("figures", value, torn)) return fail();
-    if (!ParseNumbers(value, n, 5)) return false;
-    page.Page.Rows = static_cast<int32_t>(n[0]);
-    page.Page.Comments = static_cast<int32_t>(n[1]);
-    page.Page.Status = static_cast<int32_t>(n[2]);
-    page.Page.Bytes = static_cast<int32_t>(n[3]);
-    page.Page.Attempts = static_cast<int32_t>(n[4]);
-    std::string line;
-    for (;;) {
-      if (!NextLine(line)) return true;  // torn: the record is not taken
-      if (line == "end " + expected.substr(5)) break;
-      if (!StartsWith(line, "line ")) return false;
-      std::string text;
-      if (!TBatchJournal::Unescape(line.substr(5), text)) return false;
-      page.Lines.push_back(std::move(text));
-    }
-    pages.push_back(std::move(page));
-    whole_ = pos_;
-    return true;
-  }
+// The beginning of record number's first line, cut off by a kill: "page K ",
+// its length and its CRC, or a part of that.
+bool TornFirstLine(std::string_view rest, size_t number) {
+  const std::string start = "page " + std::to_string(number) + " ";
+  if (rest.size() > kMostHeaderBytes) return false;
+  if (rest.size() <= start.size()) return std::string_view(start).substr(0, rest.size()) == rest;
+  return StartsWith(rest, start) && rest.find_first_not_of("0123456789abcdef ", start.size()) == std::string_view::npos;
+}
 
-  const std::string& text_;
-  size_t pos_;
-  size_t whole_;
-  size_t lineNo_ = 0;
-};
+// A text from the journal or the list as a message may show it.
+std::string Printable(std::string text) {
+  if (text.size() > 60) text = text.substr(0, 60) + "...";
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
 
 }  // namespace
 
 TBatchJournal::~TBatchJournal() { Close(); }
 
 void TBatchJournal::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  StopSyncing();
+  if (fd_ >= 0) ::close(fd_);  // the lock goes with it
   fd_ = -1;
 }
 
-bool TBatchJournal::Exists() const {
-  struct stat st {};
-  return ::lstat(path_.c_str(), &st) == 0;
+uint32_t TBatchJournal::Crc32(const char* data, size_t size, uint32_t crc) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  crc = ~crc;
+  for (size_t i = 0; i < size; ++i) crc = table[(crc ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (crc >> 8);
+  return ~crc;
 }
 
 std::string TBatchJournal::HashEntries(const std::vector<std::string>& entries) {
@@ -178,107 +189,272 @@ std::string TBatchJournal::HeadText(const THead& head) {
   std::string text = kMagic;
   text += "list " + head.ListHash + " " + std::to_string(head.Entries) + "\n";
   for (const std::string& option : head.Options) text += "option " + Escape(option) + "\n";
-  return text + kBegin;
+  return text + "begin " + Hex8(Crc32(text.data(), text.size())) + "\n";
 }
 
-TBatchJournal::TRead TBatchJournal::Resume(const THead& head, std::vector<TJournalPage>& pages, std::string& error) {
+std::string TBatchJournal::RecordText(size_t number, const TJournalPage& page) {
+  const std::string k = std::to_string(number);
+  const THIWalk::TPage& p = page.Page;
+  std::string body;
+  body.reserve(256);
+  body += "id " + Escape(p.Id) + "\nentry " + Escape(p.Entry) + "\noutcome ";
+  body += p.Failure.empty() ? std::string("whole") : "failed " + Escape(p.Failure);
+  body += "\nfigures " + std::to_string(p.Rows) + " " + std::to_string(p.Comments) + " " + std::to_string(p.Status) +
+          " " + std::to_string(p.Bytes) + " " + std::to_string(p.Attempts) + "\n";
+  for (const std::string& line : page.Lines) {
+    body += "line ";
+    body += Escape(line);
+    body += '\n';
+  }
+  body += "end " + k + "\n";
+  // The CRC covers the first line without the CRC, and the body.
+  std::string text = "page " + k + " " + std::to_string(body.size()) + "\n";
+  const uint32_t crc = Crc32(body.data(), body.size(), Crc32(text.data(), text.size()));
+  text.pop_back();
+  return text + " " + Hex8(crc) + "\n" + body;
+}
+
+TBatchJournal::TRead TBatchJournal::Parse(const std::string& text, const THead& head,
+                                          const std::vector<TExpected>& list, std::vector<TJournalPage>& pages,
+                                          size_t& whole, std::string& error, std::vector<uint64_t>* starts) {
   pages.clear();
-  const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    if (errno == ENOENT) return TRead::Missing;
-    error = "cannot open the journal " + path_ + ": " + SystemError();
-    return TRead::Unreadable;
-  }
-  std::string text;
-  if (!ReadFile(fd, text)) {
-    error = "cannot read the journal " + path_ + ": " + SystemError();
-    ::close(fd);
-    return TRead::Unreadable;
-  }
+  whole = 0;
+  if (starts) starts->clear();
   const std::string expected = HeadText(head);
+  // A run killed while it wrote its head leaves a part of it: nothing to lose.
+  if (text.size() < expected.size() && expected.compare(0, text.size(), text) == 0) return TRead::Read;
   if (text.compare(0, expected.size(), expected) != 0) {
-    ::close(fd);
-    const size_t begin = text.find(std::string("\n") + kBegin);
-    if (!StartsWith(text, kMagic) || begin == std::string::npos) {
-      error = "the journal " + path_ + " is damaged: its head is not whole";
+    if (StartsWith(text, kOldMagic)) {
+      error = "it was written by an older version of the program";
+      return TRead::OtherRun;
+    }
+    // The head as any run writes it: the magic, lines, then "begin" and the
+    // CRC of the lines before it.
+    const size_t begin = text.find("\nbegin ");
+    const size_t end = begin == std::string::npos ? begin : text.find('\n', begin + 1);
+    if (!StartsWith(text, kMagic) || end == std::string::npos || end - begin != 15 ||
+        text.compare(begin + 7, 8, Hex8(Crc32(text.data(), begin + 1))) != 0) {
+      error = "it is damaged: its head (bytes 0 to " + std::to_string(end == std::string::npos ? text.size() : end) +
+              ") fails its check";
       return TRead::Damaged;
     }
     const std::string listLine = "list " + head.ListHash + " " + std::to_string(head.Entries) + "\n";
     const bool sameList = text.compare(std::strlen(kMagic), listLine.size(), listLine) == 0;
-    error = "the journal " + path_ + " belongs to a run of " +
+    error = "it belongs to a run of " +
             (sameList ? std::string("other options (--zero, --base-url ...)") : std::string("another list"));
     return TRead::OtherRun;
   }
-  TRecordReader reader(text, expected.size());
-  if (!reader.Read(pages)) {
-    ::close(fd);
+  size_t pos = expected.size();
+  whole = pos;
+  auto damaged = [&](size_t number, const std::string& why) {
+    error = "it is damaged at byte " + std::to_string(pos) + ", page record " + std::to_string(number) + ": " + why;
     pages.clear();
-    error = "the journal " + path_ + " is damaged: line " + std::to_string(reader.BadLine()) +
-            " of its page records is not one it writes";
+    if (starts) starts->clear();
     return TRead::Damaged;
+  };
+  while (pos < text.size()) {
+    const size_t number = pages.size() + 1;
+    const size_t lineEnd = text.find('\n', pos);
+    if (lineEnd == std::string::npos && TornFirstLine(std::string_view(text).substr(pos), number)) break;
+    if (lineEnd == std::string::npos || lineEnd - pos > kMostHeaderBytes)
+      return damaged(number, "its first line is not one it writes");
+    const std::string_view first(text.data() + pos, lineEnd - pos);
+    std::vector<uint64_t> n;
+    const size_t crcAt = first.rfind(' ');
+    if (!StartsWith(first, "page ") || crcAt == std::string_view::npos || crcAt < 5 || first.size() - crcAt != 9 ||
+        !ParseNumbers(first.substr(5, crcAt - 5), n, 2))
+      return damaged(number, "its first line is not one it writes");
+    if (n[0] != number)
+      return damaged(number,
+                     "it is numbered " + std::to_string(n[0]) + " where record " + std::to_string(number) + " belongs");
+    if (n[1] > kMostRecordBytes) return damaged(number, "its length is out of range");
+    const size_t bodyAt = lineEnd + 1;
+    // The record in flight at a kill runs past the end: it is cut off.
+    if (text.size() - bodyAt < n[1]) break;
+    const std::string_view body(text.data() + bodyAt, static_cast<size_t>(n[1]));
+    std::string covered(first.substr(0, crcAt));
+    covered += '\n';
+    const uint32_t crc = Crc32(body.data(), body.size(), Crc32(covered.data(), covered.size()));
+    if (first.substr(crcAt + 1) != Hex8(crc)) return damaged(number, "its bytes fail its check");
+    TJournalPage page;
+    if (const std::string why = ReadBody(body, number, page); !why.empty()) return damaged(number, why);
+    if (number > list.size()) return damaged(number, "the list has only " + std::to_string(list.size()) + " entries");
+    const TExpected& at = list[number - 1];
+    if (page.Page.Entry != at.Entry || page.Page.Id != at.Id)
+      return damaged(number, "it names entry '" + Printable(page.Page.Entry) + "' (NPC " + Printable(page.Page.Id) +
+                                 ") where the list has '" + Printable(at.Entry) + "' (NPC " + Printable(at.Id) + ")");
+    pages.push_back(std::move(page));
+    if (starts) starts->push_back(pos);
+    pos = bodyAt + body.size();
+    whole = pos;
   }
-  // The torn record of the page in flight at a kill goes; its page is fetched again.
-  if (reader.Whole() < text.size() && ::ftruncate(fd, static_cast<off_t>(reader.Whole())) != 0) {
-    error = "cannot mend the journal " + path_ + ": " + SystemError();
-    ::close(fd);
-    return TRead::Unreadable;
-  }
-  if (::lseek(fd, 0, SEEK_END) < 0 || ::fdatasync(fd) != 0) {
-    error = "cannot write the journal " + path_ + ": " + SystemError();
-    ::close(fd);
-    return TRead::Unreadable;
-  }
-  Close();
-  fd_ = fd;
-  size_ = reader.Whole();
-  records_ = pages.size();
   return TRead::Read;
 }
 
-bool TBatchJournal::Create(const THead& head, std::string& error) {
+TBatchJournal::TOpen TBatchJournal::Open(pid_t& holder, std::string& error) {
   Close();
-  const std::string temp = path_ + ".new";
-  ::unlink(temp.c_str());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  holder = 0;
+  auto notFile = [&] {
+    error = "the journal " + path_ + " is not a regular file (a folder, FIFO, device or link)";
+    return TOpen::NotFile;
+  };
+  auto failed = [&] {
+    error = "cannot open the journal " + path_ + ": " + SystemError();
+    return TOpen::Failed;
+  };
+  // A run that removes the journal while this one takes its lock leaves this
+  // one with a name that is gone: it tries again with the name as it is now.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return notFile();
+    // Not blocking: a FIFO put there after the look above does not hang the open.
+    int fd = ::open(path_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+      if (fd < 0 && errno == EEXIST) continue;
+    }
+    if (fd < 0) return errno == ELOOP ? notFile() : failed();
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return notFile();
+    }
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_SETLK, &lock) != 0) {
+      const int why = errno;
+      if (why == EAGAIN || why == EACCES) {
+        struct flock held {};
+        held.l_type = F_WRLCK;
+        held.l_whence = SEEK_SET;
+        if (::fcntl(fd, F_GETLK, &held) == 0 && held.l_type != F_UNLCK) holder = held.l_pid;
+        ::close(fd);
+        if (holder == 0) continue;  // let go of meanwhile
+        error = "the journal " + path_ + " is held by process " + std::to_string(holder);
+        return TOpen::Busy;
+      }
+      ::close(fd);
+      errno = why;
+      error = "cannot lock the journal " + path_ + ": " + SystemError();
+      return TOpen::Failed;
+    }
+    struct stat now {};
+    if (::stat(path_.c_str(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
+      ::close(fd);
+      continue;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    text_.clear();
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !ReadFile(fd, text_)) {
+      error = "cannot read the journal " + path_ + ": " + SystemError();
+      ::close(fd);
+      return TOpen::Failed;
+    }
+    fd_ = fd;
+    // No whole record: nothing but a part of a head, at most a torn first record.
+    const std::string_view magic(kMagic);
+    const bool ours = StartsWith(text_, magic) || StartsWith(magic, text_);
+    empty_ = text_.empty() || (ours && text_.find("\nend ") == std::string::npos);
+    // What an older version left while it made a new journal.
+    ::unlink((path_ + ".new").c_str());
+    return TOpen::Mine;
+  }
+  errno = EBUSY;
+  return failed();
+}
+
+TBatchJournal::TRead TBatchJournal::Resume(const THead& head, const std::vector<TExpected>& list,
+                                           std::vector<TJournalPage>& pages, std::string& error) {
+  size_t whole = 0;
+  const TRead read = Parse(text_, head, list, pages, whole, error, &starts_);
+  if (read != TRead::Read) {
+    error = "the journal " + path_ + ": " + error;
+    return read;
+  }
+  if (whole == 0) return Start(head, error) ? TRead::Read : TRead::Unreadable;  // only a part of a head
+  // The torn record of the page in flight at a kill goes; its page is fetched again.
+  size_ = text_.size();
+  if (whole < text_.size() && !CutTo(whole, error)) return TRead::Unreadable;
+  if (::lseek(fd_, static_cast<off_t>(whole), SEEK_SET) < 0) {
+    error = "cannot write the journal " + path_ + ": " + SystemError();
+    return TRead::Unreadable;
+  }
+  size_ = whole;
+  empty_ = pages.empty();
+  text_.clear();
+  text_.shrink_to_fit();
+  return TRead::Read;
+}
+
+bool TBatchJournal::CutTo(uint64_t size, std::string& error) {
+  if (!Flush(error)) return false;
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0 || ::lseek(fd_, static_cast<off_t>(size), SEEK_SET) < 0 ||
+      ::fdatasync(fd_) != 0) {
     error = "cannot write the journal " + path_ + ": " + SystemError();
     return false;
   }
-  fd_ = fd;
-  size_ = 0;
-  records_ = 0;
-  if (!WriteAll(HeadText(head), error) || ::rename(temp.c_str(), path_.c_str()) != 0) {
-    if (error.empty()) error = "cannot write the journal " + path_ + ": " + SystemError();
-    Close();
-    ::unlink(temp.c_str());
-    return false;
-  }
-  SyncFolder(path_);
+  size_ = size;
   return true;
 }
 
-bool TBatchJournal::WriteAll(const std::string& text, std::string& error) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      error = "cannot write the journal " + path_ + ": " + SystemError();
-      [[maybe_unused]] const int cut = ::ftruncate(fd_, static_cast<off_t>(size_));
-      ::lseek(fd_, static_cast<off_t>(size_), SEEK_SET);
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fdatasync(fd_) != 0) {
-    error = "cannot write the journal " + path_ + ": " + SystemError();
-    [[maybe_unused]] const int cut = ::ftruncate(fd_, static_cast<off_t>(size_));
-    ::lseek(fd_, static_cast<off_t>(size_), SEEK_SET);
+bool TBatchJournal::Start(const THead& head, std::string& error) {
+  if (fd_ < 0) {
+    error = "cannot write the journal " + path_ + ": not open";
     return false;
   }
-  size_ += text.size();
+  if (!Flush(error)) return false;
+  starts_.clear();
+  text_.clear();
+  // The head is synced with the first record: a journal that lost it to a
+  // crash held no page, and is started again.
+  const std::string text = HeadText(head);
+  errno = 0;
+  if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) < 0 ||
+      ::write(fd_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    if (errno == 0) errno = ENOSPC;
+    error = "cannot write the journal " + path_ + ": " + SystemError();
+    [[maybe_unused]] const int cut = ::ftruncate(fd_, 0);
+    return false;
+  }
+  size_ = text.size();
+  empty_ = true;
   return true;
+}
+
+void TBatchJournal::SyncLoop() {
+  std::unique_lock<std::mutex> hold(lock_);
+  for (;;) {
+    changed_.wait(hold, [this] { return stopping_ || written_ > synced_; });
+    if (written_ == synced_) return;  // stopping, with nothing left to sync
+    const uint64_t target = written_;
+    hold.unlock();
+    const int result = ::fdatasync(fd_);
+    const int why = errno;
+    hold.lock();
+    if (result != 0 && syncErrno_ == 0) syncErrno_ = why;
+    synced_ = target;
+    changed_.notify_all();
+  }
+}
+
+void TBatchJournal::StopSyncing() {
+  if (!syncer_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  syncer_.join();
+  stopping_ = false;
+}
+
+bool TBatchJournal::Flush(std::string& error) {
+  std::unique_lock<std::mutex> hold(lock_);
+  changed_.wait(hold, [this] { return synced_ == written_; });
+  if (syncErrno_ == 0) return true;
+  errno = syncErrno_;
+  error = "cannot write the journal " + path_ + ": " + SystemError();
+  return false;
 }
 
 bool TBatchJournal::Append(const TJournalPage& page, std::string& error) {
@@ -286,28 +462,56 @@ bool TBatchJournal::Append(const TJournalPage& page, std::string& error) {
     error = "cannot write the journal " + path_ + ": not open";
     return false;
   }
-  // The record's number is the one that follows the last whole record.
-  const std::string k = std::to_string(++records_);
-  const THIWalk::TPage& p = page.Page;
-  std::string text = "page " + k + "\nid " + Escape(p.Id) + "\nentry " + Escape(p.Entry) + "\noutcome " +
-                     (p.Failure.empty() ? std::string("whole") : "failed " + Escape(p.Failure)) + "\nfigures " +
-                     std::to_string(p.Rows) + " " + std::to_string(p.Comments) + " " + std::to_string(p.Status) + " " +
-                     std::to_string(p.Bytes) + " " + std::to_string(p.Attempts) + "\n";
-  for (const std::string& line : page.Lines) text += "line " + Escape(line) + "\n";
-  text += "end " + k + "\n";
-  if (!WriteAll(text, error)) {
-    --records_;
-    return false;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (syncErrno_ != 0) {
+      errno = syncErrno_;
+      error = "cannot write the journal " + path_ + ": " + SystemError();
+      return false;
+    }
   }
+  const std::string text = RecordText(starts_.size() + 1, page);
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      error = "cannot write the journal " + path_ + ": " + SystemError();
+      std::string ignored;
+      CutTo(size_, ignored);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  starts_.push_back(size_);
+  size_ += text.size();
+  empty_ = false;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    ++written_;
+  }
+  if (!syncer_.joinable()) syncer_ = std::thread([this] { SyncLoop(); });
+  changed_.notify_one();
+  return true;
+}
+
+bool TBatchJournal::DropLast(size_t count, std::string& error) {
+  count = std::min(count, starts_.size());
+  if (count == 0) return true;
+  if (!CutTo(starts_[starts_.size() - count], error)) return false;
+  starts_.resize(starts_.size() - count);
+  empty_ = starts_.empty();
   return true;
 }
 
 bool TBatchJournal::Remove(std::string& error) {
-  Close();
-  if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+  // Removed while the lock is held: a run waiting for it finds the name gone.
+  if (fd_ >= 0 && ::unlink(path_.c_str()) != 0 && errno != ENOENT) {
     error = "cannot remove the journal " + path_ + ": " + SystemError();
     return false;
   }
+  Close();
   SyncFolder(path_);
   return true;
 }

@@ -1,10 +1,13 @@
 #include "BatchRun.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -20,15 +23,41 @@
 
 namespace {
 
-// SIGINT, SIGTERM and SIGHUP only write a byte into this pipe; the Qt loop reads it
+// The signals only write their number into this pipe; the Qt loop reads it
 // and ends the walk there, where the schema may be touched.
 int g_signalPipe[2] = {-1, -1};
+// When the first SIGINT came (CLOCK_MONOTONIC, ns; 0: none yet).
+std::atomic<int64_t> g_firstInterrupt{0};
+// The temporary script file that an end at once removes.
+char g_temporary[4096] = {};
 
-void OnSignal(int) {
+constexpr int64_t kSecondInterruptNs = 1000000000;
+
+void OnSignal(int signal) {
+  const int saved = errno;
+  if (signal == SIGINT) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t ns = std::max<int64_t>(1, int64_t{now.tv_sec} * 1000000000 + now.tv_nsec);
+    int64_t first = 0;
+    if (!g_firstInterrupt.compare_exchange_strong(first, ns) && ns - first >= kSecondInterruptNs) {
+      // A person's second Ctrl+C: the program ends at once, by the signal,
+      // so that the shell sees it. The journal stays as it is.
+      if (g_temporary[0] != 0) ::unlink(g_temporary);
+      struct sigaction fallback {};
+      fallback.sa_handler = SIG_DFL;
+      sigemptyset(&fallback.sa_mask);
+      ::sigaction(SIGINT, &fallback, nullptr);
+      ::raise(SIGINT);  // delivered when this handler returns
+      errno = saved;
+      return;
+    }
+  }
   // The page being fetched on this thread is given up at once.
   THIHTTP_Get::AbortFromSignal();
-  const char byte = 1;
+  const char byte = static_cast<char>(signal);
   [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+  errno = saved;
 }
 
 bool InstallSignalPipe() {
@@ -36,11 +65,21 @@ bool InstallSignalPipe() {
   struct sigaction action {};
   action.sa_handler = &OnSignal;
   sigemptyset(&action.sa_mask);
-  // A second signal while the script is being written ends the program at once.
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  // Each signal blocks the others while its handler runs.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
+  action.sa_flags = SA_RESTART;
   // A closed terminal or a dropped SSH session (SIGHUP) stops the walk as Ctrl+C does.
   return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0 &&
          ::sigaction(SIGHUP, &action, nullptr) == 0;
+}
+
+// Called on the loop's thread only; the handler reads the name. A name too
+// long to keep is left to the next run on the output.
+void KeepTemporary(const std::string& path) {
+  g_temporary[0] = 0;
+  if (path.size() >= sizeof g_temporary) return;
+  std::memcpy(g_temporary + 1, path.c_str() + 1, path.size());
+  g_temporary[0] = path.empty() ? 0 : path[0];
 }
 
 bool ReadAll(FILE* in, std::string& text) {
@@ -53,17 +92,28 @@ bool ReadAll(FILE* in, std::string& text) {
 }
 
 // An id as it may be shown on a terminal: it comes from the list, so a control
-// character in it is shown as '?' rather than sent to the terminal.
+// character in it is shown as '?' rather than sent to the terminal, and a long
+// one (junk in the list) by its beginning.
+constexpr size_t kMostShownId = 60;
 std::string Printable(std::string text) {
+  if (text.size() > kMostShownId) text = text.substr(0, kMostShownId) + "...";
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   return text;
 }
 
+// The first few ids, and how many more there are.
+constexpr size_t kIdsShown = 10;
 std::string JoinIds(const std::vector<std::string>& ids) {
   std::string s;
-  for (const std::string& id : ids) s += (s.empty() ? "" : ", ") + id;
+  for (size_t i = 0; i < ids.size() && i < kIdsShown; ++i) s += (s.empty() ? "" : ", ") + ids[i];
+  if (ids.size() > kIdsShown) s += " and " + std::to_string(ids.size() - kIdsShown) + " more";
   return s;
+}
+
+// An entry as NPC lists have them: "/" and digits.
+bool LooksLikeNpcEntry(const std::string& entry) {
+  return entry.size() > 1 && entry[0] == '/' && entry.find_first_not_of("0123456789", 1) == std::string::npos;
 }
 
 }  // namespace
@@ -130,36 +180,70 @@ bool TBatchRun::LoadList(std::string& error) {
 // The entries the walk fetches: a repeated entry is walked once.
 std::vector<std::string> TBatchRun::Entries() const { return THIWalk::WalkedEntries(schema_->BaseList->Lines()); }
 
+std::vector<TBatchJournal::TExpected> TBatchRun::Expected(const std::vector<std::string>& entries) const {
+  // The id a page is reported under comes from its address, made of the
+  // entry as the schema makes it: every '/' the base address, then every
+  // base address taken out. An entry too long to be an address is named by
+  // its beginning.
+  std::vector<TBatchJournal::TExpected> list;
+  list.reserve(entries.size());
+  for (const std::string& entry : entries) {
+    std::string id;
+    if (entry.size() > THIWalk::MaxEntry) {
+      id = entry.substr(entry[0] == '/' ? 1 : 0, 40) + "...";
+    } else {
+      id = entry;
+      ReplaceAll(id, "/", baseUrl_);
+      ReplaceAll(id, baseUrl_, "");
+    }
+    list.push_back({entry, std::move(id)});
+  }
+  return list;
+}
+
 int TBatchRun::OpenJournal(int32_t& done) {
   done = 0;
   journaledLines_ = schema_->DropList->LineCount();      // the script's head is no page's
   if (output_.ToStdout() || output_.Direct()) return 0;  // nothing to resume into
   journal_ = std::make_unique<TBatchJournal>(options_.Output + ".journal");
+  std::string error;
+  pid_t holder = 0;
+  switch (journal_->Open(holder, error)) {
+    case TBatchJournal::TOpen::Mine: break;
+    case TBatchJournal::TOpen::Busy:
+      Messages::Error(options_.Output + " is being written by another run (process " + std::to_string(holder) +
+                      "); nothing was touched.");
+      journal_.reset();
+      return kExitUsage;
+    case TBatchJournal::TOpen::NotFile:
+      Messages::Error(error + "; nothing was touched.");
+      journal_.reset();
+      return kExitUsage;
+    case TBatchJournal::TOpen::Failed:
+      Messages::Error(error);
+      journal_.reset();
+      return kExitUsage;
+  }
+  // No other run writes this output now: what killed runs left beside it goes.
+  output_.RemoveLeftovers();
   const std::vector<std::string> entries = Entries();
   TBatchJournal::THead head{TBatchJournal::HashEntries(entries), static_cast<int32_t>(entries.size()),
                             ScriptShapingOptions(options_)};
-  std::string error;
-  if (journal_->Exists() && options_.Restart) {
-    if (!journal_->Remove(error)) {
-      Messages::Error(error);
-      return kExitWriteFailed;
-    }
-  } else if (journal_->Exists() && !options_.Resume) {
+  if (!journal_->Empty() && !options_.Resume && !options_.Restart) {
     Messages::Error("an unfinished run left its journal " + journal_->Path() + "; " + options_.Output +
                     " was not touched.\n  --resume goes on after its last page; --restart throws it away and starts "
                     "again.");
     return kExitUsage;
   }
-  if (options_.Resume) {
+  if (options_.Resume && !journal_->Empty()) {
     std::vector<TJournalPage> pages;
-    switch (journal_->Resume(head, pages, error)) {
+    switch (journal_->Resume(head, Expected(entries), pages, error)) {
       case TBatchJournal::TRead::Read:
         Replay(pages);
         done = static_cast<int32_t>(pages.size());
         Messages::Note("resuming after " + std::to_string(done) + " of " + std::to_string(entries.size()) +
                        " entries (" + journal_->Path() + ")");
         return 0;
-      case TBatchJournal::TRead::Missing: break;  // a new run
       case TBatchJournal::TRead::OtherRun:
       case TBatchJournal::TRead::Damaged:
         Messages::Error(error + "; nothing was touched.\n  --restart throws it away and starts again.");
@@ -167,7 +251,7 @@ int TBatchRun::OpenJournal(int32_t& done) {
       case TBatchJournal::TRead::Unreadable: Messages::Error(error); return kExitWriteFailed;
     }
   }
-  if (!journal_->Create(head, error)) {
+  if (!journal_->Start(head, error)) {
     Messages::Error(error);
     return kExitWriteFailed;
   }
@@ -247,7 +331,9 @@ void TBatchRun::doPaceHold(TData&, uint16_t) { held_ = true; }
 void TBatchRun::doPaceRelease(TData&, uint16_t) {
   held_ = false;
   released_ = true;
-  AfterTick(PauseMs(intervalMs_, options_.Net.RandomWait));
+  // After the last entry's page the walk ends at once, without a pause.
+  const THIWalk::TFigures& f = schema_->Walk->Figures();
+  AfterTick(f.Done >= f.Entries ? 0 : PauseMs(intervalMs_, options_.Net.RandomWait));
 }
 
 int TBatchRun::CheckRobots() {
@@ -312,6 +398,7 @@ void TBatchRun::doRetryNote(TData& d, uint16_t) {
 
 void TBatchRun::doBlocked(TData& d, uint16_t) {
   blocked_ = true;
+  stopRun_ = static_cast<size_t>(std::max(0, schema_->Walk->StopRun()));
   Messages::Error(ValueToString(d));
 }
 
@@ -387,7 +474,8 @@ void TBatchRun::PrintSummary(double seconds) const {
                                     : interrupted_ ? "interrupted: "
                                                    : "stopped: ") +
                         std::to_string(f.Entries) + " entries, " + std::to_string(f.Done - f.Failed) +
-                        " pages fetched, " + std::to_string(f.Rows) + " rows, " +
+                        (options_.Export ? " pages from the store, " : " pages fetched, ") + std::to_string(f.Rows) +
+                        " rows, " +
                         (dataComments_ >= 0 ? std::to_string(dataComments_) + " comment lines on standard error, "
                                             : std::to_string(f.Comments + f.Failed) + " comment lines, ") +
                         std::to_string(f.Failed) + " failed";
@@ -434,6 +522,8 @@ int TBatchRun::Finish() {
   THIHTTP_Get::CloseAllGates();
   SaveCookies();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  std::string error;
+  if (journalError_.empty() && Journaling() && !journal_->Flush(error)) journalError_ = error;
   if (!storeError_.empty()) {
     if (Journaling()) journal_->Close();
     Messages::Error("the walk ended; " +
@@ -448,16 +538,38 @@ int TBatchRun::Finish() {
   }
   const bool whole = !interrupted_ && !blocked_;
   if (!whole && Journaling()) {
+    // The pages of the run that stopped the walk are fetched again by --resume.
+    if (blocked_ && !journal_->DropLast(stopRun_, error)) {
+      Messages::Error(error);
+      PrintSummary(seconds);
+      return kExitWriteFailed;
+    }
     // The file stays as it was; the journal holds every page that ended.
+    const size_t kept = journal_->Records();
     journal_->Close();
     PrintSummary(seconds);
-    const THIWalk::TFigures f = Totals();
-    Messages::Error(options_.Output + " was not touched; " + std::to_string(f.Done) + " of " +
-                    std::to_string(f.Entries) + " entries are kept in " + journal_->Path() +
+    Messages::Error(options_.Output + " was not touched; " + std::to_string(kept) + " of " +
+                    std::to_string(Totals().Entries) + " entries are kept in " + journal_->Path() +
                     ".\n  Run the same command with --resume to go on.");
-    return interrupted_ ? kExitInterrupted : kExitPagesFailed;
+    return interrupted_ ? kExitSignalBase + signal_ : kExitPagesFailed;
   }
-  std::string error;
+  // A walk in which no page came in whole (the site was down) replaces no
+  // file: the older script is worth more than one of failure lines.
+  size_t delivered = 0, ended = 0;
+  const std::vector<THIWalk::TPage>* const lists[] = {&journaled_, &schema_->Walk->Pages()};
+  for (const auto* pages : lists)
+    for (const THIWalk::TPage& page : *pages) {
+      ++ended;
+      delivered += page.Failure.empty() ? 1 : 0;
+    }
+  if (whole && ended > 0 && delivered == 0 && !output_.ToStdout() && !output_.Direct()) {
+    bool written = WriteFailedList(error);
+    if (written && Journaling() && !journal_->Remove(error)) written = false;
+    if (!written) Messages::Error(error);
+    PrintSummary(seconds);
+    Messages::Error("no page came in whole; " + options_.Output + " was not touched.");
+    return written ? kExitPagesFailed : kExitWriteFailed;
+  }
   TScriptOptions shape = schema_->ScriptOptions();
   shape.Table = options_.Table;
   shape.NoCreate = options_.NoCreate;
@@ -482,9 +594,28 @@ int TBatchRun::Finish() {
   if (!written) Messages::Error(error);
   PrintSummary(seconds);
   if (!written) return kExitWriteFailed;
-  if (interrupted_) return kExitInterrupted;
+  if (interrupted_) return kExitSignalBase + signal_;
   if (cookiesLost_) return kExitWriteFailed;
   return Totals().Failed == 0 && !blocked_ ? kExitDone : kExitPagesFailed;
+}
+
+void TBatchRun::OnSignalByte() {
+  char buf[16];
+  ssize_t n = 0;
+  while ((n = ::read(g_signalPipe[0], buf, sizeof buf)) > 0)
+    if (signal_ == 0 && !ended_) signal_ = buf[0];
+  if (signal_ != 0) EndWalk(true);
+}
+
+// A list most of whose entries are not "/" and digits is not what it was
+// meant to be (a binary file, say): one line says so, with a few of them.
+void TBatchRun::NoteOddList(const std::vector<std::string>& entries) const {
+  std::vector<std::string> odd;
+  for (const std::string& entry : entries)
+    if (!LooksLikeNpcEntry(entry)) odd.push_back(Printable(entry.substr(0, 40)));
+  if (odd.size() * 2 <= entries.size()) return;
+  Messages::Warning(std::to_string(odd.size()) + " of " + std::to_string(entries.size()) +
+                    " entries of the list are not \"/ID\" entries (" + JoinIds(odd) + "); is it an NPC list?");
 }
 
 int TBatchRun::Run() {
@@ -521,24 +652,25 @@ int TBatchRun::Run() {
     return kExitUsage;
   }
   if (const int code = CheckRobots(); code != 0) return code;
-  if (!output_.Open(error)) {
+  if (!output_.Resolve(error)) {
     Messages::Error(error);
     return kExitUsage;
   }
   if (const int code = OpenStore(); code != 0) return code;
   int32_t done = 0;
   if (const int code = OpenJournal(done); code != 0) return code;
+  if (!output_.Open(error)) {
+    Messages::Error(error);
+    return kExitUsage;
+  }
+  output_.OnTemporary([](const std::string& path) { KeepTemporary(path); });
+  NoteOddList(Entries());
   FireString(Link<&THIEdit::doText>(schema_->ZeroEdit.get()), options_.Zero);
   FireString(Link<&THIEdit::doText>(schema_->IntervalEdit.get()), std::to_string(intervalMs_));
 
   if (InstallSignalPipe()) {
     signalNotifier_ = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(signalNotifier_.get(), &QSocketNotifier::activated, [this] {
-      char buf[16];
-      while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
-      }
-      EndWalk(true);
-    });
+    QObject::connect(signalNotifier_.get(), &QSocketNotifier::activated, [this] { OnSignalByte(); });
   }
 
   StartWalk(done);

@@ -9,8 +9,15 @@
 //
 // Into a file, every ended page is journaled (BatchJournal.h) before the next
 // one is asked for; a run that does not get through its list (SIGINT, SIGTERM,
-// SIGHUP, blocked pages) leaves the file as it was and the journal for
-// --resume. Standard output gets what was collected, as before.
+// SIGHUP, blocked pages, a site that does not answer) leaves the file as it
+// was and the journal for --resume, and so does a run in which no page came
+// in whole. Standard output gets what was collected. One run at a time
+// writes an output: the journal's lock says which.
+//
+// Signals: SIGTERM and SIGHUP, however often they come, and a first SIGINT
+// end the walk the orderly way (the page in flight is given up). Only a
+// second SIGINT a second or more after the first (a person's second Ctrl+C)
+// ends the program at once, by that signal, leaving the journal as it is.
 #pragma once
 
 #include <chrono>
@@ -63,11 +70,11 @@ struct TBatchOptions {
 std::vector<std::string> ScriptShapingOptions(const TBatchOptions& options);
 
 // Exit codes of a batch run.
-constexpr int kExitDone = 0;           // every page fetched
-constexpr int kExitWriteFailed = 1;    // the script could not be put in place
-constexpr int kExitUsage = 2;          // bad usage or an unreadable list; nothing written
-constexpr int kExitPagesFailed = 3;    // the script was written, some pages failed
-constexpr int kExitInterrupted = 130;  // SIGINT, SIGTERM or SIGHUP
+constexpr int kExitDone = 0;          // every page fetched
+constexpr int kExitWriteFailed = 1;   // the script could not be put in place
+constexpr int kExitUsage = 2;         // bad usage or an unreadable list; nothing written
+constexpr int kExitPagesFailed = 3;   // some pages failed, or the walk stopped itself, or none came in
+constexpr int kExitSignalBase = 128;  // + the signal that interrupted the run: 130, 143, 129
 
 class TBatchRun {
  public:
@@ -89,7 +96,7 @@ class TBatchRun {
   void doRetryWait(TData& d, uint16_t index);    // Integer: ms until the page in flight is fetched again
   void doRetryCancel(TData& d, uint16_t index);  // the wait is over: no retry
   void doRetryNote(TData& d, uint16_t index);    // String: a page waits to be fetched again
-  void doBlocked(TData& d, uint16_t index);      // String: the walk stopped itself on blocked pages
+  void doBlocked(TData& d, uint16_t index);      // String: the walk stopped itself (blocked pages, no answers)
 
  private:
   bool LoadList(std::string& error);
@@ -97,6 +104,10 @@ class TBatchRun {
   // or an exit code.
   int OpenJournal(int32_t& done);
   void Replay(const std::vector<TJournalPage>& pages);
+  // What the list has at each position, as a journal record must name it.
+  std::vector<TBatchJournal::TExpected> Expected(const std::vector<std::string>& entries) const;
+  void NoteOddList(const std::vector<std::string>& entries) const;
+  void OnSignalByte();
   void JournalPage();
   void StartWalk(int32_t done);
   void Tick();
@@ -138,7 +149,9 @@ class TBatchRun {
   bool held_ = false;      // paced walk: the current tick has a page in flight
   bool released_ = false;  // paced walk: the current tick's page has ended
   bool interrupted_ = false;
+  int signal_ = 0;  // the signal that interrupted the run
   bool blocked_ = false;
+  size_t stopRun_ = 0;  // the pages of the run of failures that stopped the walk itself
   bool ended_ = false;
 };
 

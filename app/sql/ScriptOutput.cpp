@@ -1,10 +1,12 @@
 #include "ScriptOutput.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +37,32 @@ std::string Target(const std::string& path) {
     target = link.front() == '/' ? link : Folder(target) + "/" + link;
   }
   return target;
+}
+
+// The descriptor a path names when it is one of the names of an open
+// descriptor; -1 for any other path.
+int NamedDescriptor(const std::string& path) {
+  if (path == "/dev/stdin") return 0;
+  if (path == "/dev/stdout") return 1;
+  if (path == "/dev/stderr") return 2;
+  for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    const size_t n = std::strlen(prefix);
+    if (path.compare(0, n, prefix) != 0) continue;
+    const std::string digits = path.substr(n);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::atoi(digits.c_str());
+  }
+  return -1;
+}
+
+// A name mkstemp made from the template "." + base + ".XXXXXX".
+bool IsTemporaryOf(const std::string& name, const std::string& base) {
+  if (name.size() != base.size() + 8 || name[0] != '.' || name.compare(1, base.size(), base) != 0 ||
+      name[base.size() + 1] != '.')
+    return false;
+  for (size_t i = base.size() + 2; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
 }
 
 mode_t NewFileMode() {
@@ -76,8 +104,17 @@ bool TScriptOutput::Fail(std::string& error) {
   return false;
 }
 
-bool TScriptOutput::Open(std::string& error) {
+bool TScriptOutput::Resolve(std::string& error) {
+  resolved_ = true;
   if (ToStdout()) return true;
+  named_ = NamedDescriptor(path_);
+  if (named_ >= 0) {
+    // Written into through the descriptor itself: a pipe has no name to open.
+    struct stat st {};
+    if (::fstat(named_, &st) != 0) return Fail(error);
+    direct_ = true;
+    return true;
+  }
   target_ = Target(path_);
   struct stat st {};
   const bool exists = ::stat(target_.c_str(), &st) == 0;
@@ -89,10 +126,42 @@ bool TScriptOutput::Open(std::string& error) {
     direct_ = true;  // a device or FIFO: opened and written into on Commit
     return true;
   }
+  if (::access(Folder(target_).c_str(), W_OK | X_OK) != 0) return Fail(error);
+  return true;
+}
+
+void TScriptOutput::RemoveLeftovers() const {
+  if (ToStdout() || direct_ || target_.empty()) return;
+  const std::string folder = Folder(target_);
+  const std::string base = target_.substr(target_.rfind('/') + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!IsTemporaryOf(name, base)) continue;
+    const std::string path = folder + "/" + name;
+    struct stat st {};
+    if (path != temp_ && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  }
+  ::closedir(dir);
+}
+
+bool TScriptOutput::Open(std::string& error) {
+  if (!resolved_ && !Resolve(error)) return false;
+  if (ToStdout() || direct_) return true;
+  opened_ = true;
+  return true;
+}
+
+bool TScriptOutput::MakeTemporary(std::string& error) {
+  struct stat st {};
+  const bool exists = ::stat(target_.c_str(), &st) == 0;
   std::string name = Folder(target_) + "/." + target_.substr(target_.rfind('/') + 1) + ".XXXXXX";
   fd_ = ::mkstemp(name.data());
   if (fd_ < 0) return Fail(error);
   temp_ = name;
+  // The temporary file that a kill might leave goes with the next run on this output.
+  if (onTemporary_) onTemporary_(temp_);
   ::fchmod(fd_, exists ? (st.st_mode & 07777) : NewFileMode());
   return true;
 }
@@ -139,17 +208,18 @@ bool TScriptOutput::CommitToStdout(const TWriter& write, std::string& error) {
 bool TScriptOutput::CommitWith(const TWriter& write, std::string& error) {
   if (ToStdout()) return CommitToStdout(write, error);
   if (direct_) {
-    const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = named_ >= 0 ? ::fcntl(named_, F_DUPFD_CLOEXEC, 3) : ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
     const bool ok = fd >= 0 && WriteTo(fd, write);
     const int saved = errno;
     if (fd >= 0) ::close(fd);
     errno = saved;
     return ok || Fail(error);
   }
-  if (fd_ < 0) {
+  if (!opened_) {
     errno = EBADF;
     return Fail(error);
   }
+  if (fd_ < 0 && !MakeTemporary(error)) return false;
   // Written, synced, then renamed into place: the target is the old file or the new one.
   const bool ok = WriteTo(fd_, write) && ::fsync(fd_) == 0;
   const int saved = errno;
@@ -158,6 +228,7 @@ bool TScriptOutput::CommitWith(const TWriter& write, std::string& error) {
   errno = saved;
   if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0) return Fail(error);
   temp_.clear();
+  if (onTemporary_) onTemporary_(temp_);
   const int folder = ::open(Folder(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);

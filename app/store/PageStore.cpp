@@ -6,6 +6,8 @@
 
 namespace {
 
+// What a page is and its body apart, so that keeping a 304 rewrites only the
+// small row and not the body beside it.
 constexpr const char* kSchema =
     "CREATE TABLE page ("
     " url TEXT PRIMARY KEY NOT NULL,"
@@ -14,12 +16,14 @@ constexpr const char* kSchema =
     " status INTEGER NOT NULL DEFAULT 0,"
     " etag TEXT NOT NULL DEFAULT '',"
     " last_modified TEXT NOT NULL DEFAULT '',"
-    " body_codec INTEGER,"
-    " body_size INTEGER,"
-    " body_hash TEXT,"
-    " body BLOB,"
     " failed_at INTEGER NOT NULL DEFAULT 0,"
-    " failure TEXT NOT NULL DEFAULT '')";
+    " failure TEXT NOT NULL DEFAULT '');"
+    "CREATE TABLE body ("
+    " url TEXT PRIMARY KEY NOT NULL REFERENCES page (url),"
+    " codec INTEGER NOT NULL,"
+    " size INTEGER NOT NULL,"
+    " hash TEXT NOT NULL,"
+    " bytes BLOB NOT NULL)";
 
 bool IsBusy(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
 
@@ -57,7 +61,9 @@ void BindText(sqlite3_stmt* statement, int at, const std::string& text) {
 }  // namespace
 
 TPageStore::~TPageStore() {
-  for (sqlite3_stmt* statement : {find_, keepBody_, keepUnchanged_, keepFailure_}) sqlite3_finalize(statement);
+  for (sqlite3_stmt* statement :
+       {find_, keepPage_, keepBody_, keepUnchanged_, keepFailure_, begin_, commit_, rollback_})
+    sqlite3_finalize(statement);
   if (db_ != nullptr) sqlite3_close(db_);
 }
 
@@ -85,17 +91,21 @@ TPageStore::TOpen TPageStore::Open(const std::string& path, bool readOnly, std::
   if (opened != TOpen::Opened) return opened;
   std::string prepareError;
   if (!Prepare(find_,
-               "SELECT npc_id, fetched_at, status, etag, last_modified, body_codec, body_size, body_hash, body,"
-               " failed_at, failure FROM page WHERE url = ?1",
+               "SELECT p.npc_id, p.fetched_at, p.status, p.etag, p.last_modified, b.codec, b.size, b.hash, b.bytes,"
+               " p.failed_at, p.failure FROM page p LEFT JOIN body b ON b.url = p.url WHERE p.url = ?1",
                prepareError) ||
       (!readOnly &&
-       (!Prepare(keepBody_,
-                 "INSERT INTO page (url, npc_id, fetched_at, status, etag, last_modified, body_codec, body_size,"
-                 " body_hash, body, failed_at, failure) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0, '')"
+       (!Prepare(keepPage_,
+                 "INSERT INTO page (url, npc_id, fetched_at, status, etag, last_modified, failed_at, failure)"
+                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, '')"
                  " ON CONFLICT(url) DO UPDATE SET npc_id = excluded.npc_id, fetched_at = excluded.fetched_at,"
                  " status = excluded.status, etag = excluded.etag, last_modified = excluded.last_modified,"
-                 " body_codec = excluded.body_codec, body_size = excluded.body_size, body_hash = excluded.body_hash,"
-                 " body = excluded.body, failed_at = 0, failure = ''",
+                 " failed_at = 0, failure = ''",
+                 prepareError) ||
+        !Prepare(keepBody_,
+                 "INSERT INTO body (url, codec, size, hash, bytes) VALUES (?1, ?2, ?3, ?4, ?5)"
+                 " ON CONFLICT(url) DO UPDATE SET codec = excluded.codec, size = excluded.size,"
+                 " hash = excluded.hash, bytes = excluded.bytes",
                  prepareError) ||
         !Prepare(keepUnchanged_,
                  "UPDATE page SET fetched_at = ?2, status = ?3, etag = CASE WHEN ?4 = '' THEN etag ELSE ?4 END,"
@@ -105,7 +115,9 @@ TPageStore::TOpen TPageStore::Open(const std::string& path, bool readOnly, std::
         !Prepare(keepFailure_,
                  "INSERT INTO page (url, npc_id, failed_at, failure) VALUES (?1, ?2, ?3, ?4)"
                  " ON CONFLICT(url) DO UPDATE SET failed_at = excluded.failed_at, failure = excluded.failure",
-                 prepareError)))) {
+                 prepareError) ||
+        !Prepare(begin_, "BEGIN IMMEDIATE", prepareError) || !Prepare(commit_, "COMMIT", prepareError) ||
+        !Prepare(rollback_, "ROLLBACK", prepareError)))) {
     error = "the page store " + path + " cannot be used: " + prepareError;
     return TOpen::NotAStore;
   }
@@ -229,17 +241,23 @@ bool TPageStore::Find(const std::string& url, TPage& page, std::string& error) {
 }
 
 bool TPageStore::KeepBody(const TPage& page, std::string& error) {
+  // The page's row and its body go in together or not at all.
+  if (!Run(begin_, error)) return false;
+  BindText(keepPage_, 1, page.Url);
+  BindText(keepPage_, 2, page.Id);
+  sqlite3_bind_int64(keepPage_, 3, page.FetchedAt);
+  sqlite3_bind_int(keepPage_, 4, page.Status);
+  BindText(keepPage_, 5, page.ETag);
+  BindText(keepPage_, 6, page.LastModified);
   BindText(keepBody_, 1, page.Url);
-  BindText(keepBody_, 2, page.Id);
-  sqlite3_bind_int64(keepBody_, 3, page.FetchedAt);
-  sqlite3_bind_int(keepBody_, 4, page.Status);
-  BindText(keepBody_, 5, page.ETag);
-  BindText(keepBody_, 6, page.LastModified);
-  sqlite3_bind_int(keepBody_, 7, page.Body.Codec);
-  sqlite3_bind_int64(keepBody_, 8, page.Body.Size);
-  BindText(keepBody_, 9, page.Body.Hash);
-  sqlite3_bind_blob(keepBody_, 10, page.Body.Packed.data(), static_cast<int>(page.Body.Packed.size()), SQLITE_STATIC);
-  return Run(keepBody_, error);
+  sqlite3_bind_int(keepBody_, 2, page.Body.Codec);
+  sqlite3_bind_int64(keepBody_, 3, page.Body.Size);
+  BindText(keepBody_, 4, page.Body.Hash);
+  sqlite3_bind_blob(keepBody_, 5, page.Body.Packed.data(), static_cast<int>(page.Body.Packed.size()), SQLITE_STATIC);
+  if (Run(keepPage_, error) && Run(keepBody_, error) && Run(commit_, error)) return true;
+  std::string ignored;
+  Run(rollback_, ignored);
+  return false;
 }
 
 bool TPageStore::KeepUnchanged(const std::string& url, int64_t at, int32_t status, const std::string& etag,

@@ -76,7 +76,11 @@ class TPageStore {
   sqlite3* db_ = nullptr;
   std::string path_;
   sqlite3_stmt* find_ = nullptr;
+  sqlite3_stmt* keepPage_ = nullptr;
   sqlite3_stmt* keepBody_ = nullptr;
   sqlite3_stmt* keepUnchanged_ = nullptr;
   sqlite3_stmt* keepFailure_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
 };

@@ -102,6 +102,11 @@ bool THIWalk::PassingFailure(int32_t failure, int32_t status) {
   }
 }
 
+bool THIWalk::Unanswered(int32_t failure, int32_t status) {
+  if (failure == THIHTTP_Get::FailNoConnection || failure == THIHTTP_Get::FailNoAnswer) return true;
+  return failure == THIHTTP_Get::FailNone && status >= 500 && status <= 599;
+}
+
 int32_t THIWalk::RetryWaitMs(int32_t retry, int32_t status, int32_t retryAfterS) const {
   if ((status == 429 || status == 503) && retryAfterS >= 0)
     return std::min(retryAfterS, std::max(0, RetryAfterMostS)) * 1000;
@@ -116,7 +121,11 @@ std::string THIWalk::ProgressText() const {
     case TState::Idle: return {};
     case TState::Walking: head = "Перебор: "; break;
     case TState::Stopping:
-    case TState::Stopped: head = blocked_ ? "Сайт закрыл доступ: " : "Перебор остановлен: "; break;
+    case TState::Stopped:
+      head = !blocked_                       ? "Перебор остановлен: "
+             : unansweredRow_ == blockedRow_ ? "Сайт не отвечает: "
+                                             : "Сайт закрыл доступ: ";
+      break;
     case TState::Finished: head = "Перебор окончен: "; break;
   }
   std::string text = head + IntToText(figures_.Done) + " из " + IntToText(figures_.Entries) + ", строк " +
@@ -203,7 +212,7 @@ void THIWalk::CountEntries(int32_t skip) {
     TData index, item;
     MakeInteger(index, i);
     if (!list->Get(index, item)) continue;
-    const std::string line = ValueToString(item);
+    const std::string line = ValueToString(item);  // the entry below is a view into it
     const std::string_view entry = TrimEntry(line);
     if (entry.empty()) continue;
     if (!entries.emplace(entry).second) {
@@ -237,6 +246,8 @@ void THIWalk::Begin(int32_t done) {
   ++walk_;
   figures_ = TFigures{};
   blockedRow_ = 0;
+  unansweredRow_ = 0;
+  rowLines_.clear();
   blocked_ = false;
   CountEntries(done);
   figures_.Done = std::min(done, figures_.Entries);
@@ -246,7 +257,7 @@ void THIWalk::Begin(int32_t done) {
   }
   carry_ = false;
   pages_.clear();
-  paceMarks_.assign(1, Now());
+  paceMarks_.clear();
   if (figures_.Done == figures_.Entries) {
     SetState(TState::Finished);
     ShowProgress();
@@ -340,6 +351,13 @@ bool THIWalk::IsFlight(const std::string& url) {
 }
 
 // An entry that cannot be an address: a failed page, nothing is sent.
+std::string THIWalk::FailedList() const {
+  std::string list;
+  for (const TPage& page : pages_)
+    if (!page.Failure.empty()) list += page.Entry + "\n";
+  return list;
+}
+
 void THIWalk::FailEntry(const std::string& line, const std::string& reason) {
   TPage page;
   page.Entry = line;
@@ -430,6 +448,7 @@ void THIWalk::doPageEnd(TData&, uint16_t) {
   page.Bytes = ReadInteger(dataTotal);
   page.Failure = FailureText(failure, status);
   if (page.Failure.empty() && status < 400 && !flightNpc_) page.Failure = NotNpcText;
+  std::vector<std::string> lines;
   for (THeld& held : flightRows_) {
     if (held.Row && held.Line.rfind("--", 0) == 0) {
       ++page.Comments;
@@ -438,19 +457,20 @@ void THIWalk::doPageEnd(TData&, uint16_t) {
       ++page.Rows;
       ++figures_.Rows;
     }
+    lines.push_back(held.Line);
     FireString(onRow, std::move(held.Line));
   }
   flightRows_.clear();
   Log(page.Failure.empty() ? "строк " + IntToText(page.Rows) +
                                  (page.Comments > 0 ? ", строк-комментариев " + IntToText(page.Comments) : "")
                            : page.Failure);
-  EndPage(std::move(page));
+  EndPage(std::move(page), Unanswered(failure, status), std::move(lines));
   FireNull(onRelease);
 }
 
 // Counts an ended page, names it when it failed, and stops a walk that meets
 // too many blocked pages in a row.
-void THIWalk::EndPage(TPage page) {
+void THIWalk::EndPage(TPage page, bool unanswered, std::vector<std::string> lines) {
   ++figures_.Done;
   paceMarks_.push_back(Now());
   while (paceMarks_.size() > static_cast<size_t>(std::max(1, PaceWindow)) + 1) paceMarks_.pop_front();
@@ -460,10 +480,11 @@ void THIWalk::EndPage(TPage page) {
     report += "строк " + IntToText(page.Rows);
   } else {
     ++figures_.Failed;
-    FireString(onComment, CommentLine(page.Id, page.Failure));
+    lines.push_back(CommentLine(page.Id, page.Failure));
+    FireString(onComment, lines.back());
     report += page.Failure;
   }
-  CountBlocked(page);
+  CountBlocked(page, unanswered, lines);
   pages_.push_back(std::move(page));
   FireString(onPage, report);
   ShowProgress();
@@ -472,18 +493,30 @@ void THIWalk::EndPage(TPage page) {
     FireNull(onHalt);
     SetState(TState::Stopped);
     ShowProgress();
-    FireString(onBlocked, "Перебор остановлен: " + IntToText(blockedRow_) +
-                              " страниц подряд не пришли (HTTP 403, 429 или не страница NPC); похоже, сайт "
-                              "закрыл доступ. Продолжите перебор позже.");
+    FireString(onBlocked, unansweredRow_ == blockedRow_
+                              ? "Перебор остановлен: сайт не отвечает: " + IntToText(blockedRow_) +
+                                    " страниц подряд не пришли (нет соединения, нет ответа или ошибка сервера 5xx). "
+                                    "Продолжите перебор позже."
+                              : "Перебор остановлен: " + IntToText(blockedRow_) +
+                                    " страниц подряд не пришли (HTTP 403, 429, не страница NPC или нет ответа); "
+                                    "похоже, сайт закрыл доступ. Продолжите перебор позже.");
     FireNull(onStopped);
     return;
   }
   if (state_ == TState::Stopping) EndStopped();
 }
 
-void THIWalk::CountBlocked(const TPage& page) {
+void THIWalk::CountBlocked(const TPage& page, bool unanswered, std::vector<std::string>& lines) {
   const bool blocked = page.Status == 403 || page.Status == 429 || page.Failure == NotNpcText;
-  blockedRow_ = blocked ? blockedRow_ + 1 : 0;
+  if (!blocked && !unanswered) {
+    blockedRow_ = 0;
+    unansweredRow_ = 0;
+    rowLines_.clear();
+    return;
+  }
+  ++blockedRow_;
+  unansweredRow_ += unanswered && !blocked ? 1 : 0;
+  for (std::string& line : lines) rowLines_.push_back(std::move(line));
 }
 
 void THIWalk::doFinish(TData&, uint16_t) {

@@ -32,15 +32,20 @@
 //
 // Blocked pages: a page below HTTP 400 that holds neither loot data nor a
 // "Quick Facts" block (doContent sees the body) has failed as no NPC page.
-// After BlockedInARow pages in a row that failed with 403, 429 or as no NPC
-// page, the walk stops by itself: onBlocked with the message, then onStopped.
+// A site that does not answer: a page that still failed after its retries
+// with no connection, no answer or a 5xx status. After BlockedInARow pages in
+// a row that failed in either way (403, 429, no NPC page, no answer), the
+// walk stops by itself: onBlocked with the message ("сайт не отвечает" when
+// every one of them went unanswered), then onStopped. The pages of that row
+// are the walk's StopRun last pages: a walk that goes on fetches them again.
 //
 // Every change of the figures is shown through onProgress, the caption of the
 // start control through onCaption; the figures and the report of every page
 // can also be read directly (Figures, Pages) by a driver without a window.
-// Once pages have ended, the progress text gives the pace of the last
-// PaceWindow of them in pages a minute and the time the entries left take at
-// that pace.
+// Once two pages have ended, the progress text gives the pace between the
+// ends of the last PaceWindow of them (the first page of a walk comes at
+// once, the others after their pause) in pages a minute, and the time the
+// entries left take at that pace.
 //
 // onLog gives one line for every request that ended: its address, status,
 // bytes (and the bytes that travelled, when they differ), time, the proxy it
@@ -164,13 +169,22 @@ class THIWalk {
   bool Running() const { return state_ == TState::Walking; }
   const TFigures& Figures() const { return figures_; }
   const std::vector<TPage>& Pages() const { return pages_; }  // the pages of this walk, in order
+  // The entries of this walk's failed pages, one a line ending in LF: an NPC
+  // list that walks them again.
+  std::string FailedList() const;
   // The list lines the walk's ticks go through: from the first line to walk to the end.
   int32_t LinesToWalk() const { return lines_ - firstLine_; }
   std::string ProgressText() const;
-  // The pace of the last pages and the time left at it; empty before a page
-  // has ended and after the last.
+  // The pace of the last pages and the time left at it; empty before two
+  // pages have ended and after the last.
   std::string Pace() const;
   bool Blocked() const { return blocked_; }  // the walk stopped by itself on blocked pages
+  // After a stop by itself: the last pages that stopped it (0 otherwise), and
+  // the lines they added to the script, in order.
+  int32_t StopRun() const { return blocked_ ? blockedRow_ : 0; }
+  const std::vector<std::string>& StopLines() const { return rowLines_; }
+  // A page that failed this way counts towards a stop: the site does not answer.
+  static bool Unanswered(int32_t failure, int32_t status);
   bool Waiting() const { return waiting_; }  // a page waits to be fetched again
 
   // A list line as the walk takes it: without its surrounding blanks and
@@ -204,9 +218,9 @@ class THIWalk {
   void Fetch();
   // True when url is the page in flight's address (see asking_).
   bool IsFlight(const std::string& url);
-  void EndPage(TPage page);
+  void EndPage(TPage page, bool unanswered = false, std::vector<std::string> lines = {});
   void FailEntry(const std::string& line, const std::string& reason);
-  void CountBlocked(const TPage& page);
+  void CountBlocked(const TPage& page, bool unanswered, std::vector<std::string>& lines);
   void SetState(TState state);
   void ShowProgress();
   // The request line of onLog, with what the walk made of it.
@@ -232,14 +246,16 @@ class THIWalk {
     std::string Line;
     bool Row = true;  // a row (counted), or a line that goes before the rows
   };
-  std::vector<THeld> flightRows_;                                // its lines, held back until it has ended
-  bool flightNpc_ = false;                                       // its body holds loot data or "Quick Facts"
-  std::string contentURL_;                                       // the download whose body was seen last
-  bool contentNpc_ = true;                                       // ... and whether it was an NPC page
-  bool waiting_ = false;                                         // it waits for the retry timer
-  std::string waitText_;                                         // the wait, for the progress text
-  int32_t blockedRow_ = 0;                                       // pages in a row that looked blocked
-  std::deque<std::chrono::steady_clock::time_point> paceMarks_;  // the start, then when pages ended
+  std::vector<THeld> flightRows_;      // its lines, held back until it has ended
+  bool flightNpc_ = false;             // its body holds loot data or "Quick Facts"
+  std::string contentURL_;             // the download whose body was seen last
+  bool contentNpc_ = true;             // ... and whether it was an NPC page
+  bool waiting_ = false;               // it waits for the retry timer
+  std::string waitText_;               // the wait, for the progress text
+  int32_t blockedRow_ = 0;             // pages in a row that looked blocked or went unanswered
+  int32_t unansweredRow_ = 0;          // ... of them those that went unanswered
+  std::vector<std::string> rowLines_;  // the lines those pages added
+  std::deque<std::chrono::steady_clock::time_point> paceMarks_;  // when the last pages ended
   bool blocked_ = false;
   std::unordered_set<std::string> seen_;  // the entries this walk has had
   bool carry_ = false;                    // CarryFigures was called for the next start

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWidget>
 
 #include "DropListEdit.h"
@@ -23,7 +24,23 @@
 
 namespace {
 
-constexpr int kMirrorMs = 500;  // at most this much of a list is lost by a kill
+constexpr int kMirrorMs = 500;    // at most this much of a list is lost by a kill
+constexpr int kAsidePixels = 32;  // a further window stands this far right of and below the one before
+
+// Moves a window steps times down and right, within the screen it stands on;
+// a window that would leave the screen starts again at its top left.
+void MoveAside(QWidget& form, int steps) {
+  if (form.isMaximized() || form.isFullScreen()) return;
+  const QScreen* screen = form.screen();
+  const QRect room = screen != nullptr ? screen->availableGeometry() : QRect();
+  QRect frame = form.frameGeometry();
+  for (int i = 0; i < steps; ++i) {
+    frame.translate(kAsidePixels, kAsidePixels);
+    if (room.isValid() && !room.contains(frame))
+      frame.moveTopLeft(room.topLeft() + QPoint(kAsidePixels, kAsidePixels) * (i % 4));
+  }
+  form.move(frame.topLeft());
+}
 
 std::vector<std::string_view> LinesOf(const THIListBox& list, int from) {
   std::vector<std::string_view> lines;
@@ -60,6 +77,13 @@ TNetCommand TWindowSession::ChooseNet(const TNetCommand& given, TWindowSettings:
 }
 
 void TWindowSession::ApplyFields() {
+  // A window beside others of this user is told apart by its number.
+  number_ = 1 + recovery_.OtherWindows();
+  if (number_ > 1) {
+    THIMainForm& form = *schema_.MainForm;
+    form.Caption += " (" + std::to_string(number_) + ")";
+    form.Control()->setWindowTitle(QString::fromStdString(form.Caption));
+  }
   if (!places_.KeepSettings) return;
   if (settings_.ListFolder) QDir::setCurrent(*settings_.ListFolder);
   const bool dispatching = DispatchEnabled();
@@ -75,11 +99,8 @@ void TWindowSession::ApplyFields() {
 
 void TWindowSession::Begin() {
   QWidget* form = schema_.MainForm->Control();
-  if (places_.KeepSettings && settings_.Place) {
-    form->move(settings_.Place->topLeft());
-    form->resize(settings_.Place->size());
-  }
-  if (places_.KeepSettings && settings_.Maximized) form->showMaximized();
+  if (places_.KeepSettings && settings_.Geometry) form->restoreGeometry(*settings_.Geometry);
+  if (number_ > 1) MoveAside(*form, number_ - 1);
   QString error;
   const bool open = recovery_.Open(error);
   // Restored lines take over the file they came from, so nothing is written again for them.
@@ -204,8 +225,7 @@ void TWindowSession::Closed() {
     QWidget* form = schema_.MainForm->Control();
     TakeFields(v);
     if (schema_.BaseDialog->Dialog() != nullptr) v.ListFolder = QDir::currentPath();
-    v.Maximized = form->isMaximized();
-    v.Place = form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry();
+    v.Geometry = form->saveGeometry();
     const std::optional<TWalkResume::TPoint> walk = schema_.WalkResume()->Unfinished();
     v.WalkDone = walk ? std::optional<int32_t>(walk->Done) : std::nullopt;
     v.WalkList = walk ? walk->Lines : std::vector<std::string>{};
