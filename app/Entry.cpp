@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QPointer>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -21,6 +22,7 @@
 #include "Messages.h"
 #include "Options.h"
 #include "WindowSession.h"
+#include "WindowSettings.h"
 #include "hiMainForm_1FEF530.h"
 
 namespace {
@@ -264,6 +266,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return line;
   }
 
+  if (isSet(TId::Lang)) {
+    line.Language = LanguageNamed(Bytes(value(TId::Lang)));
+    if (!line.Language) return Usage("--lang takes ru or en (got '" + Bytes(value(TId::Lang)) + "')");
+  }
   line.Demo = isSet(TId::Demo);
   if (line.Demo && isSet(TId::BaseUrl)) return Usage("--demo serves its own pages; leave out --base-url");
   line.BaseUrl = isSet(TId::BaseUrl) ? Bytes(value(TId::BaseUrl)) : std::string(DROPMINER_BASE_URL);
@@ -406,9 +412,25 @@ int RunWindow(const TCommandLine& line, TDemoServer* demo) {
 
 }  // namespace
 
+namespace {
+
+// The language: --lang, else for the window its setting, else the locale's.
+TLanguage ChooseLanguage(const TCommandLine& line) {
+  if (line.Language) return *line.Language;
+  if (line.Action == TCommandLine::TAction::Window && !line.Demo) {
+    QSettings settings(TWindowSettings::DefaultPath(), QSettings::IniFormat);
+    if (const std::optional<TLanguage> kept = LanguageNamed(settings.value("language").toString().toStdString()))
+      return *kept;
+  }
+  return LanguageFromEnvironment();
+}
+
+}  // namespace
+
 int RunDropminer(const std::vector<std::string>& args) {
   InstallResources();
   TCommandLine line = ParseCommandLine(args);
+  InstallLanguage(ChooseLanguage(line));
   switch (line.Action) {
     case TCommandLine::TAction::UsageError:
       Messages::Error(line.Error + "\nTry 'dropminer --help'.");
@@ -417,16 +439,16 @@ int RunDropminer(const std::vector<std::string>& args) {
     case TCommandLine::TAction::Version: std::fputs(VersionText().c_str(), stdout); return 0;
     case TCommandLine::TAction::AuthorBox:
       IdentifyToDesktop();
-      InstallQtTranslation(QtTranslationsFolder());
+      if (CurrentLanguage() == TLanguage::Russian) InstallQtTranslation(QtTranslationsFolder());
       THIMessage::ShowBox(nullptr, "Сделано в DaRev.", "DaRev Info", THIMessage::MB_OK);
       return 0;
     case TCommandLine::TAction::Window:
     case TCommandLine::TAction::Batch: break;
   }
-  // The window's standard dialogs and buttons in Russian.
+  // The window's standard dialogs and buttons in Russian (Qt's own are English).
   if (line.Action == TCommandLine::TAction::Window) {
     IdentifyToDesktop();
-    InstallQtTranslation(QtTranslationsFolder());
+    if (CurrentLanguage() == TLanguage::Russian) InstallQtTranslation(QtTranslationsFolder());
   }
   std::unique_ptr<TDemoServer> demo;
   if (line.Demo) {

@@ -2,12 +2,14 @@
 // between the window, the author box and a batch run.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QString>
 
 #include "BatchRun.h"
+#include "Language.h"
 #include "Options.h"
 
 // Removes one pair of enclosing double quotes.
@@ -24,11 +26,12 @@ bool IdRangesList(const std::string& spec, std::string& list, std::string& error
 struct TCommandLine {
   enum class TAction { Window, AuthorBox, Help, Version, Batch, UsageError };
   TAction Action = TAction::Window;
-  std::string Error;          // UsageError: what is wrong
-  std::string BaseUrl;        // the NPC page base address (not used with Demo)
-  bool BaseUrlGiven = false;  // BaseUrl came from --base-url
-  bool Demo = false;          // against the built-in sample server
-  TBatchOptions Batch;        // Batch: the run's options
+  std::string Error;                  // UsageError: what is wrong
+  std::string BaseUrl;                // the NPC page base address (not used with Demo)
+  bool BaseUrlGiven = false;          // BaseUrl came from --base-url
+  bool Demo = false;                  // against the built-in sample server
+  std::optional<TLanguage> Language;  // --lang: the language asked for
+  TBatchOptions Batch;                // Batch: the run's options
 };
 
 // Reads the arguments (without the program's own path). "/ih" as the first

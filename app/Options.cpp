@@ -143,6 +143,13 @@ const std::vector<TOption>& CommandLineOptions() {
        "",
        "use a built-in server with invented sample pages; \"--list demo\" walks its list",
        false},
+      {TId::Lang,
+       {"lang"},
+       {},
+       "ru|en",
+       "the language of the window and of the messages (default: English for a locale that begins with \"en\" "
+       "in LANGUAGE, LC_ALL, LC_MESSAGES or LANG, Russian for any other); the SQL script is the same in both",
+       false},
       {TId::Help, {"h", "help"}, {"?"}, "", "show this help", false},
       {TId::Version, {"v", "version"}, {}, "", "show the version", false},
   };

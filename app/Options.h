@@ -30,7 +30,8 @@ struct TOption {
     Format,
     Store,
     Export,
-    Demo
+    Demo,
+    Lang
   };
   TId Id;
   std::vector<std::string> Names;    // one letter for "-x", else for "--name"; the last one names it in messages

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QtGlobal>
+
+#include "Language.h"
 #include "Stream.h"
 #include "hiHTTP_Get.h"
 
@@ -62,6 +65,29 @@ std::string THIWalk::FailureText(int32_t failure, int32_t status) {
   return {};
 }
 
+namespace {
+// The reasons as a user reads them in the window and on standard error; in
+// the script's lines they stay as FailureText gives them.
+[[maybe_unused]] const char* const kShownReasons[] = {
+    QT_TRANSLATE_NOOP("THIWalk", "нет соединения"),
+    QT_TRANSLATE_NOOP("THIWalk", "нет ответа (время ожидания истекло)"),
+    QT_TRANSLATE_NOOP("THIWalk", "загрузка не уложилась в 10 минут"),
+    QT_TRANSLATE_NOOP("THIWalk", "страница пришла не целиком"),
+    QT_TRANSLATE_NOOP("THIWalk", "страница больше 64 МиБ"),
+    QT_TRANSLATE_NOOP("THIWalk", "адрес не http:// и не https://"),
+    QT_TRANSLATE_NOOP("THIWalk", "адрес с пробелом, кавычкой или управляющим знаком"),
+    QT_TRANSLATE_NOOP("THIWalk", "два разных Content-Length (страница ненадёжна)"),
+    QT_TRANSLATE_NOOP("THIWalk", "прокси недоступен"),
+    QT_TRANSLATE_NOOP("THIWalk", "слишком много перенаправлений"),
+    QT_TRANSLATE_NOOP("THIWalk", "ответ не HTTP"),
+    QT_TRANSLATE_NOOP("THIWalk", "нет в хранилище"),
+    QT_TRANSLATE_NOOP("THIWalk", "страница в хранилище повреждена"),
+    QT_TRANSLATE_NOOP("THIWalk", "загрузка не удалась"),
+    QT_TRANSLATE_NOOP("THIWalk", "не страница NPC (ни данных о добыче, ни Quick Facts)"),
+    QT_TRANSLATE_NOOP("THIWalk", "запись длиннее 2000 знаков"),
+};
+}  // namespace
+
 bool THIWalk::IsFailureLine(std::string_view line) {
   if (line.rfind("-- ", 0) != 0) return false;
   const size_t colon = line.find(": ", 3);
@@ -110,19 +136,31 @@ int32_t THIWalk::RetryWaitMs(int32_t retry, int32_t status, int32_t retryAfterS)
 }
 
 std::string THIWalk::ProgressText() const {
-  std::string head;
+  const char* head = nullptr;
   switch (state_) {
     case TState::Idle: return {};
-    case TState::Walking: head = "Перебор: "; break;
+    case TState::Walking: head = QT_TRANSLATE_NOOP("THIWalk", "Перебор: %1 из %2, строк %3, ошибок %4"); break;
     case TState::Stopping:
-    case TState::Stopped: head = blocked_ ? "Сайт закрыл доступ: " : "Перебор остановлен: "; break;
-    case TState::Finished: head = "Перебор окончен: "; break;
+    case TState::Stopped:
+      head = blocked_ ? QT_TRANSLATE_NOOP("THIWalk", "Сайт закрыл доступ: %1 из %2, строк %3, ошибок %4")
+                      : QT_TRANSLATE_NOOP("THIWalk", "Перебор остановлен: %1 из %2, строк %3, ошибок %4");
+      break;
+    case TState::Finished: head = QT_TRANSLATE_NOOP("THIWalk", "Перебор окончен: %1 из %2, строк %3, ошибок %4"); break;
   }
-  std::string text = head + IntToText(figures_.Done) + " из " + IntToText(figures_.Entries) + ", строк " +
-                     IntToText(figures_.Rows) + ", ошибок " + IntToText(figures_.Failed);
-  if (figures_.Repeats > 0) text += ", повторов пропущено " + IntToText(figures_.Repeats);
+  std::string text = Fill(TrQ("THIWalk", head), {IntToText(figures_.Done), IntToText(figures_.Entries),
+                                                 IntToText(figures_.Rows), IntToText(figures_.Failed)});
+  if (figures_.Repeats > 0) text += Fill(TrQ("THIWalk", ", повторов пропущено %1"), {IntToText(figures_.Repeats)});
   if (waiting_ && state_ == TState::Walking) text += ", " + waitText_;
   return text;
+}
+
+std::string THIWalk::ShownReason(const std::string& reason) {
+  static const std::string proxy = "прокси отказал (HTTP ";
+  if (reason.rfind(proxy, 0) == 0 && reason.size() > proxy.size() + 1)
+    return Fill(TrQ("THIWalk", "прокси отказал (HTTP %1)"),
+                {reason.substr(proxy.size(), reason.size() - proxy.size() - 1)});
+  if (reason.rfind("HTTP ", 0) == 0) return reason;
+  return Tr("THIWalk", reason.c_str());
 }
 
 void THIWalk::ShowProgress() { FireString(onProgress, ProgressText()); }
@@ -360,9 +398,9 @@ void THIWalk::doPageEnd(TData&, uint16_t) {
     const int32_t retryAfter = dataRetryAfter.Assigned() ? ReadIntPoint(none, dataRetryAfter, -1) : -1;
     const int32_t waitMs = RetryWaitMs(retry, status, retryAfter);
     waiting_ = true;
-    waitText_ = "повтор " + IntToText(retry) + " из " + IntToText(Retries) + " через " +
-                IntToText((waitMs + 999) / 1000) + " с";
-    FireString(onRetry, ReadText(dataId) + ": " + FailureText(failure, status) + ", " + waitText_);
+    waitText_ = Fill(TrQ("THIWalk", "повтор %1 из %2 через %3 с"),
+                     {IntToText(retry), IntToText(Retries), IntToText((waitMs + 999) / 1000)});
+    FireString(onRetry, ReadText(dataId) + ": " + ShownReason(FailureText(failure, status)) + ", " + waitText_);
     ShowProgress();
     FireInteger(onWait, waitMs);
     return;  // the tick stays held
@@ -395,11 +433,11 @@ void THIWalk::EndPage(TPage page) {
   figures_.Bytes += page.Bytes;
   std::string report = page.Id + ": ";
   if (page.Failure.empty()) {
-    report += "строк " + IntToText(page.Rows);
+    report += Fill(TrQ("THIWalk", "строк %1"), {IntToText(page.Rows)});
   } else {
     ++figures_.Failed;
     FireString(onComment, CommentLine(page.Id, page.Failure));
-    report += page.Failure;
+    report += ShownReason(page.Failure);
   }
   CountBlocked(page);
   pages_.push_back(std::move(page));
@@ -410,9 +448,10 @@ void THIWalk::EndPage(TPage page) {
     FireNull(onHalt);
     SetState(TState::Stopped);
     ShowProgress();
-    FireString(onBlocked, "Перебор остановлен: " + IntToText(blockedRow_) +
-                              " страниц подряд не пришли (HTTP 403, 429 или не страница NPC); похоже, сайт "
-                              "закрыл доступ. Продолжите перебор позже.");
+    FireString(onBlocked, Fill(TrQ("THIWalk",
+                                   "Перебор остановлен: %1 страниц подряд не пришли (HTTP 403, 429 или не страница "
+                                   "NPC); похоже, сайт закрыл доступ. Продолжите перебор позже."),
+                               {IntToText(blockedRow_)}));
     FireNull(onStopped);
     return;
   }
