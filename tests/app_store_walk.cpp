@@ -243,6 +243,7 @@ TEST_F(StoreWalk, AnExportGivesTheWalksScriptWithoutSendingAnything) {
   const std::vector<std::string> lines = ScriptLines(lacking.out);
   EXPECT_EQ(lines.back(), "-- 3299: нет в хранилище");
   EXPECT_NE(lacking.out.find("(3201, 32013, 0.25, 2, 5);"), std::string::npos) << lacking.out;
+  EXPECT_NE(lacking.err.find("2 entries, 1 pages from the store, 3 rows"), std::string::npos) << lacking.err;
   EXPECT_NE(lacking.err.find("store: 1 pages read, 1 not there"), std::string::npos) << lacking.err;
   EXPECT_TRUE(server.Take().empty());
 }
