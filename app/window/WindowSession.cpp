@@ -19,6 +19,7 @@
 #include "Messages.h"
 #include "ModalDialog.h"
 #include "WalkResume.h"
+#include "ZeroValidator.h"
 #include "hiMainForm_1FEF530.h"
 
 namespace {
@@ -195,7 +196,9 @@ void TWindowSession::Mirror() {
 void TWindowSession::TakeFields(TWindowSettings::TValues& v) const {
   v.IntervalMs = schema_.StepTimer->Interval < 0 ? 0 : schema_.StepTimer->Interval;
   const QByteArray zero = schema_.ZeroEdit->Edit()->text().toUtf8();
-  v.Zero = std::string(zero.constData(), static_cast<size_t>(zero.size()));
+  // A number still being typed ("", "-", "0.") is not kept: the one before it stands.
+  const std::string text(zero.constData(), static_cast<size_t>(zero.size()));
+  if (TZeroValidator::Takes(text)) v.Zero = text;
   v.Replace = schema_.DropListMenu()->ReplaceAction()->isChecked();
   v.Names = schema_.DropListMenu()->NamesAction()->isChecked();
 }
