@@ -31,7 +31,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -43,7 +42,9 @@
 #include "Entry.h"
 #include "ModalAnswerer.h"
 #include "NpcPage.h"
+#include "WindowParts.h"
 #include "WindowSession.h"
+#include "WindowViews.h"
 #include "bench_page_server.h"
 #include "bench_support.h"
 #include "hiMainForm_1FEF530.h"
@@ -230,7 +231,8 @@ TWalkFigures g_walk, g_floor;
 void Walk(benchmark::State& state, int entries, bool facts, TWalkFigures& figures) {
   QTemporaryDir folder;
   DisableDispatch();
-  TClassMainForm_1FEF530 schema(g_server->Base());
+  const std::unique_ptr<TClassMainForm_1FEF530> window = MakeWindowSchema(g_server->Base());
+  TClassMainForm_1FEF530& schema = *window;
   TWindowSession::TPlaces places;
   places.RecoveryFolder = folder.path();
   places.SettingsPath = folder.filePath(QStringLiteral("dropminer.conf"));
@@ -241,8 +243,8 @@ void Walk(benchmark::State& state, int entries, bool facts, TWalkFigures& figure
   TModalAnswerer<QMessageBox> boxes([](QMessageBox* box) { box->done(QMessageBox::Ok); });
   schema.MainForm->Start();
   session.Begin();
-  QWidget* window = schema.MainForm->Control();
-  if (!RunUntil([&] { return window->isVisible() && schema.InfoView->View() != nullptr; }))
+  QWidget* form = schema.MainForm->Control();
+  if (!RunUntil([&] { return form != nullptr && form->isVisible() && schema.InfoView->View() != nullptr; }))
     state.SkipWithError("the window did not show");
   if (!facts) schema.CutPatchInfo->onResult = {};
   struct TShown {
@@ -254,7 +256,7 @@ void Walk(benchmark::State& state, int entries, bool facts, TWalkFigures& figure
   std::string list;
   for (int i = 0; i < entries; ++i) list += "/" + std::to_string(300000 + i) + "\r\n";
   schema.BaseList->SetStrings(list);
-  schema.IntervalEdit->Edit()->setText(QString::fromLatin1(kIntervalMs));
+  FireString(Link<&THIEdit::doText>(schema.IntervalEdit.get()), kIntervalMs);
   TThreadCpu threads;
   THelpers helpers;
   const auto start = std::chrono::steady_clock::now();
@@ -387,8 +389,9 @@ int main(int argc, char** argv) {
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   THIWebBrowser::PrepareEnvironment();
+  InstallWindowViews();
   QApplication app(argc, argv);
-  InstallResources();
+  InstallWindowResources();
   if (RunBenchmarks(argc, argv) != 0) return 1;
   PrintSummary();
   return 0;

@@ -1,5 +1,7 @@
 #include "PageStore.h"
 
+#include <chrono>
+
 #include <sys/stat.h>
 
 #include <sqlite3.h>
@@ -39,6 +41,25 @@ int64_t QueryInt(sqlite3* db, const char* sql, int& code) {
     code = sqlite3_step(statement);
     if (code == SQLITE_ROW) {
       value = sqlite3_column_int64(statement, 0);
+      code = SQLITE_OK;
+    } else if (code == SQLITE_DONE) {
+      code = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(statement);
+  return value;
+}
+
+// The text a one-value query gives; its code in code.
+std::string QueryText(sqlite3* db, const char* sql, int& code) {
+  sqlite3_stmt* statement = nullptr;
+  code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  std::string value;
+  if (code == SQLITE_OK) {
+    code = sqlite3_step(statement);
+    if (code == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+      value = text != nullptr ? text : "";
       code = SQLITE_OK;
     } else if (code == SQLITE_DONE) {
       code = SQLITE_OK;
@@ -138,8 +159,7 @@ TPageStore::TOpen TPageStore::Setup(bool readOnly, std::string& error) {
         }
         // A new store: WAL first (it cannot change inside a transaction),
         // then the table and the marks, all at once or not at all.
-        if ((code = Exec(db_, "PRAGMA journal_mode = WAL")) == SQLITE_OK &&
-            (code = Exec(db_, "BEGIN IMMEDIATE")) == SQLITE_OK) {
+        if ((code = UseWal()) == SQLITE_OK && (code = Exec(db_, "BEGIN IMMEDIATE")) == SQLITE_OK) {
           // Another program may have made it meanwhile.
           if (QueryInt(db_, "SELECT count(*) FROM sqlite_schema", code) == 0 && code == SQLITE_OK) {
             code = Exec(db_, kSchema);
@@ -169,7 +189,7 @@ TPageStore::TOpen TPageStore::Setup(bool readOnly, std::string& error) {
                 "; this program reads version " + std::to_string(kFormatVersion);
         return TOpen::OtherVersion;
       }
-      if (!readOnly) code = Exec(db_, "PRAGMA journal_mode = WAL");
+      if (!readOnly) code = UseWal();
       // A writer that holds the store longer than the busy timeout is known
       // now, before any page is fetched.
       if (!readOnly && code == SQLITE_OK && (code = Exec(db_, "BEGIN IMMEDIATE")) == SQLITE_OK)
@@ -190,6 +210,25 @@ TPageStore::TOpen TPageStore::Setup(bool readOnly, std::string& error) {
   }
   error = "cannot read the page store " + path_ + ": " + Reason();
   return TOpen::Failed;
+}
+
+int TPageStore::UseWal() {
+  // Every program that has a store in WAL mode open keeps a shared lock on it
+  // for as long as it is open, and the switch needs the file to itself: asked
+  // for while another program walks into a store it has just made, the switch
+  // would wait for that whole walk. So the mode is switched only when it is
+  // not WAL yet, and looked at again whenever the switch is refused.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMs);
+  for (;;) {
+    int code = SQLITE_OK;
+    QueryInt(db_, "SELECT count(*) FROM sqlite_schema", code);  // reads the file's current header
+    if (code != SQLITE_OK) return code;
+    if (QueryText(db_, "PRAGMA journal_mode", code) == "wal" || code != SQLITE_OK) return code;
+    sqlite3_busy_timeout(db_, kWalSwitchMs);
+    code = Exec(db_, "PRAGMA journal_mode = WAL");
+    sqlite3_busy_timeout(db_, kBusyMs);
+    if (!IsBusy(code) || std::chrono::steady_clock::now() >= deadline) return code;
+  }
 }
 
 bool TPageStore::Prepare(sqlite3_stmt*& statement, const char* sql, std::string& error) {
