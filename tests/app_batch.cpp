@@ -367,6 +367,28 @@ TEST_F(BatchTest, FailedPagesGiveExitThreeAndAreNamed) {
   EXPECT_NE(quiet.err.find("[1/1] 752: HTTP 404\n"), std::string::npos) << quiet.err;
 }
 
+// The messages on standard error speak one language, the failure reasons
+// included; the script's comment lines are data and stay as they are.
+TEST_F(BatchTest, FailureReasonsFollowTheLanguageWhileTheScriptKeepsItsOwn) {
+  const struct {
+    std::vector<std::string> lang;
+    const char* shown;
+  } cases[] = {
+      {{"--lang", "en"}, "[1/1] 1: no connection\n"},
+      {{"--lang", "ru"}, "[1/1] 1: нет соединения\n"},
+      {{}, "[1/1] 1: нет соединения\n"},  // the C locale of the tests' environment
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--base-url", "http://127.0.0.1:9/npc/", "--list", List("/1\r\n"), "--retries",
+                                     "0"};
+    args.insert(args.end(), c.lang.begin(), c.lang.end());
+    const TRun run = RunProgram(args);
+    EXPECT_EQ(run.code, 3) << run.err;
+    EXPECT_NE(run.err.find(c.shown), std::string::npos) << run.err;
+    EXPECT_EQ(ScriptLines(run.out).back(), "-- 1: нет соединения") << run.out;
+  }
+}
+
 TEST_F(BatchTest, BadUsageAndUnreadableListsWriteNothing) {
   const std::string list = List("/761\r\n");
   const std::string out = dir.filePath("out.sql").toStdString();

@@ -436,7 +436,7 @@ void TBatchRun::doPage(TData&, uint16_t) {
   std::string line = "[" + std::to_string(figures.Done) + "/" + std::to_string(figures.Entries) + "] " +
                      Printable(page.Id) + ": ";
   if (!page.Failure.empty()) {
-    Messages::Alert(line + page.Failure);
+    Messages::Alert(line + THIWalk::ShownReason(page.Failure));  // in the messages' language; the script keeps its own
     return;
   }
   line += std::to_string(page.Rows) + (page.Rows == 1 ? " row" : " rows");

@@ -27,6 +27,10 @@ inline QProcessEnvironment Headless() {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
   for (const char* name : kProxyVariables) env.remove(QString::fromLatin1(name));  // the servers are the tests' own
+  // The program's texts as they are written (Russian) and the system's in
+  // English, whatever the machine's locale; a test that wants English says --lang en.
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) env.remove(QString::fromLatin1(name));
+  env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
   return env;
 }
 
