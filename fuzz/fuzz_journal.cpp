@@ -16,7 +16,8 @@
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const TBatchJournal::THead head{TBatchJournal::HashEntries({"/1", "/2", "/3"}), 3,
+  static const TBatchJournal::THead head{TBatchJournal::HashEntries({"/1", "/2", "/3"}),
+                                         3,
                                          {"zero=0.001", "base-url=http://127.0.0.1:1/npc/", "replace=0", "names=0"}};
   static const std::vector<TBatchJournal::TExpected> list = {{"/1", "1"}, {"/2", "2"}, {"/3", "3"}};
   const bool ownHead = size > 0 && data[0] == 0xFF;
@@ -55,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < pages.size(); ++i) {
     const THIWalk::TPage &a = pages[i].Page, &b = reread[i].Page;
     FUZZ_CHECK(a.Id == b.Id && a.Entry == b.Entry && a.Failure == b.Failure && a.Rows == b.Rows &&
-                   a.Comments == b.Comments && a.Status == b.Status && a.Bytes == b.Bytes &&
-                   a.Attempts == b.Attempts && pages[i].Lines == reread[i].Lines,
+                   a.Comments == b.Comments && a.Status == b.Status && a.Bytes == b.Bytes && a.Attempts == b.Attempts &&
+                   pages[i].Lines == reread[i].Lines,
                "a record reads back as it was written");
   }
   return 0;
