@@ -14,8 +14,10 @@ namespace {
 
 const char* const kMagic = "dropminer journal 2\n";
 const char* const kOldMagic = "dropminer journal 1\n";
-// The room made ahead of the records, and the piece it is written in.
+// The room made ahead of the records at most and at least, and the piece it
+// is written in.
 constexpr uint64_t kRoomBytes = uint64_t{1} << 20;
+constexpr uint64_t kLeastRoomBytes = uint64_t{64} << 10;
 constexpr size_t kRoomChunk = size_t{64} << 10;
 // A record's first line is short; a longer one is no record line.
 constexpr size_t kMostHeaderBytes = 64;
@@ -514,7 +516,8 @@ bool TBatchJournal::Append(const TJournalPage& page, std::string& error) {
 // growing the file one by one.
 void TBatchJournal::MakeRoom(uint64_t need) {
   static const std::string zeros(kRoomChunk, '\0');
-  const uint64_t target = need + kRoomBytes;
+  // As much room again as the journal holds, between the smallest and the largest step.
+  const uint64_t target = need + std::clamp<uint64_t>(size_, kLeastRoomBytes, kRoomBytes);
   for (uint64_t at = room_; at < target;) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(kRoomChunk, target - at));
     const ssize_t wrote = ::pwrite(fd_, zeros.data(), n, static_cast<off_t>(at));
