@@ -259,7 +259,7 @@ std::string WrapWords(const std::vector<std::string>& words, const std::string& 
 
 std::string HelpText() {
   const std::vector<TOption>& options = CommandLineOptions();
-  std::string text = "Usage: dropminer [--base-url URL]\n";
+  std::string text = "Usage: dropminer [--base-url URL] [NETWORK OPTION]...\n";
   // The batch line names every option a walk without a window takes.
   std::vector<std::string> batch{"--list", "FILE|-", "|", "--ids", "RANGES"};
   for (const TOption& option : options) {
@@ -267,6 +267,7 @@ std::string HelpText() {
     batch.push_back("[" + Shown(option) + "]");
   }
   batch.push_back("[" + Shown(CommandLineOption(TId::BaseUrl)) + "]");
+  batch.insert(batch.end(), {"[NETWORK", "OPTION]..."});  // --proxy to --verbose, below
   text += WrapWords(batch, "       dropminer ", 17, kHelpWidth) + "\n";
   text += "       dropminer --demo [--list demo [OPTION]...]\n\n";
   text += WrapWords(Words("Without --list, opens the window. With --list, walks the NPC list without a window and "

@@ -4,11 +4,13 @@
 #include <memory>
 
 #include <QApplication>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTranslator>
 
 #include "DemoServer.h"
@@ -31,6 +33,15 @@ void InstallFontSubstitutes() {
                               QStringLiteral("DejaVu Sans Condensed")});
   QFont::insertSubstitutions(QStringLiteral("Arial"),
                              {QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
+}
+
+// Qt says on standard error that it chose a runtime folder of its own when the
+// session gave none (a root shell, su, ssh without a login session); it
+// makes that folder itself and nothing goes wrong. Everything else passes on.
+QtMessageHandler g_qtMessages = nullptr;
+void PassQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  if (g_qtMessages != nullptr) g_qtMessages(type, context, text);
 }
 
 }  // namespace
@@ -187,6 +198,12 @@ int DropminerWindowMain(int argc, char** argv) {
   }
   THIWebBrowser::PrepareEnvironment();
   InstallWindowViews();
+  g_qtMessages = qInstallMessageHandler(&PassQtMessages);
   QApplication app(argc, argv);
+  // The web engine's helper processes would say it again: they get the folder chosen.
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+  }
   return RunDropminer(args);
 }

@@ -84,7 +84,10 @@ std::unique_ptr<THIMath> Divider() {
 std::unique_ptr<THIMessage> Message(std::string text, uint8_t icon) {
   auto m = Make<THIMessage>();
   m->Message = std::move(text);
-  m->Caption.clear();
+  // Without a title of its own a box is titled with the program file's name,
+  // which the window manager cuts in a box as narrow as "конец перебора"; a
+  // box made as wide as its title keeps this one whole.
+  m->Caption = "Dropminer";
   m->Buttons = 0;
   m->Icon = icon;
   m->DefButton = 0;
@@ -241,7 +244,7 @@ void TClassMainForm_1FEF530::CreateComponents() {
 
   BaseDialog = Make<THIODialog>();
   BaseDialog->Filter = "*|*.*";
-  BaseDialog->Title = "Open Dialog";
+  BaseDialog->Title = "Открыть список NPC";
   BaseDialog->StartDir = ".";
   BaseDialog->FileName.clear();
 

@@ -47,6 +47,7 @@ class TDropListMenu;
 class TListGuard;
 class TWalkAgainAsk;
 class TWalkResume;
+class TWindowAccess;
 class TWindowParts;
 
 // Window: the program's window. Batch: the same components and row path for a
@@ -80,6 +81,8 @@ class TClassMainForm_1FEF530 {
   TWalkResume* WalkResume() const;
   // The question before NPCs are walked again; null in batch mode.
   TWalkAgainAsk* WalkAgainAsk() const;
+  // The window's tab order, names and smallest size; null in batch mode.
+  TWindowAccess* WindowAccess() const;
   // Takes the window's parts, which go before the components.
   void AttachWindowParts(TWindowParts* parts, void (*drop)(TWindowParts*));
   TSchemaMode Mode() const { return mode_; }

@@ -14,15 +14,17 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
 #include "../tests/loop_wait.h"
 #include "../tests/text_loot_wiring.h"
+#include "Entry.h"
 #include "NpcPage.h"
 #include "Stream.h"
+#include "WindowParts.h"
+#include "WindowViews.h"
 #include "bench_support.h"
 #include "hiMainForm_1FEF530.h"
 #include "hiWebBrowser.h"
@@ -88,9 +90,10 @@ class TPaintWatch : public QObject {
 void BM_WindowLootPath(benchmark::State& state) {
   const std::string page = BigPage(static_cast<size_t>(state.range(0)), static_cast<size_t>(state.range(1)));
   DisableDispatch();
-  TClassMainForm_1FEF530 schema("http://127.0.0.1:9/npc/");
+  const std::unique_ptr<TClassMainForm_1FEF530> window = MakeWindowSchema("http://127.0.0.1:9/npc/");
+  TClassMainForm_1FEF530& schema = *window;
   EnableDispatch();
-  schema.IdEdit->Edit()->setText("215644");
+  FireString(Link<&THIEdit::doText>(schema.IdEdit.get()), "215644");
   const TPointLink hub = Link<&THIHub::doEvent>(schema.ContentHub.get());
   // The window as a user has it: shown, the list laid out and painted.
   schema.MainForm->Control()->show();
@@ -254,7 +257,9 @@ void PrintRatios(const TRunTimes& times) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   THIWebBrowser::PrepareEnvironment();
+  InstallWindowViews();
   QApplication app(argc, argv);
+  InstallWindowResources();
   TRunTimes times;
   if (RunBenchmarks(argc, argv, &times) != 0) return 1;
   PrintRatios(times);

@@ -6,9 +6,10 @@
 //
 // For every block of 2,000 pages it prints the time the block took, the
 // program's CPU per page (this process, every thread), the web engine
-// helpers' CPU per page, and the program's threads by name. Then the last
+// helpers' CPU per page, the program's threads by name, and the resident
+// memory of the program and of the helpers. Then the last
 // block's time beside the first's (goal: at most 1.2 times), the helpers' CPU
-// per page at the end beside the start, and the program's CPU per drawn page
+// per page at the end beside the start, and the program's CPU per page shown
 // (goal: at most 4 ms) beside the same walk whose facts are not handed to the
 // web view (the window's own share, the floor). DM_NIGHT_ENTRIES=N walks N
 // entries instead, for a quick look.
@@ -30,7 +31,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -42,7 +42,9 @@
 #include "Entry.h"
 #include "ModalAnswerer.h"
 #include "NpcPage.h"
+#include "WindowParts.h"
 #include "WindowSession.h"
+#include "WindowViews.h"
 #include "bench_page_server.h"
 #include "bench_support.h"
 #include "hiMainForm_1FEF530.h"
@@ -175,19 +177,34 @@ class TThreadCpu {
   std::map<int, TSeen> threads_;
 };
 
-// CPU seconds of the web engine's helpers so far; one that has ended keeps
-// what it was last seen with.
-class THelperCpu {
+// Resident memory of a process now, in MB; 0 when it is gone.
+double ProcessMb(const std::string& pid) {
+  std::ifstream statm("/proc/" + pid + "/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// CPU seconds of the web engine's helpers so far (one that has ended keeps
+// what it was last seen with), and their resident memory now.
+class THelpers {
  public:
-  double Now() {
-    for (const TEngineProcess& p : EngineProcesses()) seen_[p.Pid] = std::max(seen_[p.Pid], p.CpuMs / 1e3);
+  double Cpu() {
+    helpersMb_ = 0;
+    for (const TEngineProcess& p : EngineProcesses()) {
+      seen_[p.Pid] = std::max(seen_[p.Pid], p.CpuMs / 1e3);
+      if (!p.Ended) helpersMb_ += ProcessMb(std::to_string(p.Pid));
+    }
     double total = 0;
     for (const auto& [pid, seconds] : seen_) total += seconds;
     return total;
   }
+  // As of the last Cpu().
+  double ResidentMb() const { return helpersMb_; }
 
  private:
   std::map<int, double> seen_;
+  double helpersMb_ = 0;
 };
 
 struct TMark {
@@ -196,6 +213,7 @@ struct TMark {
   double Seconds = 0;
   double Cpu = 0;
   double Helpers = 0;
+  double Mb = 0, HelpersMb = 0;  // resident memory
   std::map<std::string, double> Threads;
 };
 
@@ -213,7 +231,8 @@ TWalkFigures g_walk, g_floor;
 void Walk(benchmark::State& state, int entries, bool facts, TWalkFigures& figures) {
   QTemporaryDir folder;
   DisableDispatch();
-  TClassMainForm_1FEF530 schema(g_server->Base());
+  const std::unique_ptr<TClassMainForm_1FEF530> window = MakeWindowSchema(g_server->Base());
+  TClassMainForm_1FEF530& schema = *window;
   TWindowSession::TPlaces places;
   places.RecoveryFolder = folder.path();
   places.SettingsPath = folder.filePath(QStringLiteral("dropminer.conf"));
@@ -224,8 +243,8 @@ void Walk(benchmark::State& state, int entries, bool facts, TWalkFigures& figure
   TModalAnswerer<QMessageBox> boxes([](QMessageBox* box) { box->done(QMessageBox::Ok); });
   schema.MainForm->Start();
   session.Begin();
-  QWidget* window = schema.MainForm->Control();
-  if (!RunUntil([&] { return window->isVisible() && schema.InfoView->View() != nullptr; }))
+  QWidget* form = schema.MainForm->Control();
+  if (!RunUntil([&] { return form != nullptr && form->isVisible() && schema.InfoView->View() != nullptr; }))
     state.SkipWithError("the window did not show");
   if (!facts) schema.CutPatchInfo->onResult = {};
   struct TShown {
@@ -237,14 +256,21 @@ void Walk(benchmark::State& state, int entries, bool facts, TWalkFigures& figure
   std::string list;
   for (int i = 0; i < entries; ++i) list += "/" + std::to_string(300000 + i) + "\r\n";
   schema.BaseList->SetStrings(list);
-  schema.IntervalEdit->Edit()->setText(QString::fromLatin1(kIntervalMs));
+  FireString(Link<&THIEdit::doText>(schema.IntervalEdit.get()), kIntervalMs);
   TThreadCpu threads;
-  THelperCpu helpers;
+  THelpers helpers;
   const auto start = std::chrono::steady_clock::now();
   const auto mark = [&](int pages) {
-    figures.Marks.push_back({pages, drawn.Count,
-                             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                             ProcessCpuSeconds(), helpers.Now(), threads.Now()});
+    TMark m;
+    m.Pages = pages;
+    m.Drawn = drawn.Count;
+    m.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m.Cpu = ProcessCpuSeconds();
+    m.Helpers = helpers.Cpu();
+    m.HelpersMb = helpers.ResidentMb();
+    m.Mb = ProcessMb("self");
+    m.Threads = threads.Now();
+    figures.Marks.push_back(std::move(m));
   };
   for (auto _ : state) {
     mark(0);
@@ -261,6 +287,7 @@ void Walk(benchmark::State& state, int entries, bool facts, TWalkFigures& figure
         },
         3600 * 1000);
     if (!ended || schema.Walk->Figures().Done != entries) state.SkipWithError("the walk did not end");
+    if (figures.Marks.back().Pages != schema.Walk->Figures().Done) mark(schema.Walk->Figures().Done);
   }
   const TMark& first = figures.Marks.front();
   const TMark& last = figures.Marks.back();
@@ -294,7 +321,8 @@ void PrintBlocks(const TWalkFigures& f) {
     const double used = seconds - (was == first.Threads.end() ? 0 : was->second);
     if (used >= 0.01 * f.Cpu) names.push_back(name);
   }
-  std::printf("\n%-13s %8s %8s %10s %10s", "pages", "s", "pages/s", "CPU ms/p", "helpers");
+  std::printf("\n%-13s %8s %8s %10s %10s %8s %10s", "pages", "s", "pages/s", "CPU ms/p", "helpers", "RSS MB",
+              "helpers MB");
   for (const std::string& name : names) std::printf(" %15.15s", name.c_str());
   std::printf("\n");
   for (size_t i = 1; i < f.Marks.size(); ++i) {
@@ -302,8 +330,8 @@ void PrintBlocks(const TWalkFigures& f) {
     const TMark& b = f.Marks[i];
     const int pages = b.Pages - a.Pages;
     const double seconds = b.Seconds - a.Seconds;
-    std::printf("%6d-%-6d %8.2f %8.1f %10.2f %10.2f", a.Pages, b.Pages, seconds, pages / seconds,
-                PerPageMs(b.Cpu - a.Cpu, pages), PerPageMs(b.Helpers - a.Helpers, pages));
+    std::printf("%6d-%-6d %8.2f %8.1f %10.2f %10.2f %8.0f %10.0f", a.Pages, b.Pages, seconds, pages / seconds,
+                PerPageMs(b.Cpu - a.Cpu, pages), PerPageMs(b.Helpers - a.Helpers, pages), b.Mb, b.HelpersMb);
     for (const std::string& name : names) {
       const auto before = a.Threads.find(name);
       const auto after = b.Threads.find(name);
@@ -313,7 +341,7 @@ void PrintBlocks(const TWalkFigures& f) {
     }
     std::printf("\n");
   }
-  std::printf("(CPU, helpers and threads in ms a page)\n");
+  std::printf("(CPU, helpers and threads in ms a page; resident memory at the block's end)\n");
 }
 
 void PrintSummary() {
@@ -331,8 +359,11 @@ void PrintSummary() {
                 PerPageMs(m.back().Helpers - m[m.size() - 2].Helpers, lastPages),
                 PerPageMs(m[1].Helpers - m[0].Helpers, firstPages));
   }
-  std::printf("program %.2f ms CPU a drawn page (%d of %d pages drawn; goal: at most 4), helpers %.2f ms\n",
-              PerPageMs(g_walk.Cpu, g_walk.Drawn), g_walk.Drawn, g_walk.Pages, PerPageMs(g_walk.Helpers, g_walk.Pages));
+  std::printf(
+      "program %.2f ms CPU a page shown (goal: at most 4), helpers %.2f ms; every page's facts went to the view, "
+      "%d of %d were in before the next overtook them (%.2f ms a page of those)\n",
+      PerPageMs(g_walk.Cpu, g_walk.Pages), PerPageMs(g_walk.Helpers, g_walk.Pages), g_walk.Drawn, g_walk.Pages,
+      PerPageMs(g_walk.Cpu, g_walk.Drawn));
   std::printf("floor, no facts for the view, %d pages: program %.2f ms CPU a page, helpers %.2f ms, %.1f pages/s\n",
               g_floor.Pages, PerPageMs(g_floor.Cpu, g_floor.Pages), PerPageMs(g_floor.Helpers, g_floor.Pages),
               g_floor.Seconds > 0 ? g_floor.Pages / g_floor.Seconds : 0);
@@ -358,8 +389,9 @@ int main(int argc, char** argv) {
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   THIWebBrowser::PrepareEnvironment();
+  InstallWindowViews();
   QApplication app(argc, argv);
-  InstallResources();
+  InstallWindowResources();
   if (RunBenchmarks(argc, argv) != 0) return 1;
   PrintSummary();
   return 0;

@@ -276,9 +276,7 @@ TEST_F(BatchTest, ListFromStandardInputGivesTheSameScript) {
 TEST_F(BatchTest, ProgressLinesAndSummaryOnStandardError) {
   const TRun run = RunProgram(Args({"--list", List("/721\r\n/725\r\n")}));
   ASSERT_EQ(run.code, 0);
-  // The first page's line gives the pace and the time left; after the last nothing is left.
-  EXPECT_NE(run.err.find("[1/2] 721: 2 rows, "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find(" стр/мин, осталось ≈ "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("[1/2] 721: 2 rows\n"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("[2/2] 725: 0 rows\n"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("2 entries, 2 pages fetched, 2 rows, 0 comment lines, 0 failed"), std::string::npos)
       << run.err;

@@ -261,6 +261,19 @@ TEST_F(NetworkRun, RandomWaitVariesEachPauseBetweenHalfAndOneAndAHalfIntervals) 
       << "the pauses vary";
 }
 
+TEST_F(NetworkRun, TheProgressGivesThePaceFromTheSecondPageOn) {
+  const TRun run = Run(Args({}, "/101\n/102\n/103\n/104\n"));
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("[1/4] 101: 2 rows\n"), std::string::npos) << run.err;
+  for (const char* line : {"[2/4] 102: 2 rows, ", "[3/4] 103: 2 rows, "}) {
+    const size_t at = run.err.find(line);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    const std::string rest = run.err.substr(at, run.err.find('\n', at) - at);
+    EXPECT_NE(rest.find(" стр/мин, осталось ≈ "), std::string::npos) << rest;
+  }
+  EXPECT_NE(run.err.find("[4/4] 104: 2 rows\n"), std::string::npos) << "nothing is left after the last";
+}
+
 // ---------------------------------------------------------------- robots.txt
 
 TEST_F(NetworkRun, RobotsTxtWarnsOrStopsAndItsCrawlDelayIsObeyed) {

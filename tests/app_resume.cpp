@@ -436,8 +436,7 @@ TEST(Settings, ReadBackWhatWasKept) {
   v.Zero = "0.01";
   v.BaseUrl = "https://example.invalid/npc/";
   v.ListFolder = dir.path();
-  v.Place = QRect(10, 20, 800, 400);
-  v.Maximized = true;
+  v.Geometry = QByteArray("\x01\xd9\xd0\xcb geometry", 14);
   v.Names = true;
   v.WalkDone = 2;
   v.WalkList = {"/1", "/2", "/3"};
@@ -447,8 +446,7 @@ TEST(Settings, ReadBackWhatWasKept) {
   EXPECT_EQ(r.Zero, "0.01");
   EXPECT_EQ(r.BaseUrl, "https://example.invalid/npc/");
   EXPECT_EQ(r.ListFolder, dir.path());
-  EXPECT_EQ(r.Place, QRect(10, 20, 800, 400));
-  EXPECT_TRUE(r.Maximized);
+  EXPECT_EQ(r.Geometry, v.Geometry);
   EXPECT_FALSE(r.Replace);
   EXPECT_TRUE(r.Names);
   EXPECT_EQ(r.WalkDone, 2);

@@ -400,7 +400,8 @@ TEST_F(SqlLoadTest, NamesNeverChangeTheTable) {
                                           "",
                                           "\\\\",
                                           "x\x01\x1A\x7F;",
-                                          "j\\r\\nDROP TABLE droplist;\\u000a\\u000D;"};
+                                          "j\\r\\nDROP TABLE droplist;\\u000a\\u000D;",
+                                          "the client's commands \\\\c \\\\G \\\\q after a decoded backslash"};
   const auto fill = [&names](bool on) {
     return [&names, on](TClassMainForm_1FEF530& s) {
       s.SetNames(on);

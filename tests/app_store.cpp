@@ -233,7 +233,7 @@ TEST_F(PageStoreTest, ADamagedStoreIsRefusedOrItsBodiesFoundDamaged) {
   // A body changed inside the file: the store opens, the body reads as damaged.
   const std::string edited = dir.filePath("edited").toStdString();
   WriteTextFile(edited, bytes);
-  Sql(edited, "UPDATE page SET body = zeroblob(length(body))");
+  Sql(edited, "UPDATE body SET bytes = zeroblob(length(bytes))");
   TPageStore other;
   ASSERT_EQ(other.Open(edited, true, error), TPageStore::TOpen::Opened) << error;
   TPageStore::TPage page;

@@ -205,7 +205,9 @@ TEST_F(StoreWalk, ARefreshAsksWithTheValidatorsAndGivesTheSameScriptFrom304s) {
   EXPECT_NE(next.out.find("-- 3103: HTTP 404"), std::string::npos) << next.out;
   EXPECT_NE(next.err.find("store: 1 changed, 1 unchanged, 1 new, 1 failed"), std::string::npos) << next.err;
   // The failure is kept beside the body of the page's last whole fetch.
-  EXPECT_EQ(Sqlite(Store(), "SELECT npc_id, status, failure, body IS NOT NULL FROM page ORDER BY npc_id"),
+  EXPECT_EQ(Sqlite(Store(),
+                   "SELECT p.npc_id, p.status, p.failure, b.url IS NOT NULL FROM page p LEFT JOIN body b "
+                   "ON b.url = p.url ORDER BY p.npc_id"),
             "3101|304||1\n3102|200||1\n3103|304|HTTP 404|1\n3104|200||1\n");
 }
 
@@ -241,6 +243,7 @@ TEST_F(StoreWalk, AnExportGivesTheWalksScriptWithoutSendingAnything) {
   const std::vector<std::string> lines = ScriptLines(lacking.out);
   EXPECT_EQ(lines.back(), "-- 3299: нет в хранилище");
   EXPECT_NE(lacking.out.find("(3201, 32013, 0.25, 2, 5);"), std::string::npos) << lacking.out;
+  EXPECT_NE(lacking.err.find("2 entries, 1 pages from the store, 3 rows"), std::string::npos) << lacking.err;
   EXPECT_NE(lacking.err.find("store: 1 pages read, 1 not there"), std::string::npos) << lacking.err;
   EXPECT_TRUE(server.Take().empty());
 }
@@ -255,7 +258,8 @@ TEST_F(StoreWalk, AKilledWalkLeavesEveryEndedPageAndNothingHalfWritten) {
   walk.waitForFinished();
   server.Hold("3303", false);
   EXPECT_EQ(Sqlite(Store(), "PRAGMA integrity_check"), "ok\n");
-  EXPECT_EQ(Sqlite(Store(), "SELECT npc_id FROM page ORDER BY npc_id"), "3301\n3302\n");
+  EXPECT_EQ(Sqlite(Store(), "SELECT p.npc_id FROM page p JOIN body b ON b.url = p.url ORDER BY p.npc_id"),
+            "3301\n3302\n");
   server.Take();
 
   // The refresh asks for the kept pages with their validators, and the export
@@ -271,6 +275,33 @@ TEST_F(StoreWalk, AKilledWalkLeavesEveryEndedPageAndNothingHalfWritten) {
   EXPECT_EQ(exported.out, ReadFile(File("drops.sql")));
 }
 
+TEST_F(StoreWalk, KillsAtAnyMomentOfAFastWalkLeaveAWholeStore) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "/33" + std::to_string(1000 + i) + "\n";
+  const std::string list = List(text);
+  for (const int after : {20, 75, 140}) {
+    QProcess walk;
+    StartProgram(walk, Args({"--list", list, "--store", Store()}));
+    ASSERT_TRUE(server.WaitFor("33" + std::to_string(1000 + after)));
+    ::kill(static_cast<pid_t>(walk.processId()), SIGKILL);
+    walk.waitForFinished();
+    EXPECT_EQ(Sqlite(Store(), "PRAGMA integrity_check"), "ok\n") << after;
+    // No page without its body, no body without its page.
+    EXPECT_EQ(Sqlite(Store(), "SELECT count(*) FROM page p LEFT JOIN body b ON b.url = p.url WHERE b.url IS NULL"),
+              "0\n")
+        << after;
+    EXPECT_EQ(Sqlite(Store(), "SELECT count(*) FROM body b LEFT JOIN page p ON p.url = b.url WHERE p.url IS NULL"),
+              "0\n")
+        << after;
+  }
+  const TRun refresh = RunProgram(Args({"--list", list, "--store", Store()}));
+  ASSERT_EQ(refresh.code, 0) << refresh.err;
+  EXPECT_NE(refresh.err.find(" unchanged, "), std::string::npos) << refresh.err;
+  const TRun exported = RunProgram(Args({"--list", list, "--store", Store(), "--export"}));
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  EXPECT_EQ(exported.out, refresh.out);
+}
+
 TEST_F(StoreWalk, TwoProgramsOnOneStoreBothGetThrough) {
   std::string a, b;
   for (int i = 0; i < 30; ++i) {
@@ -284,7 +315,7 @@ TEST_F(StoreWalk, TwoProgramsOnOneStoreBothGetThrough) {
   EXPECT_EQ(one.code, 0) << one.err;
   EXPECT_EQ(two.code, 0) << two.err;
   EXPECT_EQ(Sqlite(Store(), "PRAGMA integrity_check"), "ok\n");
-  EXPECT_EQ(Sqlite(Store(), "SELECT count(*) FROM page WHERE body IS NOT NULL"), "60\n");
+  EXPECT_EQ(Sqlite(Store(), "SELECT count(*) FROM body"), "60\n");
 
   // A program that keeps the store's write lock: the walk says so and fetches nothing.
   sqlite3* holder = nullptr;
@@ -334,6 +365,22 @@ TEST_F(StoreWalk, AFileThatIsNoStoreIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(ReadFile(c.path), before) << c.path;
   }
   EXPECT_TRUE(server.Take().empty());
+  // A kept body damaged inside a store that is whole: the export names the
+  // page, and a refresh fetches it in full (no validators) and keeps it anew.
+  ASSERT_EQ(RunProgram(Args({"--list", List("/3702\n/3703\n"), "--store", Store()})).code, 0);
+  Sqlite(Store(), "UPDATE body SET bytes = zeroblob(length(bytes)) WHERE url LIKE '%/3702'");
+  const TRun damaged = RunProgram(Args({"--list", List("/3702\n/3703\n"), "--store", Store(), "--export"}));
+  EXPECT_EQ(damaged.code, 3) << damaged.err;
+  EXPECT_NE(damaged.out.find("-- 3702: страница в хранилище повреждена"), std::string::npos) << damaged.out;
+  server.Take();
+  const TRun mended = RunProgram(Args({"--list", List("/3702\n/3703\n"), "--store", Store()}));
+  EXPECT_EQ(mended.code, 0) << mended.err;
+  const auto requests = server.Take();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].IfNoneMatch, "");
+  EXPECT_EQ(requests[0].Status, 200);
+  EXPECT_EQ(requests[1].Status, 304);
+  EXPECT_EQ(RunProgram(Args({"--list", List("/3702\n/3703\n"), "--store", Store(), "--export"})).out, mended.out);
   // An export of a store that is not there makes none.
   const TRun none = RunProgram(Args({"--list", list, "--store", File("none.store"), "--export"}));
   EXPECT_EQ(none.code, 2) << none.err;

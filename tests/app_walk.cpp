@@ -361,15 +361,12 @@ class RetryWalk : public WindowDriver {
 TEST_F(RetryWalk, PageThatSucceedsOnARetryAddsItsRowsOnceAndTheProgressTellsTheWait) {
   scripts["802"] = {"503", "200"};
   schema->Walk->RetryFirstMs = 300;
-  // The pace's clock: six seconds pass between its readings (the start, each page's end).
-  auto clock = std::chrono::steady_clock::time_point{};
-  schema->Walk->Now = [&clock] { return clock += std::chrono::seconds(6); };
   OpenList("/801\r\n/802\r\n/803\r\n");
   SetInterval("10");
   TBoxAnswerer answerer;
   ClickStart();
   ASSERT_TRUE(RunUntil([&] { return schema->Walk->Waiting(); }));
-  EXPECT_EQ(Progress(), "Перебор: 1 из 3, строк 2, ошибок 0, повтор 1 из 2 через 1 с, 10 стр/мин, осталось ≈ 12 с");
+  EXPECT_EQ(Progress(), "Перебор: 1 из 3, строк 2, ошибок 0, повтор 1 из 2 через 1 с");
   ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
   EXPECT_EQ(Rows(*schema), RowsOf({"801", "802", "803"}));
   EXPECT_EQ(Progress(), "Перебор окончен: 3 из 3, строк 6, ошибок 0");
@@ -463,6 +460,29 @@ TEST_F(RetryWalk, ContinuingAfterTheStopFetchesTheStoppingPagesAgain) {
     DisableDispatch();
     schema.reset();
   }
+}
+
+TEST_F(FetchTest, ProgressGivesThePaceOfThePagesAndTheTimeLeft) {
+  // The pace's clock: six seconds pass from one page's end to the next.
+  auto clock = std::chrono::steady_clock::time_point{};
+  schema->Walk->Now = [&clock] { return clock += std::chrono::seconds(6); };
+  OpenList("/501\r\n/502\r\n/503\r\n/504\r\n");
+  SetInterval("150");
+  TBoxAnswerer answerer;
+  ClickStart();
+  std::vector<std::string> shown;
+  ASSERT_TRUE(RunUntil([&] {
+    if (shown.empty() || shown.back() != Progress()) shown.push_back(Progress());
+    return !answerer.boxes.empty();
+  }));
+  const std::vector<std::string> expected = {
+      "Перебор: 0 из 4, строк 0, ошибок 0",
+      "Перебор: 1 из 4, строк 2, ошибок 0",  // one page: no pace yet
+      "Перебор: 2 из 4, строк 4, ошибок 0, 10 стр/мин, осталось ≈ 12 с",
+      "Перебор: 3 из 4, строк 6, ошибок 0, 10 стр/мин, осталось ≈ 6 с",
+      "Перебор окончен: 4 из 4, строк 8, ошибок 0",
+  };
+  EXPECT_EQ(shown, expected);
 }
 
 TEST(WalkTexts, FailureTextsAndCommentLines) {

@@ -196,6 +196,7 @@ TEST(CookieFile, LinesThatAreNoCookieAreNamedAndPassedOver) {
       {"site.example\tTRUE\t/\tFALSE\tsoon\ta\tb", "an expiry"},
       {"site.example\tTRUE\t/\tFALSE\t-1\ta\tb", "an expiry"},
       {"\tTRUE\t/\tFALSE\t0\ta\tb", "no domain"},
+      {"\xEF\xBB\xBFsite.example\tTRUE\t/\tFALSE\t0\ta\tb", "no domain"},  // a mark of a file in the middle of one
       {"site.example\tTRUE\t/\tFALSE\t0\t\tb", "no cookie name"},
       {"site.example\tTRUE\t/\tFALSE\t0\ta=b\tc", "no cookie name"},
       {"site.example\tTRUE\t/\tFALSE\t0\ta\tb;Path=/evil", "a ';'"},

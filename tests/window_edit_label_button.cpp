@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
@@ -48,6 +49,24 @@ class WindowControls : public ::testing::Test {
   TEventLog log;
   TProbe changes{&log, "change"};
 };
+
+// A screen reader's view of a control goes with the control: a control made
+// later at the same address must not be taken for it.
+TEST_F(WindowControls, AControlGoneLeavesNoAccessibleInterfaceBehind) {
+  auto edit = MakeEdit("x");
+  auto button = std::make_unique<THIButton>(parent.get());
+  button->Caption = "OK";
+  button->Init();
+  std::vector<QAccessible::Id> ids;
+  for (QWidget* w : {edit->Control(), button->Control()}) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(face, nullptr);
+    ids.push_back(QAccessible::uniqueId(face));
+  }
+  edit.reset();
+  button.reset();
+  for (const QAccessible::Id id : ids) EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
+}
 
 TEST_F(WindowControls, InitialTextFiresNothingAndTheFirstTypedCharacterFiresOnce) {
   struct Case {

@@ -81,8 +81,8 @@ still_main() { xdotool search --onlyvisible --pid "$program_pid" --name "^Dropmi
 until_true 3 still_main || fail "the main window was made anew after its first paint"
 
 xdotool mousemove --window "$main" 550 15 click 1  # "Открыть базу"
-until_true 10 has_window "Open Dialog" || fail "the open dialog did not come up"
-until_true 10 is_active "Open Dialog" || fail "the open dialog did not become active"
+until_true 10 has_window "Открыть список NPC" || fail "the open dialog did not come up"
+until_true 10 is_active "Открыть список NPC" || fail "the open dialog did not become active"
 # The dialog reads its folder in the background; a name typed in full before
 # that is done gets no completer popup. Typing it again once the folder is
 # read does, so a slow start (a sanitizer build, a busy machine) gets three

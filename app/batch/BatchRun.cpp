@@ -474,7 +474,8 @@ void TBatchRun::PrintSummary(double seconds) const {
                                     : interrupted_ ? "interrupted: "
                                                    : "stopped: ") +
                         std::to_string(f.Entries) + " entries, " + std::to_string(f.Done - f.Failed) +
-                        " pages fetched, " + std::to_string(f.Rows) + " rows, " +
+                        (options_.Export ? " pages from the store, " : " pages fetched, ") + std::to_string(f.Rows) +
+                        " rows, " +
                         (dataComments_ >= 0 ? std::to_string(dataComments_) + " comment lines on standard error, "
                                             : std::to_string(f.Comments + f.Failed) + " comment lines, ") +
                         std::to_string(f.Failed) + " failed";

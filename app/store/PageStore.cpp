@@ -1,11 +1,15 @@
 #include "PageStore.h"
 
+#include <chrono>
+
 #include <sys/stat.h>
 
 #include <sqlite3.h>
 
 namespace {
 
+// What a page is and its body apart, so that keeping a 304 rewrites only the
+// small row and not the body beside it.
 constexpr const char* kSchema =
     "CREATE TABLE page ("
     " url TEXT PRIMARY KEY NOT NULL,"
@@ -14,12 +18,14 @@ constexpr const char* kSchema =
     " status INTEGER NOT NULL DEFAULT 0,"
     " etag TEXT NOT NULL DEFAULT '',"
     " last_modified TEXT NOT NULL DEFAULT '',"
-    " body_codec INTEGER,"
-    " body_size INTEGER,"
-    " body_hash TEXT,"
-    " body BLOB,"
     " failed_at INTEGER NOT NULL DEFAULT 0,"
-    " failure TEXT NOT NULL DEFAULT '')";
+    " failure TEXT NOT NULL DEFAULT '');"
+    "CREATE TABLE body ("
+    " url TEXT PRIMARY KEY NOT NULL REFERENCES page (url),"
+    " codec INTEGER NOT NULL,"
+    " size INTEGER NOT NULL,"
+    " hash TEXT NOT NULL,"
+    " bytes BLOB NOT NULL)";
 
 bool IsBusy(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
 
@@ -44,6 +50,25 @@ int64_t QueryInt(sqlite3* db, const char* sql, int& code) {
   return value;
 }
 
+// The text a one-value query gives; its code in code.
+std::string QueryText(sqlite3* db, const char* sql, int& code) {
+  sqlite3_stmt* statement = nullptr;
+  code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  std::string value;
+  if (code == SQLITE_OK) {
+    code = sqlite3_step(statement);
+    if (code == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+      value = text != nullptr ? text : "";
+      code = SQLITE_OK;
+    } else if (code == SQLITE_DONE) {
+      code = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(statement);
+  return value;
+}
+
 std::string ColumnText(sqlite3_stmt* statement, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
   return text != nullptr ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)))
@@ -57,7 +82,9 @@ void BindText(sqlite3_stmt* statement, int at, const std::string& text) {
 }  // namespace
 
 TPageStore::~TPageStore() {
-  for (sqlite3_stmt* statement : {find_, keepBody_, keepUnchanged_, keepFailure_}) sqlite3_finalize(statement);
+  for (sqlite3_stmt* statement :
+       {find_, keepPage_, keepBody_, keepUnchanged_, keepFailure_, begin_, commit_, rollback_})
+    sqlite3_finalize(statement);
   if (db_ != nullptr) sqlite3_close(db_);
 }
 
@@ -85,17 +112,21 @@ TPageStore::TOpen TPageStore::Open(const std::string& path, bool readOnly, std::
   if (opened != TOpen::Opened) return opened;
   std::string prepareError;
   if (!Prepare(find_,
-               "SELECT npc_id, fetched_at, status, etag, last_modified, body_codec, body_size, body_hash, body,"
-               " failed_at, failure FROM page WHERE url = ?1",
+               "SELECT p.npc_id, p.fetched_at, p.status, p.etag, p.last_modified, b.codec, b.size, b.hash, b.bytes,"
+               " p.failed_at, p.failure FROM page p LEFT JOIN body b ON b.url = p.url WHERE p.url = ?1",
                prepareError) ||
       (!readOnly &&
-       (!Prepare(keepBody_,
-                 "INSERT INTO page (url, npc_id, fetched_at, status, etag, last_modified, body_codec, body_size,"
-                 " body_hash, body, failed_at, failure) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0, '')"
+       (!Prepare(keepPage_,
+                 "INSERT INTO page (url, npc_id, fetched_at, status, etag, last_modified, failed_at, failure)"
+                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, '')"
                  " ON CONFLICT(url) DO UPDATE SET npc_id = excluded.npc_id, fetched_at = excluded.fetched_at,"
                  " status = excluded.status, etag = excluded.etag, last_modified = excluded.last_modified,"
-                 " body_codec = excluded.body_codec, body_size = excluded.body_size, body_hash = excluded.body_hash,"
-                 " body = excluded.body, failed_at = 0, failure = ''",
+                 " failed_at = 0, failure = ''",
+                 prepareError) ||
+        !Prepare(keepBody_,
+                 "INSERT INTO body (url, codec, size, hash, bytes) VALUES (?1, ?2, ?3, ?4, ?5)"
+                 " ON CONFLICT(url) DO UPDATE SET codec = excluded.codec, size = excluded.size,"
+                 " hash = excluded.hash, bytes = excluded.bytes",
                  prepareError) ||
         !Prepare(keepUnchanged_,
                  "UPDATE page SET fetched_at = ?2, status = ?3, etag = CASE WHEN ?4 = '' THEN etag ELSE ?4 END,"
@@ -105,7 +136,9 @@ TPageStore::TOpen TPageStore::Open(const std::string& path, bool readOnly, std::
         !Prepare(keepFailure_,
                  "INSERT INTO page (url, npc_id, failed_at, failure) VALUES (?1, ?2, ?3, ?4)"
                  " ON CONFLICT(url) DO UPDATE SET failed_at = excluded.failed_at, failure = excluded.failure",
-                 prepareError)))) {
+                 prepareError) ||
+        !Prepare(begin_, "BEGIN IMMEDIATE", prepareError) || !Prepare(commit_, "COMMIT", prepareError) ||
+        !Prepare(rollback_, "ROLLBACK", prepareError)))) {
     error = "the page store " + path + " cannot be used: " + prepareError;
     return TOpen::NotAStore;
   }
@@ -126,8 +159,7 @@ TPageStore::TOpen TPageStore::Setup(bool readOnly, std::string& error) {
         }
         // A new store: WAL first (it cannot change inside a transaction),
         // then the table and the marks, all at once or not at all.
-        if ((code = Exec(db_, "PRAGMA journal_mode = WAL")) == SQLITE_OK &&
-            (code = Exec(db_, "BEGIN IMMEDIATE")) == SQLITE_OK) {
+        if ((code = UseWal()) == SQLITE_OK && (code = Exec(db_, "BEGIN IMMEDIATE")) == SQLITE_OK) {
           // Another program may have made it meanwhile.
           if (QueryInt(db_, "SELECT count(*) FROM sqlite_schema", code) == 0 && code == SQLITE_OK) {
             code = Exec(db_, kSchema);
@@ -157,7 +189,7 @@ TPageStore::TOpen TPageStore::Setup(bool readOnly, std::string& error) {
                 "; this program reads version " + std::to_string(kFormatVersion);
         return TOpen::OtherVersion;
       }
-      if (!readOnly) code = Exec(db_, "PRAGMA journal_mode = WAL");
+      if (!readOnly) code = UseWal();
       // A writer that holds the store longer than the busy timeout is known
       // now, before any page is fetched.
       if (!readOnly && code == SQLITE_OK && (code = Exec(db_, "BEGIN IMMEDIATE")) == SQLITE_OK)
@@ -178,6 +210,25 @@ TPageStore::TOpen TPageStore::Setup(bool readOnly, std::string& error) {
   }
   error = "cannot read the page store " + path_ + ": " + Reason();
   return TOpen::Failed;
+}
+
+int TPageStore::UseWal() {
+  // Every program that has a store in WAL mode open keeps a shared lock on it
+  // for as long as it is open, and the switch needs the file to itself: asked
+  // for while another program walks into a store it has just made, the switch
+  // would wait for that whole walk. So the mode is switched only when it is
+  // not WAL yet, and looked at again whenever the switch is refused.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMs);
+  for (;;) {
+    int code = SQLITE_OK;
+    QueryInt(db_, "SELECT count(*) FROM sqlite_schema", code);  // reads the file's current header
+    if (code != SQLITE_OK) return code;
+    if (QueryText(db_, "PRAGMA journal_mode", code) == "wal" || code != SQLITE_OK) return code;
+    sqlite3_busy_timeout(db_, kWalSwitchMs);
+    code = Exec(db_, "PRAGMA journal_mode = WAL");
+    sqlite3_busy_timeout(db_, kBusyMs);
+    if (!IsBusy(code) || std::chrono::steady_clock::now() >= deadline) return code;
+  }
 }
 
 bool TPageStore::Prepare(sqlite3_stmt*& statement, const char* sql, std::string& error) {
@@ -229,17 +280,23 @@ bool TPageStore::Find(const std::string& url, TPage& page, std::string& error) {
 }
 
 bool TPageStore::KeepBody(const TPage& page, std::string& error) {
+  // The page's row and its body go in together or not at all.
+  if (!Run(begin_, error)) return false;
+  BindText(keepPage_, 1, page.Url);
+  BindText(keepPage_, 2, page.Id);
+  sqlite3_bind_int64(keepPage_, 3, page.FetchedAt);
+  sqlite3_bind_int(keepPage_, 4, page.Status);
+  BindText(keepPage_, 5, page.ETag);
+  BindText(keepPage_, 6, page.LastModified);
   BindText(keepBody_, 1, page.Url);
-  BindText(keepBody_, 2, page.Id);
-  sqlite3_bind_int64(keepBody_, 3, page.FetchedAt);
-  sqlite3_bind_int(keepBody_, 4, page.Status);
-  BindText(keepBody_, 5, page.ETag);
-  BindText(keepBody_, 6, page.LastModified);
-  sqlite3_bind_int(keepBody_, 7, page.Body.Codec);
-  sqlite3_bind_int64(keepBody_, 8, page.Body.Size);
-  BindText(keepBody_, 9, page.Body.Hash);
-  sqlite3_bind_blob(keepBody_, 10, page.Body.Packed.data(), static_cast<int>(page.Body.Packed.size()), SQLITE_STATIC);
-  return Run(keepBody_, error);
+  sqlite3_bind_int(keepBody_, 2, page.Body.Codec);
+  sqlite3_bind_int64(keepBody_, 3, page.Body.Size);
+  BindText(keepBody_, 4, page.Body.Hash);
+  sqlite3_bind_blob(keepBody_, 5, page.Body.Packed.data(), static_cast<int>(page.Body.Packed.size()), SQLITE_STATIC);
+  if (Run(keepPage_, error) && Run(keepBody_, error) && Run(commit_, error)) return true;
+  std::string ignored;
+  Run(rollback_, ignored);
+  return false;
 }
 
 bool TPageStore::KeepUnchanged(const std::string& url, int64_t at, int32_t status, const std::string& etag,

@@ -24,6 +24,7 @@ class TPageStore {
   static constexpr int32_t kFormatVersion = 1;
   static constexpr int32_t kApplicationId = 0x444D5053;  // "DMPS" in the file's header
   static constexpr int32_t kBusyMs = 5000;
+  static constexpr int32_t kWalSwitchMs = 100;  // one try at switching to WAL mode
 
   // What the store holds for one address.
   struct TPage {
@@ -69,6 +70,8 @@ class TPageStore {
 
  private:
   TOpen Setup(bool readOnly, std::string& error);
+  // Puts the store into WAL mode unless it is already; an SQLite code.
+  int UseWal();
   bool Prepare(sqlite3_stmt*& statement, const char* sql, std::string& error);
   bool Run(sqlite3_stmt* statement, std::string& error);
   std::string Reason() const;
@@ -76,7 +79,11 @@ class TPageStore {
   sqlite3* db_ = nullptr;
   std::string path_;
   sqlite3_stmt* find_ = nullptr;
+  sqlite3_stmt* keepPage_ = nullptr;
   sqlite3_stmt* keepBody_ = nullptr;
   sqlite3_stmt* keepUnchanged_ = nullptr;
   sqlite3_stmt* keepFailure_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
 };

@@ -212,7 +212,8 @@ void THIWalk::CountEntries(int32_t skip) {
     TData index, item;
     MakeInteger(index, i);
     if (!list->Get(index, item)) continue;
-    const std::string_view entry = TrimEntry(ValueToString(item));
+    const std::string line = ValueToString(item);  // the entry below is a view into it
+    const std::string_view entry = TrimEntry(line);
     if (entry.empty()) continue;
     if (!entries.emplace(entry).second) {
       if (i < firstLine_) ++figures_.Repeats;
@@ -256,7 +257,7 @@ void THIWalk::Begin(int32_t done) {
   }
   carry_ = false;
   pages_.clear();
-  paceMarks_.assign(1, Now());
+  paceMarks_.clear();
   if (figures_.Done == figures_.Entries) {
     SetState(TState::Finished);
     ShowProgress();
@@ -350,6 +351,13 @@ bool THIWalk::IsFlight(const std::string& url) {
 }
 
 // An entry that cannot be an address: a failed page, nothing is sent.
+std::string THIWalk::FailedList() const {
+  std::string list;
+  for (const TPage& page : pages_)
+    if (!page.Failure.empty()) list += page.Entry + "\n";
+  return list;
+}
+
 void THIWalk::FailEntry(const std::string& line, const std::string& reason) {
   TPage page;
   page.Entry = line;

@@ -42,9 +42,10 @@
 // Every change of the figures is shown through onProgress, the caption of the
 // start control through onCaption; the figures and the report of every page
 // can also be read directly (Figures, Pages) by a driver without a window.
-// Once pages have ended, the progress text gives the pace of the last
-// PaceWindow of them in pages a minute and the time the entries left take at
-// that pace.
+// Once two pages have ended, the progress text gives the pace between the
+// ends of the last PaceWindow of them (the first page of a walk comes at
+// once, the others after their pause) in pages a minute, and the time the
+// entries left take at that pace.
 //
 // onLog gives one line for every request that ended: its address, status,
 // bytes (and the bytes that travelled, when they differ), time, the proxy it
@@ -168,11 +169,14 @@ class THIWalk {
   bool Running() const { return state_ == TState::Walking; }
   const TFigures& Figures() const { return figures_; }
   const std::vector<TPage>& Pages() const { return pages_; }  // the pages of this walk, in order
+  // The entries of this walk's failed pages, one a line ending in LF: an NPC
+  // list that walks them again.
+  std::string FailedList() const;
   // The list lines the walk's ticks go through: from the first line to walk to the end.
   int32_t LinesToWalk() const { return lines_ - firstLine_; }
   std::string ProgressText() const;
-  // The pace of the last pages and the time left at it; empty before a page
-  // has ended and after the last.
+  // The pace of the last pages and the time left at it; empty before two
+  // pages have ended and after the last.
   std::string Pace() const;
   bool Blocked() const { return blocked_; }  // the walk stopped by itself on blocked pages
   // After a stop by itself: the last pages that stopped it (0 otherwise), and
@@ -251,7 +255,7 @@ class THIWalk {
   int32_t blockedRow_ = 0;             // pages in a row that looked blocked or went unanswered
   int32_t unansweredRow_ = 0;          // ... of them those that went unanswered
   std::vector<std::string> rowLines_;  // the lines those pages added
-  std::deque<std::chrono::steady_clock::time_point> paceMarks_;  // the start, then when pages ended
+  std::deque<std::chrono::steady_clock::time_point> paceMarks_;  // when the last pages ended
   bool blocked_ = false;
   std::unordered_set<std::string> seen_;  // the entries this walk has had
   bool carry_ = false;                    // CarryFigures was called for the next start

@@ -126,8 +126,7 @@ bool TDropListEdit::Clear() {
     RunModalDialog(box);
     if (box.clickedButton() != box.button(QMessageBox::Yes)) return false;
   }
-  if (list_.Lines() == header_) return true;
-  ReplaceLines(header_, static_cast<int>(header_.size()));
+  if (list_.Lines() != header_) ReplaceLines(header_, static_cast<int>(header_.size()));
   guard_.SetUnsaved(false);  // nothing collected is left to lose
   return true;
 }

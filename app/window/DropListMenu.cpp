@@ -29,6 +29,7 @@ TDropListMenu::TDropListMenu(TClassMainForm_1FEF530& schema) : schema_(schema) {
   copyLine_ = AddAction(widget, "Копировать", QKeySequence(Qt::CTRL | Qt::Key_C));
   copyAll_ = AddAction(widget, "Копировать всё", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   save_ = AddAction(widget, "Сохранить как…", QKeySequence(Qt::CTRL | Qt::Key_S));
+  saveFailed_ = AddAction(widget, "Сохранить неудачные записи как список NPC…");
   auto* separator = new QAction(widget);
   separator->setSeparator(true);
   widget->addAction(separator);
@@ -39,6 +40,7 @@ TDropListMenu::TDropListMenu(TClassMainForm_1FEF530& schema) : schema_(schema) {
   connect(copyLine_, &QAction::triggered, this, &TDropListMenu::CopyLine);
   connect(copyAll_, &QAction::triggered, this, &TDropListMenu::CopyAll);
   connect(save_, &QAction::triggered, this, &TDropListMenu::SaveAs);
+  connect(saveFailed_, &QAction::triggered, this, &TDropListMenu::SaveFailed);
   connect(replace_, &QAction::toggled, this, [this](bool on) { schema_.SetReplace(on); });
   connect(names_, &QAction::toggled, this, [this](bool on) { schema_.SetNames(on); });
 }
@@ -84,4 +86,32 @@ bool TDropListMenu::SaveAs() {
   }
   emit ScriptTaken();
   return true;
+}
+
+bool TDropListMenu::SaveFailedTo(const QString& path, QString& error) const {
+  TScriptOutput output(path.toStdString());
+  std::string message;
+  if (!output.Open(message) || !output.CommitText(schema_.Walk->FailedList(), message)) {
+    error = QString::fromUtf8("Не удалось сохранить файл:\n%1\n%2").arg(path, QString::fromStdString(output.Reason()));
+    return false;
+  }
+  return true;
+}
+
+void TDropListMenu::SaveFailed() {
+  QWidget* owner = schema_.DropList->ListWidget()->window();
+  if (schema_.Walk->FailedList().empty()) {
+    QMessageBox::information(owner, QString::fromUtf8("Dropminer"),
+                             QString::fromUtf8("В последнем переборе нет неудачных записей."));
+    return;
+  }
+  QFileDialog dialog(owner, QString::fromUtf8("Сохранить неудачные записи"), QString(),
+                     QString::fromUtf8("Список NPC (*.txt);;Все файлы (*)"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.selectFile(QStringLiteral("failed.txt"));
+  if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  QString error;
+  if (!SaveFailedTo(dialog.selectedFiles().first(), error))
+    QMessageBox::warning(owner, QString::fromUtf8("Dropminer"), error);
 }

@@ -23,12 +23,18 @@ class TDropListMenu : public QObject {
   // as it was unless the new script is complete. On failure returns false
   // with a message for the user in error, the system's reason in it.
   bool SaveTo(const QString& path, QString& error) const;
+  // Saves the entries of the last walk's failed pages as an NPC list, into a
+  // file chosen in a save dialog; says so when no page failed.
+  void SaveFailed();
+  // Writes that list into a file, atomically; false with a message in error.
+  bool SaveFailedTo(const QString& path, QString& error) const;
 
   QAction* CopyLineAction() const { return copyLine_; }
   QAction* CopyAllAction() const { return copyAll_; }
   QAction* SaveAction() const { return save_; }
   QAction* ReplaceAction() const { return replace_; }
   QAction* NamesAction() const { return names_; }
+  QAction* SaveFailedAction() const { return saveFailed_; }
 
  signals:
   // The whole script has left the list: copied whole or saved into a file.
@@ -41,4 +47,5 @@ class TDropListMenu : public QObject {
   QAction* save_;
   QAction* replace_;
   QAction* names_;
+  QAction* saveFailed_;
 };

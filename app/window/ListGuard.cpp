@@ -1,7 +1,10 @@
 #include "ListGuard.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QWidget>
 
 #include "DropListMenu.h"
@@ -11,6 +14,21 @@
 
 TListGuard::TListGuard(THIMainForm& form, THIWalk& walk, TDropListMenu& menu) : form_(form), walk_(walk), menu_(menu) {
   connect(&menu_, &TDropListMenu::ScriptTaken, this, [this] { SetUnsaved(false); });
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    connect(app, &QGuiApplication::commitDataRequest, this, &TListGuard::CommitData);
+}
+
+void TListGuard::CommitData(QSessionManager& manager) {
+  bool asked = false;
+  const bool agreed = AgreeToLogout([&] { return asked = manager.allowsInteraction(); });
+  if (asked) manager.release();
+  if (!agreed) manager.cancel();
+}
+
+bool TListGuard::AgreeToLogout(const std::function<bool()>& mayAsk) {
+  if (!unsaved_ && !walk_.Running()) return true;
+  if (!mayAsk()) return true;
+  return MayClose();
 }
 
 void TListGuard::SetUnsaved(bool unsaved) {

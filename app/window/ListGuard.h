@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <QObject>
@@ -20,6 +21,7 @@
 class THIMainForm;
 class THIWalk;
 class TDropListMenu;
+class QSessionManager;
 
 class TListGuard : public QObject {
   Q_OBJECT
@@ -46,12 +48,18 @@ class TListGuard : public QObject {
   TAnswer Ask() const;
   // True when the window may close now, having asked whatever it had to.
   bool MayClose();
+  // A logout of the desktop session: true lets it go on. It asks as a close
+  // does, when mayAsk (asked only then) says the session lets it ask; without
+  // that the recovery file keeps the lines for the next start.
+  bool AgreeToLogout(const std::function<bool()>& mayAsk);
 
  signals:
   // The lines were rewritten (Rewritten was called).
   void RewrittenNow();
 
  private:
+  void CommitData(QSessionManager& manager);
+
   THIMainForm& form_;
   THIWalk& walk_;
   TDropListMenu& menu_;

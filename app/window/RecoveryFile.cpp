@@ -1,6 +1,8 @@
 #include "RecoveryFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QSysInfo>
 
 #include "Share.h"
 
@@ -210,6 +213,21 @@ void TRecoveryFile::Remove() {
   QFile::remove(WalkPath(pid_));
   if (lock_) lock_->unlock();
   lock_.reset();
+}
+
+int TRecoveryFile::OtherWindows() const {
+  int windows = 0;
+  const QStringList locks = QDir(folder_).entryList({QString(kPrefix) + QStringLiteral("*.lock")}, QDir::Files);
+  for (const QString& name : locks) {
+    QLockFile lock(QDir(folder_).filePath(name));
+    qint64 pid = 0;
+    QString host, app;
+    if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0 || pid == pid_) continue;
+    if (host != QSysInfo::machineHostName()) continue;
+    // Signal 0 only asks whether the process is there.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) ++windows;
+  }
+  return windows;
 }
 
 std::vector<TRecoveryFile::TLeft> TRecoveryFile::FindLeft() {

@@ -65,6 +65,8 @@ class TRecoveryFile {
   // The files of windows that have gone, newest first; their locks are taken
   // while the answer lives, so that no other start offers them meanwhile.
   std::vector<TLeft> FindLeft();
+  // How many windows besides this process's run now (their locks are held).
+  int OtherWindows() const;
   // What was found for pid is no longer needed: its files go.
   void Forget(qint64 pid);
   // What was found for pid is kept aside under a dated name and not offered again.

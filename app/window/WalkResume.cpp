@@ -15,7 +15,9 @@ TWalkResume::TWalkResume(THIWalk& walk, THIStrList& list, QWidget* form)
   QObject::connect(button_, &QPushButton::clicked, button_, [this] { Continue(); });
 }
 
-TWalkResume::~TWalkResume() { QObject::disconnect(button_, nullptr, nullptr, nullptr); }
+// Only the click: the button's other connections (the accessibility cache
+// hears of its end through destroyed) stay until it goes with the window.
+TWalkResume::~TWalkResume() { QObject::disconnect(button_, &QPushButton::clicked, nullptr, nullptr); }
 
 int32_t TWalkResume::CountEntries(const std::vector<std::string>& lines) {
   int32_t entries = 0;

@@ -7,10 +7,13 @@
 #include "AddressNote.h"
 #include "DropListEdit.h"
 #include "DropListMenu.h"
+#include "FactsFollow.h"
 #include "ListFigures.h"
 #include "ListGuard.h"
+#include "ListNote.h"
 #include "WalkAgainAsk.h"
 #include "WalkResume.h"
+#include "WindowAccess.h"
 #include "WindowGrowth.h"
 #include "ZeroValidator.h"
 
@@ -32,7 +35,13 @@ TWindowParts::TWindowParts(TClassMainForm_1FEF530& schema) {
   s.Walk->onCaption = Link<&TWalkResume::doCaption>(WalkResume.get());
   WalkResume->onCaption = Link<&THIButton::doCaption>(s.StartButton.get());
   s.Walk->onStopped = Link<&TWalkResume::doRefresh>(WalkResume.get());
-  s.BaseList->onLoad = Link<&TWalkResume::doRefresh>(WalkResume.get());
+  // The list chosen says what it brought, on its way to the list and the resume button.
+  ListNote = std::make_unique<TListNote>(*s.BaseList);
+  s.BaseDialog->onExecute = Link<&TListNote::doOpen>(ListNote.get());
+  ListNote->onOpen = Link<&THIStrList::doLoad>(s.BaseList.get(), 4);
+  s.BaseList->onLoad = Link<&TListNote::doLoaded>(ListNote.get());
+  ListNote->onLoaded = Link<&TWalkResume::doRefresh>(WalkResume.get());
+  ListNote->onNote = Link<&THILabel::doText>(s.ProgressLabel.get());
   // A continued walk counts the rows and failed pages of the whole list shown.
   WalkResume->ShownFigures = [this, &s] {
     const TListFigures f = TListFigures::Of(s.ScriptLines(), DropListEdit->Header());
@@ -61,12 +70,24 @@ TWindowParts::TWindowParts(TClassMainForm_1FEF530& schema) {
   s.UrlHub->SetOutCount(3);
   s.UrlHub->onEvent[2] = Link<&TAddressNote::doAddress>(AddressNote.get());
   AddressNote->onNote = Link<&THILabel::doText>(s.ProgressLabel.get());
+  // The facts shown are the page's whose title is shown, or none: a page
+  // without facts empties the view.
+  FactsFollow = std::make_unique<TFactsFollow>();
+  s.PageHub->SetOutCount(4);
+  s.PageHub->onEvent[0] = Link<&TFactsFollow::doPage>(FactsFollow.get());
+  s.PageHub->onEvent[1] = Link<&THIConvertor::doConvert>(s.InfoText.get());
+  s.PageHub->onEvent[2] = Link<&TFactsFollow::doPageEnd>(FactsFollow.get());
+  s.PageHub->onEvent[3] = Link<&THIConvertor::doConvert>(s.TitleText.get());
+  s.CutPatchInfo->onResult = Link<&TFactsFollow::doFacts>(FactsFollow.get());
+  FactsFollow->onFacts = Link<&THIWebBrowser::doLoadText>(s.InfoView.get(), 4);
   // A bigger window gives the list and the web view the room.
   Growth = std::make_unique<TWindowGrowth>(s.MainForm->Control(), QSize(s.MainForm->Width, s.MainForm->Height));
   Growth->Add(s.DropList->Control(), TWindowGrowth::TRole::GrowsLeft);
   Growth->Add(s.InfoView->Control(), TWindowGrowth::TRole::GrowsRight);
   Growth->Add(s.NoteLabel->Control(), TWindowGrowth::TRole::MovesDown);
   Growth->Add(WalkResume->Button(), TWindowGrowth::TRole::MovesDown);
+  // Tab in the order of the layout, names for screen readers, a smallest size.
+  Access = std::make_unique<TWindowAccess>(s, WalkResume->Button());
   // A minus sign or a letter would become the largest interval there is.
   auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), s.IntervalEdit->Edit());
   s.IntervalEdit->Edit()->setValidator(digits);
@@ -92,6 +113,9 @@ TDropListEdit* TClassMainForm_1FEF530::DropListEdit() const {
 }
 TWalkResume* TClassMainForm_1FEF530::WalkResume() const {
   return windowParts_ ? windowParts_->WalkResume.get() : nullptr;
+}
+TWindowAccess* TClassMainForm_1FEF530::WindowAccess() const {
+  return windowParts_ ? windowParts_->Access.get() : nullptr;
 }
 TWalkAgainAsk* TClassMainForm_1FEF530::WalkAgainAsk() const {
   return windowParts_ ? windowParts_->WalkAgainAsk.get() : nullptr;

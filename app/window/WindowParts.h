@@ -11,7 +11,10 @@
 #include "hiMainForm_1FEF530.h"
 
 class TAddressNote;
+class TFactsFollow;
+class TListNote;
 class TWalkAgainAsk;
+class TWindowAccess;
 class TWindowGrowth;
 
 class TWindowParts {
@@ -29,6 +32,9 @@ class TWindowParts {
   std::unique_ptr<TWalkAgainAsk> WalkAgainAsk;
   std::unique_ptr<TWindowGrowth> Growth;
   std::unique_ptr<TAddressNote> AddressNote;
+  std::unique_ptr<TListNote> ListNote;
+  std::unique_ptr<TFactsFollow> FactsFollow;
+  std::unique_ptr<TWindowAccess> Access;
 };
 
 // The schema of the program's window, with its parts.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWidget>
 
 #include "DropListEdit.h"
@@ -18,11 +19,28 @@
 #include "Messages.h"
 #include "ModalDialog.h"
 #include "WalkResume.h"
+#include "ZeroValidator.h"
 #include "hiMainForm_1FEF530.h"
 
 namespace {
 
-constexpr int kMirrorMs = 500;  // at most this much of a list is lost by a kill
+constexpr int kMirrorMs = 500;    // at most this much of a list is lost by a kill
+constexpr int kAsidePixels = 32;  // a further window stands this far right of and below the one before
+
+// Moves a window steps times down and right, within the screen it stands on;
+// a window that would leave the screen starts again at its top left.
+void MoveAside(QWidget& form, int steps) {
+  if (form.isMaximized() || form.isFullScreen()) return;
+  const QScreen* screen = form.screen();
+  const QRect room = screen != nullptr ? screen->availableGeometry() : QRect();
+  QRect frame = form.frameGeometry();
+  for (int i = 0; i < steps; ++i) {
+    frame.translate(kAsidePixels, kAsidePixels);
+    if (room.isValid() && !room.contains(frame))
+      frame.moveTopLeft(room.topLeft() + QPoint(kAsidePixels, kAsidePixels) * (i % 4));
+  }
+  form.move(frame.topLeft());
+}
 
 std::vector<std::string_view> LinesOf(const THIListBox& list, int from) {
   std::vector<std::string_view> lines;
@@ -59,6 +77,13 @@ TNetCommand TWindowSession::ChooseNet(const TNetCommand& given, TWindowSettings:
 }
 
 void TWindowSession::ApplyFields() {
+  // A window beside others of this user is told apart by its number.
+  number_ = 1 + recovery_.OtherWindows();
+  if (number_ > 1) {
+    THIMainForm& form = *schema_.MainForm;
+    form.Caption += " (" + std::to_string(number_) + ")";
+    form.Control()->setWindowTitle(QString::fromStdString(form.Caption));
+  }
   if (!places_.KeepSettings) return;
   if (settings_.ListFolder) QDir::setCurrent(*settings_.ListFolder);
   const bool dispatching = DispatchEnabled();
@@ -74,11 +99,8 @@ void TWindowSession::ApplyFields() {
 
 void TWindowSession::Begin() {
   QWidget* form = schema_.MainForm->Control();
-  if (places_.KeepSettings && settings_.Place) {
-    form->move(settings_.Place->topLeft());
-    form->resize(settings_.Place->size());
-  }
-  if (places_.KeepSettings && settings_.Maximized) form->showMaximized();
+  if (places_.KeepSettings && settings_.Geometry) form->restoreGeometry(*settings_.Geometry);
+  if (number_ > 1) MoveAside(*form, number_ - 1);
   QString error;
   const bool open = recovery_.Open(error);
   // Restored lines take over the file they came from, so nothing is written again for them.
@@ -174,7 +196,9 @@ void TWindowSession::Mirror() {
 void TWindowSession::TakeFields(TWindowSettings::TValues& v) const {
   v.IntervalMs = schema_.StepTimer->Interval < 0 ? 0 : schema_.StepTimer->Interval;
   const QByteArray zero = schema_.ZeroEdit->Edit()->text().toUtf8();
-  v.Zero = std::string(zero.constData(), static_cast<size_t>(zero.size()));
+  // A number still being typed ("", "-", "0.") is not kept: the one before it stands.
+  const std::string text(zero.constData(), static_cast<size_t>(zero.size()));
+  if (TZeroValidator::Takes(text)) v.Zero = text;
   v.Replace = schema_.DropListMenu()->ReplaceAction()->isChecked();
   v.Names = schema_.DropListMenu()->NamesAction()->isChecked();
 }
@@ -201,8 +225,7 @@ void TWindowSession::Closed() {
     QWidget* form = schema_.MainForm->Control();
     TakeFields(v);
     if (schema_.BaseDialog->Dialog() != nullptr) v.ListFolder = QDir::currentPath();
-    v.Maximized = form->isMaximized();
-    v.Place = form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry();
+    v.Geometry = form->saveGeometry();
     const std::optional<TWalkResume::TPoint> walk = schema_.WalkResume()->Unfinished();
     v.WalkDone = walk ? std::optional<int32_t>(walk->Done) : std::nullopt;
     v.WalkList = walk ? walk->Lines : std::vector<std::string>{};

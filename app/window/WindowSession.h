@@ -30,9 +30,10 @@ class TWindowSession : public QObject {
   TWindowSession(TClassMainForm_1FEF530& schema, TPlaces places, TWindowSettings::TValues settings);
   ~TWindowSession() override;
 
-  // Before the window shows: interval, zero-drop text, list folder.
+  // Before the window shows: its number among the windows running (a second
+  // one is titled "… (2)"), the interval, zero-drop text, list folder.
   void ApplyFields();
-  // Once the window shows: its place, the question about lines left behind,
+  // Once the window shows: its place (a second window a step aside), the question about lines left behind,
   // then the mirror starts.
   void Begin();
   // Mirrors what changed since the last time.
@@ -68,5 +69,6 @@ class TWindowSession : public QObject {
   bool closed_ = false;
   bool warned_ = false;
   int mirrored_ = 0;
+  int number_ = 1;  // this window's number among the user's windows running
   uint64_t rewrites_ = 0;
 };

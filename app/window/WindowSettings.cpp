@@ -87,14 +87,13 @@ TWindowSettings::TValues TWindowSettings::Load() const {
     else
       Warn(path_, "the folder of the last list is not a folder");
   }
-  if (s.contains("window/place")) {
-    const QRect place = s.value("window/place").toRect();
-    if (place.isValid() && place.width() < 100000 && place.height() < 100000)
-      v.Place = place;
+  if (s.contains("window/geometry")) {
+    const QByteArray geometry = s.value("window/geometry").toByteArray();
+    if (!geometry.isEmpty())
+      v.Geometry = geometry;
     else
-      Warn(path_, "the window's place is not a rectangle");
+      Warn(path_, "the window's place is not a saved geometry");
   }
-  v.Maximized = s.value("window/maximized", false).toBool();
   v.Replace = s.value("script/replace", false).toBool();
   v.Names = s.value("script/names", false).toBool();
   if (s.contains("walk/done")) {
@@ -162,8 +161,10 @@ bool TWindowSettings::Save(const TValues& v) const {
   put("zero", QString::fromStdString(v.Zero.value_or("")), v.Zero.has_value());
   put("base-url", QString::fromStdString(v.BaseUrl.value_or("")), v.BaseUrl.has_value());
   put("list-folder", v.ListFolder.value_or(QString()), v.ListFolder.has_value());
-  put("window/place", v.Place.value_or(QRect()), v.Place.has_value());
-  s.setValue("window/maximized", v.Maximized);
+  put("window/geometry", v.Geometry.value_or(QByteArray()), v.Geometry.has_value());
+  // The rectangle kept by earlier versions could put the window on a screen that is gone.
+  s.remove("window/place");
+  s.remove("window/maximized");
   s.setValue("script/replace", v.Replace);
   s.setValue("script/names", v.Names);
   QStringList list;

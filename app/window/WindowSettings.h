@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include <QRect>
+#include <QByteArray>
 #include <QSettings>
 #include <QString>
 
@@ -30,8 +30,10 @@ class TWindowSettings {
     std::optional<std::string> Zero;
     std::optional<std::string> BaseUrl;
     std::optional<QString> ListFolder;
-    std::optional<QRect> Place;  // the window's normal position and size
-    bool Maximized = false;
+    // The window's place, size and state as saveGeometry gives them; restored
+    // with restoreGeometry, which brings a window kept on a screen that has
+    // gone back onto one that is there.
+    std::optional<QByteArray> Geometry;
     bool Replace = false;               // the script deletes the rows of the NPCs it brings first
     bool Names = false;                 // rows end with their item's name
     std::optional<int32_t> WalkDone;    // entries done of a walk closed before its end

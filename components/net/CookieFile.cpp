@@ -53,7 +53,11 @@ std::string ReadLine(std::string_view line, TCookie& cookie) {
   cookie.Path = fields[2];
   cookie.Name = fields[5];
   cookie.Value = fields[6];
-  if (cookie.Domain.empty() || cookie.Domain.find_first_of(" ;,") != std::string::npos) return "no domain";
+  // A host name in a cookie file is ASCII (an international name in its
+  // xn-- form); anything else can name no host.
+  bool ascii = true;
+  for (const char c : cookie.Domain) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (cookie.Domain.empty() || !ascii || cookie.Domain.find_first_of(" ;,") != std::string::npos) return "no domain";
   if (cookie.Path.empty() || cookie.Path[0] != '/') return "a path that does not begin with /";
   if (!Flag(fields[1], cookie.Subdomains) || !Flag(fields[3], cookie.Secure)) return "a flag that is not TRUE or FALSE";
   if (!Seconds(fields[4], cookie.Expires)) return "an expiry that is not a whole number of seconds";

@@ -32,7 +32,8 @@ struct TCookieFile {
   int32_t SkippedCount = 0;
 
   // Reads the text of a cookie file. Lines end at LF or CR LF; a line with a
-  // control character, fewer than six fields, an empty name or domain, a path
+  // control character, fewer than six fields, an empty name or a domain that
+  // is empty or not ASCII, a path
   // that does not begin with '/', a flag that is neither TRUE nor FALSE or an
   // expiry that is not a whole number is passed over and named in Skipped.
   static TCookieFile Parse(std::string_view text);

@@ -86,9 +86,13 @@ bool SoftwareDrawn() {
 }  // namespace
 
 void THIWebBrowser::PrepareEnvironment() {
-  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QuietEngineReport();
+  // The engine's own switch: QTWEBENGINE_DISABLE_SANDBOX would also have it
+  // say "Sandboxing disabled by user." on standard error at every start.
+  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--no-sandbox")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --no-sandbox");
+  }
   // The view shows a small extract that changes once a page; Qt Quick's
   // software renderer draws it, and the engine then composites in software
   // too. Drawn through OpenGL, every repaint of the window (a page's rows
@@ -190,6 +194,7 @@ void TBrowserWidget::CreateView() {
   engine_.reset(make(frame_, this));
   frame_->layout()->addWidget(engine_->Widget());
   frame_->setFocusProxy(engine_->Widget());
+  engine_->Widget()->setAccessibleName(frame_->accessibleName());  // what a screen reader calls the view
   WatchRenderWidget();
   if (pendingLoad_.isValid()) engine_->Load(std::exchange(pendingLoad_, QUrl()));
 }

@@ -76,7 +76,7 @@ void TFormWidget::ApplySize(int width, int height) {
   w = std::max(w, 0);
   h = std::max(h, 0);
   if (sizeable_) {
-    form->setMinimumSize(0, 0);
+    form->setMinimumSize(form_.MinClientWidth, form_.MinClientHeight);
     form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     form->resize(w, h);
   } else {

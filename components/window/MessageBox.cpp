@@ -5,12 +5,16 @@
 #include <iterator>
 #include <vector>
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QString>
 
 #include "DisplayText.h"
@@ -79,6 +83,20 @@ class TNoEscape : public QObject {
   }
 };
 
+// A box only as wide as a short text gets its title cut by the window
+// manager, which also puts the window's icon and three buttons in the title
+// bar: the box is made at least as wide as all of them need.
+constexpr int kTitleBarExtras = 160;
+void KeepTitleWhole(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr || box.windowTitle().isEmpty()) return;
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kTitleBarExtras;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
 }  // namespace
 
 int THIMessage::ShowBox(QWidget* owner, const std::string& text, const std::string& caption, uint32_t style) {
@@ -109,6 +127,7 @@ int THIMessage::ShowBox(QWidget* owner, const std::string& text, const std::stri
   else
     box->installEventFilter(&noEscape);
 
+  KeepTitleWhole(*box);
   RunModalDialog(*box);
   if (!box) return 0;
   QAbstractButton* clicked = box->clickedButton();

@@ -49,9 +49,11 @@ TWinWidget::TWinWidget(THIWin& win, QWidget* parent)
 }
 
 TWinWidget::~TWinWidget() {
-  filter_.reset();  // no event of the dying control reaches a handler
+  // No event of the dying control reaches a handler; the filter's going also
+  // takes its connection to destroyed away, and only that one: others (the
+  // accessibility cache's) must still hear of the control's end.
+  filter_.reset();
   if (control_ != nullptr && !destroyed_) {
-    QObject::disconnect(control_, &QObject::destroyed, nullptr, nullptr);
     control_->hide();
     delete control_.data();
   }

@@ -47,9 +47,11 @@ class THIMainForm : public THIWin {
   uint8_t AlphaBlend = 255;
   uint8_t DragForm = 0;
   uint8_t NoTaskbarButton = 0;
-  std::string PositionKey;  // empty: position and size are not kept
-  uint8_t ClientSize = 0;   // nonzero: Width and Height are the client area's
-  std::string Picture;      // image file or resource drawn at the client area's top-left corner
+  std::string PositionKey;      // empty: position and size are not kept
+  uint8_t ClientSize = 0;       // nonzero: Width and Height are the client area's
+  int32_t MinClientWidth = 0;   // a sizeable form's client area is never made narrower
+  int32_t MinClientHeight = 0;  // nor lower
+  std::string Picture;          // image file or resource drawn at the client area's top-left corner
 
   // ---- event points
   TPointLink onCreate;

@@ -10,6 +10,8 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include "NoProxy.h"
+
 #ifndef DM_DROPMINER
 #define DM_DROPMINER "dropminer"
 #endif
@@ -24,6 +26,7 @@ struct TRun {
 inline QProcessEnvironment Headless() {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+  for (const char* name : kProxyVariables) env.remove(QString::fromLatin1(name));  // the servers are the tests' own
   return env;
 }
 

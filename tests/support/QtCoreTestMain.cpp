@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "NoProxy.h"
 #include "Share.h"
 
 int main(int argc, char** argv) {
+  ClearProxyEnvironment();  // the servers are the tests' own
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   EnableDispatch();

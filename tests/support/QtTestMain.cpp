@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "NoProxy.h"
 #include "WindowViews.h"
 #include "hiWebBrowser.h"
 
 int main(int argc, char** argv) {
+  ClearProxyEnvironment();  // the servers are the tests' own
   THIWebBrowser::PrepareEnvironment();
   InstallWindowViews();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
