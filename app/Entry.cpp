@@ -303,6 +303,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return line;
   }
 
+  if (isSet(TId::Lang)) {
+    line.Language = LanguageNamed(Bytes(value(TId::Lang)));
+    if (!line.Language) return Usage("--lang takes ru or en (got '" + Bytes(value(TId::Lang)) + "')");
+  }
   line.Demo = isSet(TId::Demo);
   if (line.Demo && isSet(TId::BaseUrl)) return Usage("--demo serves its own pages; leave out --base-url");
   line.BaseUrl = isSet(TId::BaseUrl) ? Bytes(value(TId::BaseUrl)) : std::string(DROPMINER_BASE_URL);
@@ -410,6 +414,8 @@ std::string BaseUrlFrom(const std::vector<std::string>& args) {
   return line.Action == TCommandLine::TAction::UsageError ? std::string() : line.BaseUrl;
 }
 
+TLanguage BatchLanguage(const TCommandLine& line) { return line.Language ? *line.Language : LanguageFromEnvironment(); }
+
 int RunOnCore(TCommandLine& line) {
   switch (line.Action) {
     case TCommandLine::TAction::UsageError:
@@ -489,5 +495,6 @@ int DropminerMain(int argc, char** argv) {
   qInstallMessageHandler(&QuietQtMessages);
   QCoreApplication app(argc, argv);
   InstallResources();
+  InstallLanguage(BatchLanguage(line));
   return RunOnCore(line);
 }

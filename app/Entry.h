@@ -7,12 +7,14 @@
 // dropminer starts in its place.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QString>
 
 #include "BatchRun.h"
+#include "Language.h"
 #include "Options.h"
 
 // The walk's pause in the demo, unless --interval says otherwise: short, so
@@ -41,12 +43,13 @@ bool IdRangesList(const std::string& spec, std::string& list, std::string& error
 struct TCommandLine {
   enum class TAction { Window, AuthorBox, Help, Version, Batch, UsageError };
   TAction Action = TAction::Window;
-  std::string Error;          // UsageError: what is wrong
-  std::string BaseUrl;        // the NPC page base address (not used with Demo)
-  bool BaseUrlGiven = false;  // BaseUrl came from --base-url
-  bool Demo = false;          // against the built-in sample server
-  TBatchOptions Batch;        // Batch: the run's options
-  TNetCommand Net;            // the network options, for the window and a batch run alike
+  std::string Error;                  // UsageError: what is wrong
+  std::string BaseUrl;                // the NPC page base address (not used with Demo)
+  bool BaseUrlGiven = false;          // BaseUrl came from --base-url
+  bool Demo = false;                  // against the built-in sample server
+  TBatchOptions Batch;                // Batch: the run's options
+  std::optional<TLanguage> Language;  // --lang: the language asked for
+  TNetCommand Net;                    // the network options, for the window and a batch run alike
 };
 
 // Reads the arguments (without the program's own path). "/ih" as the first
@@ -67,6 +70,8 @@ std::string BaseUrlFrom(const std::vector<std::string>& args);
 // Registers the program's resources and the text-resource hook.
 void InstallResources();
 
+// The language of a run without a window: --lang, else the locale's.
+TLanguage BatchLanguage(const TCommandLine& line);
 // What needs no window: a usage error, --help, --version, and a batch run on
 // the QCoreApplication (or QApplication) that must exist already; returns
 // the exit code.

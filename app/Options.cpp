@@ -215,6 +215,13 @@ const std::vector<TOption>& CommandLineOptions() {
        "",
        "one line per request on standard error: address, status, bytes, time, and what the walk made of it",
        false},
+      {TId::Lang,
+       {"lang"},
+       {},
+       "ru|en",
+       "the language of the window and of the messages (default: English for a locale that begins with \"en\" "
+       "in LANGUAGE, LC_ALL, LC_MESSAGES or LANG, Russian for any other); the SQL script is the same in both",
+       false},
       {TId::Help, {"h", "help"}, {"?"}, "", "show this help", false},
       {TId::Version, {"v", "version"}, {}, "", "show the version", false},
   };

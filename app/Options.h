@@ -41,7 +41,8 @@ struct TOption {
     CaCert,
     RandomWait,
     Robots,
-    Verbose
+    Verbose,
+    Lang
   };
   TId Id;
   std::vector<std::string> Names;    // one letter for "-x", else for "--name"; the last one names it in messages

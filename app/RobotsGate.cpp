@@ -1,5 +1,6 @@
 #include "RobotsGate.h"
 
+#include "Language.h"
 #include "Messages.h"
 #include "hiMainForm_1FEF530.h"
 
@@ -28,7 +29,7 @@ void TRobotsGate::StartAt(int32_t done) {
 void TRobotsGate::Check(int32_t done) {
   if (checking_) return;  // a second click while robots.txt is on its way
   checking_ = true;
-  FireString(Link<&THILabel::doText>(schema_.ProgressLabel.get()), "Читаю robots.txt…");
+  FireString(Link<&THILabel::doText>(schema_.ProgressLabel.get()), Tr("Window", "Читаю robots.txt…"));
   check_ = std::make_unique<TRobotsCheck>(net_, false);
   check_->Fetch(schema_.BaseUrl(), [this, done](const TRobotsCheck::TFetched& fetched) { Judged(fetched, done); });
 }
@@ -49,7 +50,7 @@ void TRobotsGate::Judged(const TRobotsCheck::TFetched& fetched, int32_t done) {
   if (const std::string text = verdict.DisallowedText(net_->Agent()); !text.empty()) {
     Messages::Warning(text);
     if (obey) {
-      const std::string refused = text + ". Перебор не начат (--robots obey).";
+      const std::string refused = text + Tr("Window", ". Перебор не начат (--robots obey).");
       FireString(Link<&THILabel::doText>(schema_.ProgressLabel.get()), refused);
       if (THIMessage::ShowBoxHook != nullptr)  // a window to say it in
         THIMessage::ShowBoxHook(schema_.MainForm->Control(), refused, "robots.txt", THIMessage::MB_ICONEXCLAMATION);

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QPointer>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -20,6 +21,7 @@
 #include "WalkAgainAsk.h"
 #include "WindowParts.h"
 #include "WindowSession.h"
+#include "WindowSettings.h"
 #include "WindowViews.h"
 #include "hiMainForm_1FEF530.h"
 
@@ -144,9 +146,25 @@ int RunWindow(const TCommandLine& line, TDemoServer* demo) {
 
 }  // namespace
 
+namespace {
+
+// The window's language: --lang, else its setting, else the locale's.
+TLanguage ChooseLanguage(const TCommandLine& line) {
+  if (line.Language) return *line.Language;
+  if (line.Action == TCommandLine::TAction::Window && !line.Demo) {
+    QSettings settings(TWindowSettings::DefaultPath(), QSettings::IniFormat);
+    if (const std::optional<TLanguage> kept = LanguageNamed(settings.value("language").toString().toStdString()))
+      return *kept;
+  }
+  return LanguageFromEnvironment();
+}
+
+}  // namespace
+
 int RunDropminer(const std::vector<std::string>& args) {
   InstallWindowResources();
   TCommandLine line = ParseCommandLine(args);
+  InstallLanguage(ChooseLanguage(line));
   switch (line.Action) {
     case TCommandLine::TAction::UsageError:
     case TCommandLine::TAction::Help:
@@ -154,14 +172,14 @@ int RunDropminer(const std::vector<std::string>& args) {
     case TCommandLine::TAction::Batch: return RunOnCore(line);
     case TCommandLine::TAction::AuthorBox:
       IdentifyToDesktop();
-      InstallQtTranslation(QtTranslationsFolder());
+      if (CurrentLanguage() == TLanguage::Russian) InstallQtTranslation(QtTranslationsFolder());
       THIMessage::ShowBox(nullptr, "Сделано в DaRev.", "DaRev Info", THIMessage::MB_OK);
       return 0;
     case TCommandLine::TAction::Window: break;
   }
-  // The window's standard dialogs and buttons in Russian.
+  // The window's standard dialogs and buttons in Russian (Qt's own are English).
   IdentifyToDesktop();
-  InstallQtTranslation(QtTranslationsFolder());
+  if (CurrentLanguage() == TLanguage::Russian) InstallQtTranslation(QtTranslationsFolder());
   std::unique_ptr<TDemoServer> demo;
   if (line.Demo) {
     std::string error;
@@ -187,6 +205,7 @@ int DropminerWindowMain(int argc, char** argv) {
       // loop runs it, as in dropminer itself.
       QCoreApplication app(argc, argv);
       InstallResources();
+      InstallLanguage(BatchLanguage(line));
       return RunOnCore(line);
     }
     case TCommandLine::TAction::Window:

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "Language.h"
 #include "NetLog.h"
 #include "RobotsGate.h"
 #include "hiPaceJitter.h"
@@ -158,13 +159,15 @@ TClassMainForm_1FEF530::~TClassMainForm_1FEF530() {
 }
 
 std::string TClassMainForm_1FEF530::StartupText() {
-  return "Программа предназначена в ознакомительных целях.\r\n"
-         "Вставьте адрес страницы NPC в поле адреса или откройте список NPC и запустите перебор.\r\n"
-         "Строки SQL появляются в списке слева; правый щелчок по списку копирует или сохраняет их.\r\n";
+  return Tr("Window", "Программа предназначена в ознакомительных целях.") + "\r\n" +
+         Tr("Window", "Вставьте адрес страницы NPC в поле адреса или откройте список NPC и запустите перебор.") +
+         "\r\n" +
+         Tr("Window", "Строки SQL появляются в списке слева; правый щелчок по списку копирует или сохраняет их.") +
+         "\r\n";
 }
 
 std::string TClassMainForm_1FEF530::LinkHelpText() const {
-  return "Парсер поддерживает ссылки стандарта:\r\n" + baseUrl_ + "215644";
+  return Tr("Window", "Парсер поддерживает ссылки стандарта:") + "\r\n" + baseUrl_ + "215644";
 }
 
 void TClassMainForm_1FEF530::CreateComponents() {
@@ -214,7 +217,7 @@ void TClassMainForm_1FEF530::CreateComponents() {
 
   StartButton = Make<THIButton>(form);
   Place(*StartButton, 380, 5, 120, 20, kButtonRed, 1);
-  StartButton->Caption = "Запустить перебор";
+  StartButton->Caption = Tr("Window", "Запустить перебор");
   StartButton->Init();
 
   BaseReader = Make<THIArrayRW>();
@@ -235,8 +238,10 @@ void TClassMainForm_1FEF530::CreateComponents() {
   StepCounter->ResultType = 0;
   StepCounter->SetDefault(-1.0);
 
-  EndMessage = Message("конец перебора", 0);
+  EndMessage = Message(Tr("Window", "конец перебора"), 0);
   Walk = Make<THIWalk>();
+  Walk->StartCaption = StartButton->Caption;
+  Walk->StopCaption = Tr("Window", "Остановить перебор");
 
   BaseList = Make<THIStrList>();
   BaseList->SetStrings("");
@@ -244,13 +249,13 @@ void TClassMainForm_1FEF530::CreateComponents() {
 
   BaseDialog = Make<THIODialog>();
   BaseDialog->Filter = "*|*.*";
-  BaseDialog->Title = "Открыть список NPC";
+  BaseDialog->Title = Tr("Window", "Открыть список NPC");
   BaseDialog->StartDir = ".";
   BaseDialog->FileName.clear();
 
   OpenBaseButton = Make<THIButton>(form);
   Place(*OpenBaseButton, 505, 5, 90, 20, kButtonRed, 1);
-  OpenBaseButton->Caption = "Открыть базу";
+  OpenBaseButton->Caption = Tr("Window", "Открыть базу");
   OpenBaseButton->Init();
 
   DropList = Make<THIListBox>(form);
@@ -293,7 +298,7 @@ void TClassMainForm_1FEF530::CreateComponents() {
 
   LoadDropButton = Make<THIButton>(form);
   Place(*LoadDropButton, 605, 5, 120, 20, kButtonRed, 1);
-  LoadDropButton->Caption = "Загрузить дроп";
+  LoadDropButton->Caption = Tr("Window", "Загрузить дроп");
   LoadDropButton->Init();
   LoadDropAsk = Make<THILoadDropAsk>();
   LoadDropAsk->Header = DropList->Strings;
@@ -318,8 +323,8 @@ void TClassMainForm_1FEF530::CreateComponents() {
     return l;
   };
 
-  IdLabel = label(245, 30, 61, 17, "ID монстра");
-  ZeroLabel = label(5, 30, 153, 17, "% выпадения нулевого дропа");
+  IdLabel = label(245, 30, 61, 17, Tr("Window", "ID монстра"));
+  ZeroLabel = label(5, 30, 153, 17, Tr("Window", "% выпадения нулевого дропа"));
 
   IntervalEdit = Make<THIEdit>(form);
   Place(*IntervalEdit, 310, 60, 50, 20, kWindowColor, 0);
@@ -327,19 +332,19 @@ void TClassMainForm_1FEF530::CreateComponents() {
   IntervalEdit->Text = "6000";
   IntervalEdit->Init();
 
-  IntervalLabel = label(185, 60, 121, 17, "таймер перебора  в мс");
-  NoteLabel = label(275, 325, 127, 17, "Ctrl+S: сохранить SQL");
+  IntervalLabel = label(185, 60, 121, 17, Tr("Window", "таймер перебора  в мс"));
+  NoteLabel = label(275, 325, 127, 17, Tr("Window", "Ctrl+S: сохранить SQL"));
   // In the free row between the interval field and the list.
   ProgressLabel = label(15, 82, 360, 15, "");
 
   SizeKb = Divider();
   TrafficFormat = Make<THIFormatStr>();
   TrafficFormat->SetCount(2);
-  TrafficFormat->Mask = "%2Kb Трафика";
+  TrafficFormat->Mask = Tr("Window", "%2Kb Трафика");
   SizeMemory = Make<THIMemory>();
   ReceivedKb = Divider();
 
-  TrafficLabel = label(10, 10, 75, 15, "0Kb Трафика", "Arial");
+  TrafficLabel = label(10, 10, 75, 15, Tr("Window", "0Kb Трафика"), "Arial");
   // The count grows; the label stays in its gap left of the address field.
   TrafficLabel->MaxWidth = 75;
 

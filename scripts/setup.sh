@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config git python3 curl openssl
   libgtest-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-tools-dev qt6-l10n-tools
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev zlib1g-dev libssl-dev tinyproxy
   libgl-dev fonts-dejavu-core fonts-liberation xvfb xauth
   mariadb-server mariadb-client

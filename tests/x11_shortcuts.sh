@@ -49,7 +49,8 @@ until_true 10 xdotool search --class openbox || fail "openbox did not start"
 
 printf '/1\r\n/2\r\n' >"$work/npc.txt"
 cd "$work" || exit 1
-"$program" --base-url http://127.0.0.1:9/npc/ >"$work/dropminer.log" 2>&1 &
+# The titles looked for are the Russian ones, whatever the machine's locale.
+"$program" --lang ru --base-url http://127.0.0.1:9/npc/ >"$work/dropminer.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <QtGlobal>
+
+#include "Language.h"
 #include "Stream.h"
 #include "hiHTTP_Get.h"
 
@@ -63,6 +66,29 @@ std::string THIWalk::FailureText(int32_t failure, int32_t status) {
   return {};
 }
 
+namespace {
+// The reasons as a user reads them in the window and on standard error; in
+// the script's lines they stay as FailureText gives them.
+[[maybe_unused]] const char* const kShownReasons[] = {
+    QT_TRANSLATE_NOOP("THIWalk", "нет соединения"),
+    QT_TRANSLATE_NOOP("THIWalk", "нет ответа (время ожидания истекло)"),
+    QT_TRANSLATE_NOOP("THIWalk", "загрузка не уложилась в 10 минут"),
+    QT_TRANSLATE_NOOP("THIWalk", "страница пришла не целиком"),
+    QT_TRANSLATE_NOOP("THIWalk", "страница больше 64 МиБ"),
+    QT_TRANSLATE_NOOP("THIWalk", "адрес не http:// и не https://"),
+    QT_TRANSLATE_NOOP("THIWalk", "адрес с пробелом, кавычкой или управляющим знаком"),
+    QT_TRANSLATE_NOOP("THIWalk", "два разных Content-Length (страница ненадёжна)"),
+    QT_TRANSLATE_NOOP("THIWalk", "прокси недоступен"),
+    QT_TRANSLATE_NOOP("THIWalk", "слишком много перенаправлений"),
+    QT_TRANSLATE_NOOP("THIWalk", "ответ не HTTP"),
+    QT_TRANSLATE_NOOP("THIWalk", "нет в хранилище"),
+    QT_TRANSLATE_NOOP("THIWalk", "страница в хранилище повреждена"),
+    QT_TRANSLATE_NOOP("THIWalk", "загрузка не удалась"),
+    QT_TRANSLATE_NOOP("THIWalk", "не страница NPC (ни данных о добыче, ни Quick Facts)"),
+    QT_TRANSLATE_NOOP("THIWalk", "запись длиннее 2000 знаков"),
+};
+}  // namespace
+
 bool THIWalk::IsFailureLine(std::string_view line) {
   if (line.rfind("-- ", 0) != 0) return false;
   const size_t colon = line.find(": ", 3);
@@ -116,21 +142,22 @@ int32_t THIWalk::RetryWaitMs(int32_t retry, int32_t status, int32_t retryAfterS)
 }
 
 std::string THIWalk::ProgressText() const {
-  std::string head;
+  const char* head = nullptr;
   switch (state_) {
     case TState::Idle: return {};
-    case TState::Walking: head = "Перебор: "; break;
+    case TState::Walking: head = QT_TRANSLATE_NOOP("THIWalk", "Перебор: %1 из %2, строк %3, ошибок %4"); break;
     case TState::Stopping:
     case TState::Stopped:
-      head = !blocked_                       ? "Перебор остановлен: "
-             : unansweredRow_ == blockedRow_ ? "Сайт не отвечает: "
-                                             : "Сайт закрыл доступ: ";
+      head = !blocked_ ? QT_TRANSLATE_NOOP("THIWalk", "Перебор остановлен: %1 из %2, строк %3, ошибок %4")
+             : unansweredRow_ == blockedRow_
+                 ? QT_TRANSLATE_NOOP("THIWalk", "Сайт не отвечает: %1 из %2, строк %3, ошибок %4")
+                 : QT_TRANSLATE_NOOP("THIWalk", "Сайт закрыл доступ: %1 из %2, строк %3, ошибок %4");
       break;
-    case TState::Finished: head = "Перебор окончен: "; break;
+    case TState::Finished: head = QT_TRANSLATE_NOOP("THIWalk", "Перебор окончен: %1 из %2, строк %3, ошибок %4"); break;
   }
-  std::string text = head + IntToText(figures_.Done) + " из " + IntToText(figures_.Entries) + ", строк " +
-                     IntToText(figures_.Rows) + ", ошибок " + IntToText(figures_.Failed);
-  if (figures_.Repeats > 0) text += ", повторов пропущено " + IntToText(figures_.Repeats);
+  std::string text = Fill(TrQ("THIWalk", head), {IntToText(figures_.Done), IntToText(figures_.Entries),
+                                                 IntToText(figures_.Rows), IntToText(figures_.Failed)});
+  if (figures_.Repeats > 0) text += Fill(TrQ("THIWalk", ", повторов пропущено %1"), {IntToText(figures_.Repeats)});
   if (waiting_ && state_ == TState::Walking) text += ", " + waitText_;
   if (state_ == TState::Walking && !Pace().empty()) text += ", " + Pace();
   if (state_ == TState::Walking && !Note.empty()) text += "; " + Note;
@@ -157,13 +184,14 @@ std::string THIWalk::PaceText(double pagesPerMinute, double secondsLeft) {
   const int64_t seconds = static_cast<int64_t>(std::min(secondsLeft, 1e9) + 0.5);
   std::string left;
   if (seconds < 60) {
-    left = std::to_string(seconds) + " с";
+    left = Fill(TrQ("THIWalk", "%1 с"), {std::to_string(seconds)});
   } else {
     const int64_t minutes = (seconds + 30) / 60;
-    left = minutes >= 60 ? std::to_string(minutes / 60) + " ч " + std::to_string(minutes % 60) + " мин"
-                         : std::to_string(minutes) + " мин";
+    left = minutes >= 60
+               ? Fill(TrQ("THIWalk", "%1 ч %2 мин"), {std::to_string(minutes / 60), std::to_string(minutes % 60)})
+               : Fill(TrQ("THIWalk", "%1 мин"), {std::to_string(minutes)});
   }
-  return std::string(pace) + " стр/мин, осталось ≈ " + left;
+  return Fill(TrQ("THIWalk", "%1 стр/мин, осталось ≈ %2"), {std::string(pace), left});
 }
 
 void THIWalk::Log(const std::string& decision) {
@@ -186,6 +214,15 @@ void THIWalk::Log(const std::string& decision) {
   for (char& c : line)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
   FireString(onLog, line + " — " + decision);
+}
+
+std::string THIWalk::ShownReason(const std::string& reason) {
+  static const std::string proxy = "прокси отказал (HTTP ";
+  if (reason.rfind(proxy, 0) == 0 && reason.size() > proxy.size() + 1)
+    return Fill(TrQ("THIWalk", "прокси отказал (HTTP %1)"),
+                {reason.substr(proxy.size(), reason.size() - proxy.size() - 1)});
+  if (reason.rfind("HTTP ", 0) == 0) return reason;
+  return Tr("THIWalk", reason.c_str());
 }
 
 void THIWalk::ShowProgress() { FireString(onProgress, ProgressText()); }
@@ -434,10 +471,10 @@ void THIWalk::doPageEnd(TData&, uint16_t) {
     const int32_t retryAfter = dataRetryAfter.Assigned() ? ReadIntPoint(none, dataRetryAfter, -1) : -1;
     const int32_t waitMs = RetryWaitMs(retry, status, retryAfter);
     waiting_ = true;
-    waitText_ = "повтор " + IntToText(retry) + " из " + IntToText(Retries) + " через " +
-                IntToText((waitMs + 999) / 1000) + " с";
+    waitText_ = Fill(TrQ("THIWalk", "повтор %1 из %2 через %3 с"),
+                     {IntToText(retry), IntToText(Retries), IntToText((waitMs + 999) / 1000)});
     Log(FailureText(failure, status) + ", " + waitText_);
-    FireString(onRetry, ReadText(dataId) + ": " + FailureText(failure, status) + ", " + waitText_);
+    FireString(onRetry, ReadText(dataId) + ": " + ShownReason(FailureText(failure, status)) + ", " + waitText_);
     ShowProgress();
     FireInteger(onWait, waitMs);
     return;  // the tick stays held
@@ -477,12 +514,12 @@ void THIWalk::EndPage(TPage page, bool unanswered, std::vector<std::string> line
   figures_.Bytes += page.Bytes;
   std::string report = page.Id + ": ";
   if (page.Failure.empty()) {
-    report += "строк " + IntToText(page.Rows);
+    report += Fill(TrQ("THIWalk", "строк %1"), {IntToText(page.Rows)});
   } else {
     ++figures_.Failed;
     lines.push_back(CommentLine(page.Id, page.Failure));
     FireString(onComment, lines.back());
-    report += page.Failure;
+    report += ShownReason(page.Failure);
   }
   CountBlocked(page, unanswered, lines);
   pages_.push_back(std::move(page));
@@ -494,12 +531,14 @@ void THIWalk::EndPage(TPage page, bool unanswered, std::vector<std::string> line
     SetState(TState::Stopped);
     ShowProgress();
     FireString(onBlocked, unansweredRow_ == blockedRow_
-                              ? "Перебор остановлен: сайт не отвечает: " + IntToText(blockedRow_) +
-                                    " страниц подряд не пришли (нет соединения, нет ответа или ошибка сервера 5xx). "
-                                    "Продолжите перебор позже."
-                              : "Перебор остановлен: " + IntToText(blockedRow_) +
-                                    " страниц подряд не пришли (HTTP 403, 429, не страница NPC или нет ответа); "
-                                    "похоже, сайт закрыл доступ. Продолжите перебор позже.");
+                              ? Fill(TrQ("THIWalk",
+                                         "Перебор остановлен: сайт не отвечает: %1 страниц подряд не пришли (нет "
+                                         "соединения, нет ответа или ошибка сервера 5xx). Продолжите перебор позже."),
+                                     {IntToText(blockedRow_)})
+                              : Fill(TrQ("THIWalk",
+                                         "Перебор остановлен: %1 страниц подряд не пришли (HTTP 403, 429, не страница "
+                                         "NPC или нет ответа); похоже, сайт закрыл доступ. Продолжите перебор позже."),
+                                     {IntToText(blockedRow_)}));
     FireNull(onStopped);
     return;
   }

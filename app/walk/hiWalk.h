@@ -202,6 +202,9 @@ class THIWalk {
   // The reason text for a getter failure code and HTTP status; empty when the
   // page counts as delivered.
   static std::string FailureText(int32_t failure, int32_t status);
+  // A reason as the window and standard error show it, in the program's
+  // language; the script's lines keep FailureText's.
+  static std::string ShownReason(const std::string& reason);
   // A failure that may pass: the page is worth fetching again.
   static bool PassingFailure(int32_t failure, int32_t status);
   // The wait before attempt 1 + retry (retry 1 is the first retry), in ms.

@@ -1,5 +1,6 @@
 #include "AddressNote.h"
 
+#include "Language.h"
 #include "hiWalk.h"
 
 TAddressNote::TAddressNote(const THIWalk& walk, std::string base) : walk_(walk), base_(std::move(base)) {}
@@ -7,8 +8,9 @@ TAddressNote::TAddressNote(const THIWalk& walk, std::string base) : walk_(walk),
 std::string TAddressNote::NoteFor(const std::string& address) const {
   if (address.empty()) return {};
   if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0)
-    return "Адрес не http:// и не https://, страница не загружена: " + address;
-  if (address == base_) return "В адресе нет номера NPC, страница не загружена: " + address;
+    return Fill(TrQ("TAddressNote", "Адрес не http:// и не https://, страница не загружена: %1"), {address});
+  if (address == base_)
+    return Fill(TrQ("TAddressNote", "В адресе нет номера NPC, страница не загружена: %1"), {address});
   return {};
 }
 

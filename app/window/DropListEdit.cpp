@@ -9,6 +9,7 @@
 #include <QMessageBox>
 
 #include "LWinList.h"
+#include "Language.h"
 #include "LineCutter.h"
 #include "ListGuard.h"
 #include "ModalDialog.h"
@@ -22,13 +23,13 @@ TDropListEdit::TDropListEdit(THIListBox& list, TListGuard& guard, std::string he
   auto* separator = new QAction(widget);
   separator->setSeparator(true);
   widget->addAction(separator);
-  delete_ = new QAction(QString::fromUtf8("Удалить выделенные строки"), widget);
+  delete_ = new QAction(TrQ("TDropListEdit", "Удалить выделенные строки"), widget);
   delete_->setShortcut(QKeySequence(Qt::Key_Delete));
   delete_->setShortcutContext(Qt::WidgetShortcut);
   widget->addAction(delete_);
-  clear_ = new QAction(QString::fromUtf8("Очистить список"), widget);
+  clear_ = new QAction(TrQ("TDropListEdit", "Очистить список"), widget);
   widget->addAction(clear_);
-  undo_ = new QAction(QString::fromUtf8("Отменить удаление"), widget);
+  undo_ = new QAction(TrQ("TDropListEdit", "Отменить удаление"), widget);
   undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   undo_->setShortcutContext(Qt::WidgetShortcut);
   undo_->setEnabled(false);
@@ -117,11 +118,11 @@ void TDropListEdit::DeleteSelected() {
 
 bool TDropListEdit::Clear() {
   if (guard_.Unsaved()) {
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8("Очистить список"),
-                    QString::fromUtf8("Несохранённые строки списка пропадут. Очистить список?"),
+    QMessageBox box(QMessageBox::Question, TrQ("TDropListEdit", "Очистить список"),
+                    TrQ("TDropListEdit", "Несохранённые строки списка пропадут. Очистить список?"),
                     QMessageBox::Yes | QMessageBox::No, list_.ListWidget()->window());
-    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("Очистить"));
-    box.button(QMessageBox::No)->setText(QString::fromUtf8("Оставить"));
+    box.button(QMessageBox::Yes)->setText(TrQ("TDropListEdit", "Очистить"));
+    box.button(QMessageBox::No)->setText(TrQ("TDropListEdit", "Оставить"));
     box.setDefaultButton(QMessageBox::No);
     RunModalDialog(box);
     if (box.clickedButton() != box.button(QMessageBox::Yes)) return false;

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 
 #include "DisplayText.h"
+#include "Language.h"
 #include "ModalDialog.h"
 #include "ScriptOutput.h"
 #include "SqlScript.h"
@@ -15,7 +16,7 @@
 
 namespace {
 QAction* AddAction(QListView* list, const char* text, const QKeySequence& keys = {}) {
-  auto* action = new QAction(QString::fromUtf8(text), list);
+  auto* action = new QAction(TrQ("TDropListMenu", text), list);
   if (!keys.isEmpty()) action->setShortcut(keys);
   action->setShortcutContext(Qt::WidgetShortcut);
   list->addAction(action);
@@ -26,15 +27,16 @@ QAction* AddAction(QListView* list, const char* text, const QKeySequence& keys =
 TDropListMenu::TDropListMenu(TClassMainForm_1FEF530& schema) : schema_(schema) {
   QListView* widget = schema_.DropList->ListWidget();
   widget->setContextMenuPolicy(Qt::ActionsContextMenu);
-  copyLine_ = AddAction(widget, "Копировать", QKeySequence(Qt::CTRL | Qt::Key_C));
-  copyAll_ = AddAction(widget, "Копировать всё", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-  save_ = AddAction(widget, "Сохранить как…", QKeySequence(Qt::CTRL | Qt::Key_S));
-  saveFailed_ = AddAction(widget, "Сохранить неудачные записи как список NPC…");
+  copyLine_ = AddAction(widget, QT_TRANSLATE_NOOP("TDropListMenu", "Копировать"), QKeySequence(Qt::CTRL | Qt::Key_C));
+  copyAll_ = AddAction(widget, QT_TRANSLATE_NOOP("TDropListMenu", "Копировать всё"),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  save_ = AddAction(widget, QT_TRANSLATE_NOOP("TDropListMenu", "Сохранить как…"), QKeySequence(Qt::CTRL | Qt::Key_S));
+  saveFailed_ = AddAction(widget, QT_TRANSLATE_NOOP("TDropListMenu", "Сохранить неудачные записи как список NPC…"));
   auto* separator = new QAction(widget);
   separator->setSeparator(true);
   widget->addAction(separator);
-  replace_ = AddAction(widget, "Заменять строки этих NPC (DELETE перед INSERT)");
-  names_ = AddAction(widget, "Имена предметов и NPC в комментариях");
+  replace_ = AddAction(widget, QT_TRANSLATE_NOOP("TDropListMenu", "Заменять строки этих NPC (DELETE перед INSERT)"));
+  names_ = AddAction(widget, QT_TRANSLATE_NOOP("TDropListMenu", "Имена предметов и NPC в комментариях"));
   replace_->setCheckable(true);
   names_->setCheckable(true);
   connect(copyLine_, &QAction::triggered, this, &TDropListMenu::CopyLine);
@@ -63,7 +65,8 @@ bool TDropListMenu::SaveTo(const QString& path, QString& error) const {
   TScriptOutput output(path.toStdString());
   std::string message;
   if (!output.Open(message) || !output.Commit(schema_.ScriptLines(), schema_.ScriptOptions(), message)) {
-    error = QString::fromUtf8("Не удалось сохранить файл:\n%1\n%2").arg(path, QString::fromStdString(output.Reason()));
+    error =
+        TrQ("TDropListMenu", "Не удалось сохранить файл:\n%1\n%2").arg(path, QString::fromStdString(output.Reason()));
     return false;
   }
   return true;
@@ -71,8 +74,8 @@ bool TDropListMenu::SaveTo(const QString& path, QString& error) const {
 
 bool TDropListMenu::SaveAs() {
   QWidget* owner = schema_.DropList->ListWidget()->window();
-  QFileDialog dialog(owner, QString::fromUtf8("Сохранить как…"), QString(),
-                     QString::fromUtf8("SQL (*.sql);;Все файлы (*)"));
+  QFileDialog dialog(owner, TrQ("TDropListMenu", "Сохранить как…"), QString(),
+                     TrQ("TDropListMenu", "SQL (*.sql);;Все файлы (*)"));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.selectFile(QStringLiteral("droplist.sql"));
@@ -92,7 +95,8 @@ bool TDropListMenu::SaveFailedTo(const QString& path, QString& error) const {
   TScriptOutput output(path.toStdString());
   std::string message;
   if (!output.Open(message) || !output.CommitText(schema_.Walk->FailedList(), message)) {
-    error = QString::fromUtf8("Не удалось сохранить файл:\n%1\n%2").arg(path, QString::fromStdString(output.Reason()));
+    error =
+        TrQ("TDropListMenu", "Не удалось сохранить файл:\n%1\n%2").arg(path, QString::fromStdString(output.Reason()));
     return false;
   }
   return true;
@@ -102,11 +106,11 @@ void TDropListMenu::SaveFailed() {
   QWidget* owner = schema_.DropList->ListWidget()->window();
   if (schema_.Walk->FailedList().empty()) {
     QMessageBox::information(owner, QString::fromUtf8("Dropminer"),
-                             QString::fromUtf8("В последнем переборе нет неудачных записей."));
+                             TrQ("TDropListMenu", "В последнем переборе нет неудачных записей."));
     return;
   }
-  QFileDialog dialog(owner, QString::fromUtf8("Сохранить неудачные записи"), QString(),
-                     QString::fromUtf8("Список NPC (*.txt);;Все файлы (*)"));
+  QFileDialog dialog(owner, TrQ("TDropListMenu", "Сохранить неудачные записи"), QString(),
+                     TrQ("TDropListMenu", "Список NPC (*.txt);;Все файлы (*)"));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.selectFile(QStringLiteral("failed.txt"));

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "DropListMenu.h"
+#include "Language.h"
 #include "ModalDialog.h"
 #include "hiMainForm.h"
 #include "hiWalk.h"
@@ -62,16 +63,16 @@ void TListGuard::varCloseQuery(TData& d, uint16_t) { MakeInteger(d, MayClose() ?
 TListGuard::TAnswer TListGuard::Ask() const {
   const bool walking = walk_.Running();
   QString text;
-  if (unsaved_) text = QString::fromUtf8("В списке есть несохранённые строки.");
+  if (unsaved_) text = TrQ("TListGuard", "В списке есть несохранённые строки.");
   if (walking) {
     if (!text.isEmpty()) text += QLatin1Char('\n');
-    text += QString::fromUtf8("Перебор ещё идёт; закрытие остановит его.");
+    text += TrQ("TListGuard", "Перебор ещё идёт; закрытие остановит его.");
   }
-  text += QString::fromUtf8("\nСохранить список перед закрытием?");
+  text += TrQ("TListGuard", "\nСохранить список перед закрытием?");
   QMessageBox box(QMessageBox::Warning, QString::fromUtf8("Dropminer"), text, QMessageBox::NoButton, form_.Control());
-  QPushButton* save = box.addButton(QString::fromUtf8("Сохранить…"), QMessageBox::AcceptRole);
-  QPushButton* discard = box.addButton(QString::fromUtf8("Закрыть без сохранения"), QMessageBox::DestructiveRole);
-  QPushButton* cancel = box.addButton(QString::fromUtf8("Отмена"), QMessageBox::RejectRole);
+  QPushButton* save = box.addButton(TrQ("TListGuard", "Сохранить…"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(TrQ("TListGuard", "Закрыть без сохранения"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(TrQ("TListGuard", "Отмена"), QMessageBox::RejectRole);
   box.setDefaultButton(save);
   box.setEscapeButton(cancel);
   RunModalDialog(box);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "Language.h"
 #include "WalkResume.h"
 #include "hiStrList.h"
 
@@ -12,10 +13,12 @@ std::string TListNote::NoteFor(const std::string& path, bool read, int entries) 
   const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(path)));
   const std::string name = QFile::encodeName(info.fileName()).toStdString();
   if (!read) {
-    const char* why = !info.exists() ? "нет такого файла" : info.isDir() ? "это папка" : "файл не читается";
-    return "Список NPC не открыт (" + std::string(why) + "): " + path;
+    const char* why = !info.exists() ? QT_TRANSLATE_NOOP("TListNote", "нет такого файла")
+                      : info.isDir() ? QT_TRANSLATE_NOOP("TListNote", "это папка")
+                                     : QT_TRANSLATE_NOOP("TListNote", "файл не читается");
+    return Fill(TrQ("TListNote", "Список NPC не открыт (%1): %2"), {Tr("TListNote", why), path});
   }
-  return "Открыт список NPC " + name + ": записей " + std::to_string(entries);
+  return Fill(TrQ("TListNote", "Открыт список NPC %1: записей %2"), {name, std::to_string(entries)});
 }
 
 void TListNote::doOpen(TData& d, uint16_t) {

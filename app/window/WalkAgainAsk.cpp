@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "DropListEdit.h"
+#include "Language.h"
 #include "ModalDialog.h"
 #include "SqlScript.h"
 #include "hiListBox.h"
@@ -93,15 +94,16 @@ TWalkAgainAsk::TAnswer TWalkAgainAsk::Ask(const std::vector<std::string>& ids) c
   for (size_t i = 0; i < ids.size() && i < 5; ++i) some += (i == 0 ? "" : ", ") + ids[i];
   if (ids.size() > 5) some += ", …";
   QMessageBox box(QMessageBox::Question, QString::fromUtf8("Dropminer"),
-                  QString::fromUtf8("В списке SQL уже есть строки %1 NPC из этого перебора (%2). Заменить их прежние "
-                                    "строки и строки ошибок новыми, оставить и те и другие (строки повторятся), или "
-                                    "отменить перебор?")
+                  TrQ("TWalkAgainAsk",
+                      "В списке SQL уже есть строки %1 NPC из этого перебора (%2). Заменить их прежние "
+                      "строки и строки ошибок новыми, оставить и те и другие (строки повторятся), или "
+                      "отменить перебор?")
                       .arg(ids.size())
                       .arg(QString::fromStdString(some)),
                   QMessageBox::NoButton, owner_);
-  QPushButton* replace = box.addButton(QString::fromUtf8("Заменить"), QMessageBox::AcceptRole);
-  QPushButton* keep = box.addButton(QString::fromUtf8("Оставить оба"), QMessageBox::DestructiveRole);
-  QPushButton* cancel = box.addButton(QString::fromUtf8("Отмена"), QMessageBox::RejectRole);
+  QPushButton* replace = box.addButton(TrQ("TWalkAgainAsk", "Заменить"), QMessageBox::AcceptRole);
+  QPushButton* keep = box.addButton(TrQ("TWalkAgainAsk", "Оставить оба"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(TrQ("TWalkAgainAsk", "Отмена"), QMessageBox::RejectRole);
   box.setDefaultButton(replace);
   box.setEscapeButton(cancel);
   RunModalDialog(box);

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "Language.h"
 #include "hiStrList.h"
 #include "hiWalk.h"
 
@@ -26,7 +27,8 @@ int32_t TWalkResume::CountEntries(const std::vector<std::string>& lines) {
 }
 
 std::string TWalkResume::Caption(const TPoint& point) {
-  return "Продолжить перебор (с " + std::to_string(point.Done + 1) + " из " + std::to_string(point.Entries) + ")";
+  return Fill(TrQ("TWalkResume", "Продолжить перебор (с %1 из %2)"),
+              {std::to_string(point.Done + 1), std::to_string(point.Entries)});
 }
 
 void TWalkResume::Offer(const TPoint& point) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "Language.h"
 #include "hiMainForm_1FEF530.h"
 
 namespace {
@@ -22,10 +23,10 @@ TWindowAccess::TWindowAccess(TClassMainForm_1FEF530& schema, QWidget* resume) {
   s.ZeroLabel->Label()->setBuddy(s.ZeroEdit->Edit());
   s.IntervalLabel->Label()->setBuddy(s.IntervalEdit->Edit());
   // The address field, the list and the view have no label of their own.
-  s.UrlEdit->Edit()->setAccessibleName(QString::fromUtf8("Адрес страницы NPC"));
-  s.DropList->ListWidget()->setAccessibleName(QString::fromUtf8("Список SQL"));
-  s.InfoView->Control()->setAccessibleName(QString::fromUtf8("Сведения о NPC"));
-  s.TitleLabel->Label()->setAccessibleName(QString::fromUtf8("Заголовок страницы"));
+  s.UrlEdit->Edit()->setAccessibleName(TrQ("TWindowAccess", "Адрес страницы NPC"));
+  s.DropList->ListWidget()->setAccessibleName(TrQ("TWindowAccess", "Список SQL"));
+  s.InfoView->Control()->setAccessibleName(TrQ("TWindowAccess", "Сведения о NPC"));
+  s.TitleLabel->Label()->setAccessibleName(TrQ("TWindowAccess", "Заголовок страницы"));
 
   // The order of the layout, not of creation: the walk's buttons come before
   // the zero-drop and id fields of the second row, INFO before the interval of

@@ -14,6 +14,7 @@
 
 #include "DropListEdit.h"
 #include "DropListMenu.h"
+#include "Language.h"
 #include "ListFigures.h"
 #include "ListGuard.h"
 #include "Messages.h"
@@ -121,9 +122,10 @@ void TWindowSession::CannotKeep(const QString& reason) {
   if (warned_) return;
   warned_ = true;  // once: a full disk would say so twice a second
   QMessageBox box(QMessageBox::Warning, QString::fromUtf8("Dropminer"),
-                  QString::fromUtf8("Не удаётся вести файл восстановления в папке %1. Если окно закроется не как "
-                                    "обычно (сбой, завершение процесса), собранные строки SQL пропадут: "
-                                    "сохраняйте список (Ctrl+S).")
+                  TrQ("TWindowSession",
+                      "Не удаётся вести файл восстановления в папке %1. Если окно закроется не как "
+                      "обычно (сбой, завершение процесса), собранные строки SQL пропадут: "
+                      "сохраняйте список (Ctrl+S).")
                       .arg(places_.RecoveryFolder),
                   QMessageBox::Ok, schema_.MainForm->Control());
   box.setDetailedText(reason);
@@ -140,17 +142,19 @@ bool TWindowSession::OfferLeft(bool adopt) {
       recovery_.Forget(found.Pid);
       continue;
     }
-    QString count = QString::fromUtf8("строк: %1").arg(figures.Rows);
-    if (figures.Failed > 0) count += QString::fromUtf8(", ошибок: %1").arg(figures.Failed);
-    if (figures.Other > 0) count += QString::fromUtf8(", других строк: %1").arg(figures.Other);
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8("Dropminer"),
-                    QString::fromUtf8("Прошлый сеанс окна закрылся не как обычно. Восстановить его список SQL "
-                                      "(%1)?")
-                            .arg(count) +
-                        (found.Done ? QString::fromUtf8("\nНезаконченный перебор можно будет продолжить.") : QString()),
-                    QMessageBox::Yes | QMessageBox::No, schema_.MainForm->Control());
-    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("Восстановить"));
-    box.button(QMessageBox::No)->setText(QString::fromUtf8("Не восстанавливать"));
+    QString count = TrQ("TWindowSession", "строк: %1").arg(figures.Rows);
+    if (figures.Failed > 0) count += TrQ("TWindowSession", ", ошибок: %1").arg(figures.Failed);
+    if (figures.Other > 0) count += TrQ("TWindowSession", ", других строк: %1").arg(figures.Other);
+    QMessageBox box(
+        QMessageBox::Question, QString::fromUtf8("Dropminer"),
+        TrQ("TWindowSession",
+            "Прошлый сеанс окна закрылся не как обычно. Восстановить его список SQL "
+            "(%1)?")
+                .arg(count) +
+            (found.Done ? TrQ("TWindowSession", "\nНезаконченный перебор можно будет продолжить.") : QString()),
+        QMessageBox::Yes | QMessageBox::No, schema_.MainForm->Control());
+    box.button(QMessageBox::Yes)->setText(TrQ("TWindowSession", "Восстановить"));
+    box.button(QMessageBox::No)->setText(TrQ("TWindowSession", "Не восстанавливать"));
     box.setDefaultButton(QMessageBox::Yes);
     RunModalDialog(box);
     if (box.clickedButton() != box.button(QMessageBox::Yes)) {

@@ -87,6 +87,13 @@ TWindowSettings::TValues TWindowSettings::Load() const {
     else
       Warn(path_, "the folder of the last list is not a folder");
   }
+  if (s.contains("language")) {
+    const std::string language = Bytes(s.value("language"));
+    if (language == "ru" || language == "en")
+      v.Language = language;
+    else
+      Warn(path_, "the language is neither ru nor en");
+  }
   if (s.contains("window/geometry")) {
     const QByteArray geometry = s.value("window/geometry").toByteArray();
     if (!geometry.isEmpty())
@@ -162,6 +169,7 @@ bool TWindowSettings::Save(const TValues& v) const {
   put("base-url", QString::fromStdString(v.BaseUrl.value_or("")), v.BaseUrl.has_value());
   put("list-folder", v.ListFolder.value_or(QString()), v.ListFolder.has_value());
   put("window/geometry", v.Geometry.value_or(QByteArray()), v.Geometry.has_value());
+  put("language", QString::fromStdString(v.Language.value_or("")), v.Language.has_value());
   // The rectangle kept by earlier versions could put the window on a screen that is gone.
   s.remove("window/place");
   s.remove("window/maximized");

@@ -34,10 +34,11 @@ class TWindowSettings {
     // with restoreGeometry, which brings a window kept on a screen that has
     // gone back onto one that is there.
     std::optional<QByteArray> Geometry;
-    bool Replace = false;               // the script deletes the rows of the NPCs it brings first
-    bool Names = false;                 // rows end with their item's name
-    std::optional<int32_t> WalkDone;    // entries done of a walk closed before its end
-    std::vector<std::string> WalkList;  // that walk's NPC list
+    std::optional<std::string> Language;  // "ru" or "en": the window's language, where --lang gives none
+    bool Replace = false;                 // the script deletes the rows of the NPCs it brings first
+    bool Names = false;                   // rows end with their item's name
+    std::optional<int32_t> WalkDone;      // entries done of a walk closed before its end
+    std::vector<std::string> WalkList;    // that walk's NPC list
     // The network options of the last start that gave any (a proxy's user
     // and password are never kept).
     std::optional<TNetCommand> Net;

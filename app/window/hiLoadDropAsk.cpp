@@ -1,11 +1,12 @@
 #include "hiLoadDropAsk.h"
 
+#include "Language.h"
 #include "LineCutter.h"
 #include "Stream.h"
 #include "hiMessage.h"
 
 std::string THILoadDropAsk::Question(const std::string& name) {
-  return "В списке есть собранные строки. Заменить их строками файла «" + name + "»?";
+  return Fill(TrQ("THILoadDropAsk", "В списке есть собранные строки. Заменить их строками файла «%1»?"), {name});
 }
 
 void THILoadDropAsk::doAsk(TData& d, uint16_t) {
@@ -23,7 +24,7 @@ void THILoadDropAsk::doAsk(TData& d, uint16_t) {
       // Without a window there is nobody to ask: the collected rows stay.
       if (THIMessage::ShowBoxHook == nullptr) return;
       const int answer = THIMessage::ShowBoxHook(
-          static_cast<QWidget*>(OwnerWindow()), Question(name), "Загрузить дроп",
+          static_cast<QWidget*>(OwnerWindow()), Question(name), Tr("Window", "Загрузить дроп"),
           THIMessage::MB_YESNO | THIMessage::MB_ICONQUESTION | THIMessage::MB_DEFBUTTON2);
       if (answer != THIMessage::IDYES) return;
     }

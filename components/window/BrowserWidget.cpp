@@ -36,7 +36,11 @@ TMakeWebView LoadWebViewModule() {
   static const TMakeWebView make = [] {
     QLibrary module(ModuleFolder() + QLatin1String(kWebViewModuleName));
     auto found = reinterpret_cast<TMakeWebView>(module.resolve(kMakeWebViewSymbol));
-    if (!found) qWarning("Веб-просмотр недоступен: %s", qPrintable(module.errorString()));
+    if (!found)
+      qWarning(
+          "%s",
+          qPrintable(
+              QCoreApplication::translate("THIWebBrowser", "Веб-просмотр недоступен: %1").arg(module.errorString())));
     return found;
   }();
   return make;

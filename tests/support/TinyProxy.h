@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -20,8 +20,6 @@
 #include <QTemporaryDir>
 
 #include "TestFiles.h"
-
-extern char** environ;
 
 class TTinyProxy {
  public:
@@ -42,16 +40,17 @@ class TTinyProxy {
       std::fclose(f);
     }
     const char* argv[] = {"tinyproxy", "-d", "-c", conf.c_str(), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = ::posix_spawnp(&pid_, "tinyproxy", &quiet, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) {
-      pid_ = -1;
-      return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // The proxy ends with the test, also when the test is killed.
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, 1);
+      ::dup2(quiet, 2);
+      ::execvp("tinyproxy", const_cast<char**>(argv));
+      ::_exit(127);
     }
+    if (pid_ < 0) return;
     const QDeadlineTimer deadline(10000);
     while (!Accepts() && !deadline.hasExpired()) std::this_thread::yield();  // it listens within milliseconds
     if (!Accepts()) Stop();

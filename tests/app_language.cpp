@@ -1,0 +1,129 @@
+// The program's language: chosen from the locale, --lang or the setting, and
+// English from the translation compiled into the program, while the SQL
+// script keeps its own texts byte for byte. The tests here install English;
+// every other test program sees the texts as they are written, in Russian.
+#include <QAccessible>
+#include <QTranslator>
+
+#include "Language.h"
+#include "app_pages.h"
+
+DM_APP_TEST_SETUP()
+
+namespace {
+
+// Sets the locale variables for the test and puts them back afterwards.
+class TLocale {
+ public:
+  TLocale(const char* language, const char* all, const char* messages, const char* lang) {
+    for (const auto& [name, value] : {std::pair{"LANGUAGE", language}, std::pair{"LC_ALL", all},
+                                      std::pair{"LC_MESSAGES", messages}, std::pair{"LANG", lang}}) {
+      saved_.emplace_back(name, qgetenv(name));
+      if (*value != '\0')
+        qputenv(name, value);
+      else
+        qunsetenv(name);
+    }
+  }
+  ~TLocale() {
+    for (const auto& [name, value] : saved_) {
+      if (value.isNull())
+        qunsetenv(name);
+      else
+        qputenv(name, value);
+    }
+  }
+
+ private:
+  std::vector<std::pair<const char*, QByteArray>> saved_;
+};
+
+TEST(Language, FollowsTheLocale) {
+  const struct {
+    const char* what;
+    const char *language, *all, *messages, *lang;
+    TLanguage expected;
+  } cases[] = {
+      {"nothing set", "", "", "", "", TLanguage::Russian},
+      {"the C locale", "", "", "", "C", TLanguage::Russian},
+      {"C.UTF-8", "", "", "", "C.UTF-8", TLanguage::Russian},
+      {"an English LANG", "", "", "", "en_US.UTF-8", TLanguage::English},
+      {"a Russian LANG", "", "", "", "ru_RU.UTF-8", TLanguage::Russian},
+      {"a German LANG", "", "", "", "de_DE.UTF-8", TLanguage::Russian},
+      {"LC_MESSAGES before LANG", "", "", "en_GB", "ru_RU.UTF-8", TLanguage::English},
+      {"LC_ALL before LC_MESSAGES", "", "C", "en_GB", "en_US.UTF-8", TLanguage::Russian},
+      {"LANGUAGE first, its first entry", "en_GB:ru", "ru_RU.UTF-8", "", "", TLanguage::English},
+      {"LANGUAGE Russian before English", "ru:en", "", "", "en_US.UTF-8", TLanguage::Russian},
+  };
+  for (const auto& c : cases) {
+    TLocale locale(c.language, c.all, c.messages, c.lang);
+    EXPECT_EQ(LanguageFromEnvironment(), c.expected) << c.what;
+  }
+}
+
+TEST(Language, LangOptionTakesRuOrEn) {
+  EXPECT_EQ(ParseCommandLine({"--lang", "en"}).Language, TLanguage::English);
+  EXPECT_EQ(ParseCommandLine({"--lang", "ru", "--list", "x.txt"}).Language, TLanguage::Russian);
+  EXPECT_FALSE(ParseCommandLine({}).Language.has_value());
+  const TCommandLine bad = ParseCommandLine({"--lang", "de"});
+  EXPECT_EQ(bad.Action, TCommandLine::TAction::UsageError);
+  EXPECT_NE(bad.Error.find("--lang"), std::string::npos) << bad.Error;
+}
+
+TEST(Language, EveryTextOfTheCatalogueHasItsEnglish) {
+  QTranslator english;
+  ASSERT_TRUE(english.load(QStringLiteral(":/i18n/dropminer_en.qm")));
+  EXPECT_FALSE(english.isEmpty());
+}
+
+// The window in English: its controls, names and messages; the script's
+// header, failure and comment lines as they are in Russian.
+class EnglishWindow : public WindowDriver {
+ protected:
+  static void SetUpTestSuite() { InstallLanguage(TLanguage::English); }
+  void SetUp() override { Build("http://127.0.0.1:9/npc/"); }
+};
+
+TEST_F(EnglishWindow, ControlsAndNamesAreEnglish) {
+  TClassMainForm_1FEF530& s = *schema;
+  EXPECT_EQ(s.StartButton->Button()->text(), QStringLiteral("Start walk"));
+  EXPECT_EQ(s.OpenBaseButton->Button()->text(), QStringLiteral("Open list"));
+  EXPECT_EQ(s.LoadDropButton->Button()->text(), QStringLiteral("Load drop"));
+  EXPECT_EQ(LabelText(*s.IdLabel), "NPC ID");
+  EXPECT_EQ(LabelText(*s.TrafficLabel), "0Kb traffic");
+  QAccessibleInterface* id = QAccessible::queryAccessibleInterface(s.IdEdit->Edit());
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(id->text(QAccessible::Name), QStringLiteral("NPC ID"));
+  EXPECT_EQ(s.DropList->ListWidget()->accessibleName(), QStringLiteral("SQL list"));
+  QStringList menu;
+  for (QAction* a : s.DropList->ListWidget()->actions())
+    if (!a->isSeparator()) menu << a->text();
+  EXPECT_TRUE(menu.contains(QStringLiteral("Copy all"))) << menu.join('|').toStdString();
+  EXPECT_TRUE(menu.contains(QStringLiteral("Save failed entries as an NPC list…"))) << menu.join('|').toStdString();
+  for (const QString& text : menu)
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]")))) << text.toStdString();
+}
+
+TEST_F(EnglishWindow, TheScriptKeepsItsOwnTextsWhileTheWindowSpeaksEnglish) {
+  const std::vector<std::string> header = ListLines(*schema);
+  QFile list(dir.filePath("npc.txt"));
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("/7\n");
+  list.close();
+  FireString(schema->BaseDialog->onExecute, list.fileName().toStdString());
+  EXPECT_EQ(Progress(), "NPC list npc.txt opened: entries 1");
+  schema->Walk->Retries = 0;
+  SetInterval("10");
+  TBoxAnswerer end;
+  ClickStart();
+  ASSERT_TRUE(WaitForState(THIWalk::TState::Finished));
+  ASSERT_EQ(end.boxes.size(), 1u);
+  EXPECT_EQ(end.boxes[0].text, QStringLiteral("end of walk"));
+  EXPECT_EQ(Progress(), "Walk finished: 1 of 1, rows 0, failed 1");
+  // The header as the resource has it, the failure line in the script's words.
+  std::vector<std::string> expected = header;
+  expected.push_back("-- 7: нет соединения");
+  EXPECT_EQ(ListLines(*schema), expected);
+}
+
+}  // namespace
