@@ -67,13 +67,14 @@ struct TTotals {
   int Pages = 0;
   double PagesPerSecond() const { return Seconds > 0 ? Pages / Seconds : 0; }
 };
-TTotals g_batch, g_batchFile, g_curl, g_peer, g_batchSmall, g_curlSmall;
+TTotals g_batch, g_batchFile, g_batchBeside, g_curl, g_peer, g_batchSmall, g_curlSmall;
 std::string g_output;  // the script file of the walks with --output
 
-bool RunChild(const std::vector<std::string>& args, TTotals& totals, benchmark::State& state) {
+// timed: the run's time is the iteration's.
+bool RunChild(const std::vector<std::string>& args, TTotals& totals, benchmark::State& state, bool timed = true) {
   g_server->Reset();
   const TChildRun run = RunQuiet(args);
-  state.SetIterationTime(run.Seconds);
+  if (timed) state.SetIterationTime(run.Seconds);
   if (!run.Ok || g_server->Requests() != kPages) return false;
   ++totals.Runs;
   totals.Seconds += run.Seconds;
@@ -101,11 +102,15 @@ void BatchWalk(benchmark::State& state, const std::string& list, TTotals& totals
 }
 
 // The same walk into a file: every page journaled beside it, the script put
-// in place at the end. Each run starts without the file and its journal.
+// in place at the end. Each run starts without the file and its journal, and
+// follows a run of the same walk to standard output, so that the two are
+// compared under the same load of the machine.
 void BM_BatchWalkToFile(benchmark::State& state) {
-  std::vector<std::string> args = BatchArgs(g_list);
+  const std::vector<std::string> plain = BatchArgs(g_list);
+  std::vector<std::string> args = plain;
   args.insert(args.end(), {"--output", g_output});
   for (auto _ : state) {
+    if (!RunChild(plain, g_batchBeside, state, false)) state.SkipWithError("the batch run failed");
     std::remove(g_output.c_str());
     std::remove((g_output + ".journal").c_str());
     if (!RunChild(args, g_batchFile, state)) state.SkipWithError("the batch run with --output failed");
@@ -197,6 +202,11 @@ void PrintPair(bool small, const TTotals& batch, const TTotals* toFile, const TT
   if (peer) {
     PrintAgainstPeer("to standard output", batch, curl, *peer);
     if (toFile) PrintAgainstPeer("with --output", *toFile, curl, *peer);
+  }
+  if (toFile && toFile->Runs > 0 && g_batchBeside.PagesPerSecond() > 0) {
+    PrintRow("  beside it, to stdout", g_batchBeside);
+    std::printf("--output / standard output pages/s, run by run = %.3f (goal: at least 0.9)\n",
+                toFile->PagesPerSecond() / g_batchBeside.PagesPerSecond());
   }
 }
 

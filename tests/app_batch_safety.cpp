@@ -225,7 +225,12 @@ TEST_F(BatchSafety, ADamagedJournalIsFoundAndNothingIsTouched) {
     Kill9(p);
   }
   pages.Plain("823");
-  const std::string whole = Read(out + ".journal");
+  // The journal makes room ahead of its records: zeros after the last one.
+  const std::string raw = Read(out + ".journal");
+  const std::string whole = raw.substr(0, raw.find('\0'));
+  ASSERT_GT(raw.size(), whole.size());
+  std::string roomTouched = raw;
+  roomTouched[whole.size() + 100] = 'x';
   const size_t one = whole.find("page 1 "), two = whole.find("page 2 ");
   ASSERT_NE(two, std::string::npos);
   const TKilledJournal j{whole.substr(0, one), whole.substr(one, two - one), whole.substr(two)};
@@ -256,6 +261,7 @@ TEST_F(BatchSafety, ADamagedJournalIsFoundAndNothingIsTouched) {
       {"a record twice", j.head + j.first + j.first, "page record 2: it is numbered 1"},
       {"junk after the last record", whole + "x\n", "page record 3: its first line is not one it writes"},
       {"junk without a line end", whole + "pagf", "page record 3: its first line is not one it writes"},
+      {"a byte in the room after the records", roomTouched, "page record 3: its first line is not one it writes"},
       {"a flipped bit in the head", std::string(1, static_cast<char>(j.head[0] ^ 0x20)) + whole.substr(1),
        "its head (bytes 0 to"},
   };
@@ -281,8 +287,9 @@ TEST_F(BatchSafety, ADamagedJournalIsFoundAndNothingIsTouched) {
   EXPECT_EQ(Rows(Read(out)), Rows(RunProgram(Args({"--list", list})).out));
 }
 
-// Every single-bit flip of a journal is found, or cuts off no more than the
-// last record (a flip that makes it look torn): never a read with other data.
+// Every single-bit flip of a journal, its room of zeros included, is found,
+// or cuts off no more than the last record (a flip that makes it look torn):
+// never a read with other data.
 TEST(BatchJournalParse, EverySingleBitFlipIsFoundOrLosesOnlyTheLastRecord) {
   const TBatchJournal::THead head{TBatchJournal::HashEntries({"/1004", "/22", "/7"}),
                                   3,
@@ -305,6 +312,8 @@ TEST(BatchJournalParse, EverySingleBitFlipIsFoundOrLosesOnlyTheLastRecord) {
     }
     return start;
   }();
+  const size_t writtenBytes = text.size();
+  text += std::string(64, '\0');  // the room the writer makes ahead
   auto same = [](const TJournalPage& a, const TJournalPage& b) {
     return a.Page.Id == b.Page.Id && a.Page.Entry == b.Page.Entry && a.Page.Failure == b.Page.Failure &&
            a.Page.Rows == b.Page.Rows && a.Page.Status == b.Page.Status && a.Lines == b.Lines;
@@ -314,7 +323,7 @@ TEST(BatchJournalParse, EverySingleBitFlipIsFoundOrLosesOnlyTheLastRecord) {
   std::string error;
   ASSERT_EQ(TBatchJournal::Parse(text, head, list, pages, whole, error), TBatchJournal::TRead::Read) << error;
   ASSERT_EQ(pages.size(), 3u);
-  EXPECT_EQ(whole, text.size());
+  EXPECT_EQ(whole, writtenBytes);
   for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(same(pages[i], written[i]));
   size_t found = 0;
   for (size_t at = 0; at < text.size(); ++at) {

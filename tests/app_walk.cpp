@@ -6,6 +6,7 @@
 
 #include "SqlScript.h"
 #include "WalkAgainAsk.h"
+#include "WalkResume.h"
 #include "app_pages.h"
 #include "netqt_server.h"
 
@@ -404,6 +405,61 @@ TEST_F(RetryWalk, FiveBlockedPagesInARowStopTheWalkWithABox) {
   EXPECT_EQ(Progress(), "Сайт закрыл доступ: 8 из 9, строк 4, ошибок 6");
   RunFor(200);
   EXPECT_EQ(Downloads(), (std::vector<std::string>{"821", "822", "823", "824", "825", "826", "827", "828"}));
+}
+
+// "Продолжить перебор" after the stop begins with the first page of the run
+// that stopped the walk, and the list ends as a walk without the stop ends it.
+TEST_F(RetryWalk, ContinuingAfterTheStopFetchesTheStoppingPagesAgain) {
+  const struct {
+    const char* what;
+    const char* status;  // of 834 ... 838
+    const char* message;
+    const char* progress;
+  } cases[] = {
+      {"blocked pages", "403", "5 страниц подряд не пришли", "Сайт закрыл доступ: 8 из 9, строк 4, ошибок 6"},
+      {"a site that does not answer", "503", "сайт не отвечает", "Сайт не отвечает: 8 из 9, строк 4, ошибок 6"},
+  };
+  auto count = [this](const char* id) {
+    const std::vector<std::string> downloads = Downloads();
+    return std::count(downloads.begin(), downloads.end(), id);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before834 = count("834"), before832 = count("832");
+    Build(server.Url("/npc/"));
+    schema->Walk->Retries = 0;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      scripts.clear();
+      seen.clear();
+      scripts["832"] = {"403"};  // failed alone, between good pages
+      for (const char* id : {"834", "835", "836", "837", "838"}) scripts[id] = {c.status};
+    }
+    OpenList("/831\r\n/832\r\n/833\r\n/834\r\n/835\r\n/836\r\n/837\r\n/838\r\n/839\r\n");
+    SetInterval("10");
+    TBoxAnswerer answerer;
+    ClickStart();
+    ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
+    EXPECT_TRUE(answerer.boxes[0].text.contains(QString::fromUtf8(c.message))) << answerer.boxes[0].text.toStdString();
+    EXPECT_EQ(Progress(), c.progress);
+    QPushButton* resume = schema->WalkResume()->Button();
+    ASSERT_TRUE(resume->isVisible());
+    EXPECT_EQ(resume->text(), QString::fromUtf8("Продолжить перебор (с 4 из 9)"));
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      for (const char* id : {"834", "835", "836", "837", "838"}) scripts[id] = {};
+    }
+    answerer.boxes.clear();
+    QTest::mouseClick(resume, Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return !answerer.boxes.empty(); }));
+    EXPECT_EQ(Rows(*schema), Join(Join(RowsOf("831"), {"-- 832: HTTP 403"}),
+                                  RowsOf({"833", "834", "835", "836", "837", "838", "839"})));
+    EXPECT_EQ(Progress(), "Перебор окончен: 9 из 9, строк 16, ошибок 1");
+    EXPECT_EQ(count("834") - before834, 2) << "the first page of the stop, fetched again";
+    EXPECT_EQ(count("832") - before832, 1) << "a page that failed alone is not";
+    DisableDispatch();
+    schema.reset();
+  }
 }
 
 TEST_F(FetchTest, ProgressGivesThePaceOfThePagesAndTheTimeLeft) {

@@ -14,6 +14,11 @@ namespace {
 
 const char* const kMagic = "dropminer journal 2\n";
 const char* const kOldMagic = "dropminer journal 1\n";
+// The room made ahead of the records at most and at least, and the piece it
+// is written in.
+constexpr uint64_t kRoomBytes = uint64_t{1} << 20;
+constexpr uint64_t kLeastRoomBytes = uint64_t{64} << 10;
+constexpr size_t kRoomChunk = size_t{64} << 10;
 // A record's first line is short; a longer one is no record line.
 constexpr size_t kMostHeaderBytes = 64;
 // A page's body is at most 64 MiB, and its lines say less than that.
@@ -220,6 +225,10 @@ TBatchJournal::TRead TBatchJournal::Parse(const std::string& text, const THead& 
   pages.clear();
   whole = 0;
   if (starts) starts->clear();
+  // The room the writer makes ahead of its records is zeros; no record ends
+  // with a zero byte, so they are no part of one.
+  const size_t used = text.find_last_not_of('\0') == std::string::npos ? 0 : text.find_last_not_of('\0') + 1;
+  if (used < text.size()) return Parse(text.substr(0, used), head, list, pages, whole, error, starts);
   const std::string expected = HeadText(head);
   // A run killed while it wrote its head leaves a part of it: nothing to lose.
   if (text.size() < expected.size() && expected.compare(0, text.size(), text) == 0) return TRead::Read;
@@ -380,6 +389,7 @@ TBatchJournal::TRead TBatchJournal::Resume(const THead& head, const std::vector<
     return TRead::Unreadable;
   }
   size_ = whole;
+  room_ = whole;
   empty_ = pages.empty();
   text_.clear();
   text_.shrink_to_fit();
@@ -394,6 +404,7 @@ bool TBatchJournal::CutTo(uint64_t size, std::string& error) {
     return false;
   }
   size_ = size;
+  room_ = size;
   return true;
 }
 
@@ -417,6 +428,7 @@ bool TBatchJournal::Start(const THead& head, std::string& error) {
     return false;
   }
   size_ = text.size();
+  room_ = size_;
   empty_ = true;
   return true;
 }
@@ -471,9 +483,10 @@ bool TBatchJournal::Append(const TJournalPage& page, std::string& error) {
     }
   }
   const std::string text = RecordText(starts_.size() + 1, page);
+  if (size_ + text.size() > room_) MakeRoom(size_ + text.size());
   size_t done = 0;
   while (done < text.size()) {
-    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+    const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(size_ + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
@@ -484,6 +497,7 @@ bool TBatchJournal::Append(const TJournalPage& page, std::string& error) {
     }
     done += static_cast<size_t>(n);
   }
+  room_ = std::max(room_, size_ + text.size());
   starts_.push_back(size_);
   size_ += text.size();
   empty_ = false;
@@ -494,6 +508,27 @@ bool TBatchJournal::Append(const TJournalPage& page, std::string& error) {
   if (!syncer_.joinable()) syncer_ = std::thread([this] { SyncLoop(); });
   changed_.notify_one();
   return true;
+}
+
+// Zeros written ahead of the records: a record written into them changes
+// neither the file's size nor its blocks, so its sync is the data's alone and
+// its write is cheap. On a disk too full for the room the records go on
+// growing the file one by one.
+void TBatchJournal::MakeRoom(uint64_t need) {
+  static const std::string zeros(kRoomChunk, '\0');
+  // As much room again as the journal holds, between the smallest and the largest step.
+  const uint64_t target = need + std::clamp<uint64_t>(size_, kLeastRoomBytes, kRoomBytes);
+  for (uint64_t at = room_; at < target;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(kRoomChunk, target - at));
+    const ssize_t wrote = ::pwrite(fd_, zeros.data(), n, static_cast<off_t>(at));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      [[maybe_unused]] const int cut = ::ftruncate(fd_, static_cast<off_t>(std::max(size_, room_)));
+      return;
+    }
+    at += static_cast<uint64_t>(wrote);
+    room_ = at;
+  }
 }
 
 bool TBatchJournal::DropLast(size_t count, std::string& error) {

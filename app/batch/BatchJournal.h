@@ -121,6 +121,7 @@ class TBatchJournal {
 
  private:
   bool CutTo(uint64_t size, std::string& error);
+  void MakeRoom(uint64_t need);
   void SyncLoop();
   void StopSyncing();
 
@@ -129,6 +130,7 @@ class TBatchJournal {
   int fd_ = -1;
   bool empty_ = true;
   uint64_t size_ = 0;             // bytes of the journal up to its last whole record
+  uint64_t room_ = 0;             // the file's size: zeros after size_
   std::vector<uint64_t> starts_;  // where each whole record begins
 
   // The sync thread and what it shares with the walk's thread.

@@ -48,8 +48,10 @@ std::optional<TWalkResume::TPoint> TWalkResume::Unfinished() const {
   const THIWalk::TState state = walk_.State();
   const THIWalk::TFigures& f = walk_.Figures();
   if (state == THIWalk::TState::Walking || state == THIWalk::TState::Stopping || state == THIWalk::TState::Stopped) {
-    if (f.Done >= f.Entries) return std::nullopt;
-    return TPoint{walkLines_, f.Done, f.Entries};
+    // A stop by the walk itself: its run of failed pages is fetched again.
+    const int32_t done = f.Done - walk_.StopRun();
+    if (done >= f.Entries) return std::nullopt;
+    return TPoint{walkLines_, done, f.Entries};
   }
   return std::nullopt;
 }
@@ -57,6 +59,7 @@ std::optional<TWalkResume::TPoint> TWalkResume::Unfinished() const {
 void TWalkResume::Continue() {
   const std::optional<TPoint> point = Unfinished();
   if (walk_.Running() || !point || point->Lines != list_.Lines()) return;
+  if (!offer_ && walk_.Blocked() && DropLastLines) DropLastLines(walk_.StopLines());
   offer_.reset();
   if (ShownFigures) {
     const auto [rows, failed] = ShownFigures();

@@ -6,6 +6,10 @@
 // list and the number of entries done. While the list in the window is that
 // list and no walk runs, a button "Продолжить перебор (с k+1 из N)" below the
 // SQL list goes on from there; the start button still starts from the top.
+// After the walk stopped by itself (blocked pages, a site that did not
+// answer), it goes on with the first page of the run that stopped it, and the
+// lines those pages added go from the list first, so the script is the one a
+// walk without the stop gives.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +61,8 @@ class TWalkResume {
   // The rows and failed pages the list shows, which a continued walk counts
   // from; without it the continued walk counts its own alone.
   std::function<std::pair<int32_t, int32_t>()> ShownFigures;
+  // Takes these lines off the end of the SQL list, when it ends with them.
+  std::function<void(const std::vector<std::string>&)> DropLastLines;
 
  private:
   void Refresh();

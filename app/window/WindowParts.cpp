@@ -47,6 +47,19 @@ TWindowParts::TWindowParts(TClassMainForm_1FEF530& schema) {
     const TListFigures f = TListFigures::Of(s.ScriptLines(), DropListEdit->Header());
     return std::pair<int32_t, int32_t>(f.Rows, f.Failed);
   };
+  // Going on after a stop by the walk itself fetches the pages of that stop
+  // again: the lines they added go first, when the list still ends with them.
+  WalkResume->DropLastLines = [this, &s](const std::vector<std::string>& lines) {
+    const int count = s.DropList->LineCount();
+    const int n = static_cast<int>(lines.size());
+    if (n == 0 || n > count - DropListEdit->HeaderRows()) return;
+    for (int i = 0; i < n; ++i)
+      if (s.DropList->LineView(count - n + i) != lines[static_cast<size_t>(i)]) return;
+    std::vector<std::string> kept;
+    kept.reserve(static_cast<size_t>(count - n));
+    for (int i = 0; i < count - n; ++i) kept.push_back(s.DropList->LineText(i));
+    DropListEdit->PutLines(kept);
+  };
   // Walking NPCs again whose lines are in the list asks first.
   WalkAgainAsk = std::make_unique<TWalkAgainAsk>(*s.Walk, *s.BaseList, *s.DropList, *DropListEdit, s.BaseUrl(),
                                                  s.MainForm->Control());

@@ -18,7 +18,8 @@ endfunction()
 # new-delete-type-mismatch inside libQt6WebEngineCore when a page goes away.
 # Only the programs that load pages into a web view and so meet it have the
 # check off; the other programs with a main window keep it.
-dm_asan_options(new_delete_type_mismatch=0 window_webbrowser app_fetch app_batch app_walk app_resume)
+dm_asan_options(new_delete_type_mismatch=0 window_webbrowser app_fetch app_batch app_walk app_resume app_netwindow
+                app_window_notes)
 
 # On a real X server, libxkbcommon-x11 copies the keymap's names with
 # strndup out of the server's reply, where they are not zero-terminated;
@@ -28,4 +29,5 @@ dm_asan_options(new_delete_type_mismatch=0 window_webbrowser app_fetch app_batch
 # free, and the exit code would carry them. The programs that run the
 # program on an X server have both checks off; the same code's leaks are
 # checked in every offscreen program.
-dm_asan_options(new_delete_type_mismatch=0:strict_string_checks=0:detect_leaks=0 x11_shortcuts app_exit)
+dm_asan_options(new_delete_type_mismatch=0:strict_string_checks=0:detect_leaks=0 x11_shortcuts x11_window_keep x11_access
+                app_exit)
