@@ -4,7 +4,8 @@
 // Checked: every value the reader gives obeys the rule the window relies on
 // (an interval from 0 to 2^31-1, a zero-drop text the zero-drop field takes,
 // a base address the command line takes, an absolute folder that exists, a
-// window place of sensible size, a walk's count inside its list), and what
+// kept window geometry that is not empty, a language the window speaks, a
+// walk's count inside its list), and what
 // is saved reads back as the same values.
 #include <climits>
 #include <cstddef>
@@ -30,8 +31,8 @@ void CheckValues(const TWindowSettings::TValues& v) {
   if (v.Zero) FUZZ_CHECK(TZeroValidator::Takes(*v.Zero), *v.Zero);
   if (v.BaseUrl) FUZZ_CHECK(IsValidBaseUrl(*v.BaseUrl), *v.BaseUrl);
   if (v.ListFolder) FUZZ_CHECK(QDir::isAbsolutePath(*v.ListFolder) && QDir(*v.ListFolder).exists(), "no folder");
-  if (v.Place)
-    FUZZ_CHECK(v.Place->isValid() && v.Place->width() < 100000 && v.Place->height() < 100000, "a place out of size");
+  if (v.Geometry) FUZZ_CHECK(!v.Geometry->isEmpty(), "an empty window geometry");
+  if (v.Language) FUZZ_CHECK(*v.Language == "ru" || *v.Language == "en", *v.Language);
   if (v.WalkDone) {
     FUZZ_CHECK(*v.WalkDone > 0 && static_cast<size_t>(*v.WalkDone) < v.WalkList.size(), "a walk outside its list");
   } else {
@@ -41,7 +42,7 @@ void CheckValues(const TWindowSettings::TValues& v) {
 
 bool Same(const TWindowSettings::TValues& a, const TWindowSettings::TValues& b) {
   return a.IntervalMs == b.IntervalMs && a.Zero == b.Zero && a.BaseUrl == b.BaseUrl && a.ListFolder == b.ListFolder &&
-         a.Place == b.Place && a.Maximized == b.Maximized && a.Replace == b.Replace && a.Names == b.Names &&
+         a.Geometry == b.Geometry && a.Language == b.Language && a.Replace == b.Replace && a.Names == b.Names &&
          a.WalkDone == b.WalkDone && a.WalkList == b.WalkList;
 }
 
