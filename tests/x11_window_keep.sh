@@ -10,41 +10,8 @@
 set -uo pipefail
 program=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
-for tool in Xvfb openbox xdotool xclip python3; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-until_true() {
-  local deadline=$(($(date +%s%N) + $1 * 1000000000)); shift
-  until "$@" >/dev/null 2>&1; do
-    (($(date +%s%N) > deadline)) && return 1
-    sleep 0.05
-  done
-}
-
-display=
-for n in $(seq 200 279); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=:$n; break; }
-done
-[ -n "$display" ] || fail "no free X display"
-export DISPLAY=$display
-export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
-unset QT_QPA_PLATFORM
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-until_true 10 xdotool getmouselocation || fail "Xvfb did not start"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-until_true 10 xdotool search --class openbox || fail "openbox did not start"
+x11_needs="xclip python3"
+source "$here/support/x11_session.sh"
 
 python3 "$here/support/npc_pages.py" "$work/port" "$work/requests" &
 pids+=($!)
