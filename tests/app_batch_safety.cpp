@@ -13,38 +13,13 @@
 
 namespace {
 
-class BatchSafety : public ::testing::Test {
+// The long walk's fixture, and the folder's listing besides.
+class BatchSafety : public LongWalk {
  protected:
-  std::string Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
-  std::string List(const std::string& content, const char* name = "npc.txt") {
-    Write(Path(name), content);
-    return Path(name);
-  }
-  std::vector<std::string> Args(std::vector<std::string> more, const char* interval = "0") {
-    std::vector<std::string> args{"--base-url", pages.Base(), "--interval", interval};
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-  }
   // Every file of the folder, hidden ones too.
   QStringList Listing() const {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   }
-  bool WaitForRecords(const std::string& journal, int n) {
-    const std::string end = "\nend " + std::to_string(n) + "\n";
-    const TClock::time_point deadline = TClock::now() + std::chrono::seconds(30);
-    while (!Contains(Read(journal), end)) {
-      if (TClock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-  static void Kill9(QProcess& p) {
-    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-    p.waitForFinished();
-  }
-
-  TPages pages;
-  QTemporaryDir dir;
 };
 
 // The VALUES rows of a script, each without its closing "," or ";".
