@@ -8,13 +8,13 @@
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
+#include <tuple>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <tuple>
-#include <zlib.h>
 
+#include "Gzip.h"
 #include "NpcPage.h"
 #include "ProgramRun.h"
 #include "TestFiles.h"
@@ -29,20 +29,6 @@ std::string Page(const std::string& id) {
                     .loot = LootListview({{.id = id + "1", .pct = "5", .mia = "1", .mxa = "2", .name = "A"},
                                           {.id = id + "2", .pct = "12.5", .mia = "1", .mxa = "1", .name = "B"}}),
                     .afterLoot = std::string(3000, ' ')});
-}
-
-std::string Gzip(const std::string& text) {
-  z_stream z{};
-  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, text.size()) + 32, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  z.avail_in = static_cast<uInt>(text.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
 }
 
 std::string Header(const std::string& head, const std::string& name) {

@@ -8,29 +8,15 @@
 #include <sys/stat.h>
 
 #include <QTemporaryDir>
-#include <zlib.h>
 
 #include "CookieEngine.h"
+#include "Gzip.h"
 #include "TinyProxy.h"
 #include "loop_wait.h"
 #include "netqt_server.h"
 #include "netqt_support.h"
 
 namespace {
-
-std::string Gzip(const std::string& text) {
-  z_stream z{};
-  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, text.size()) + 32, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  z.avail_in = static_cast<uInt>(text.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
 
 TTestServer::THandler Always(std::string bytes) {
   return [bytes](const TTestServer::TRequest&) { return Answer(bytes); };
