@@ -764,16 +764,7 @@ class TTlsServer {
   std::string Certificate() const { return folder_ + "/cert.pem"; }
 
  private:
-  bool Accepts() const {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(port_);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
-  }
+  bool Accepts() const { return LoopbackAccepts(port_); }
   std::string folder_;
   uint16_t port_ = 0;
   pid_t pid_ = -1;

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "Loopback.h"
+
 class TTestServer {
  public:
   struct TRequest {
@@ -91,17 +93,7 @@ class TTestServer {
   }
 
   // A port on which nothing listens.
-  static uint16_t RefusingPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-  }
+  static uint16_t RefusingPort() { return FreeLoopbackPort(); }
 
  private:
   void AcceptLoop() {

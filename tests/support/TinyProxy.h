@@ -19,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 
+#include "Loopback.h"
 #include "TestFiles.h"
 
 class TTinyProxy {
@@ -26,7 +27,7 @@ class TTinyProxy {
   // user and password empty: no authentication asked for.
   explicit TTinyProxy(const std::string& user = {}, const std::string& password = {}) {
     if (!dir_.isValid() || std::system("command -v tinyproxy >/dev/null 2>&1") != 0) return;
-    port_ = FreePort();
+    port_ = FreeLoopbackPort();
     const std::string folder = dir_.path().toStdString();
     log_ = folder + "/tinyproxy.log";
     const std::string conf = folder + "/tinyproxy.conf";
@@ -68,29 +69,8 @@ class TTinyProxy {
   // What the proxy has logged so far.
   std::string Log() const { return ReadFile(log_); }
 
-  static uint16_t FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-  }
-
  private:
-  bool Accepts() const {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(port_);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
-  }
+  bool Accepts() const { return LoopbackAccepts(port_); }
   void Stop() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
