@@ -429,15 +429,18 @@ int RunOnCore(TCommandLine& line) {
   }
   std::unique_ptr<TDemoServer> demo;
   if (line.Demo) {
-    std::string error;
-    demo = TDemoServer::Start(error);
-    if (!demo || !demo->Running()) {
-      Messages::Error("the demo server cannot start: " + (demo ? demo->Error() : error));
-      return 1;
-    }
+    if (!(demo = StartDemoServer())) return 1;
     if (line.Batch.ListIsText && line.Batch.List == kDemoList) line.Batch.List = demo->SampleList();
   }
   return RunBatch(line.Batch, demo ? demo->Base() : line.BaseUrl);
+}
+
+std::unique_ptr<TDemoServer> StartDemoServer() {
+  std::string error;
+  std::unique_ptr<TDemoServer> demo = TDemoServer::Start(error);
+  if (demo && demo->Running()) return demo;
+  Messages::Error("the demo server cannot start: " + (demo ? demo->Error() : error));
+  return nullptr;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 // dropminer starts in its place.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include "BatchRun.h"
+#include "DemoServer.h"
 #include "Language.h"
 #include "Options.h"
 
@@ -76,6 +78,9 @@ TLanguage BatchLanguage(const TCommandLine& line);
 // the QCoreApplication (or QApplication) that must exist already; returns
 // the exit code.
 int RunOnCore(TCommandLine& line);
+// The demo's page server, started; null, with the reason said on standard
+// error, when it cannot start.
+std::unique_ptr<TDemoServer> StartDemoServer();
 // Where the window program lies, beside this program's folder.
 std::string WindowProgramPath();
 // Starts the window program in this process's place with the same

@@ -181,14 +181,7 @@ int RunDropminer(const std::vector<std::string>& args) {
   IdentifyToDesktop();
   if (CurrentLanguage() == TLanguage::Russian) InstallQtTranslation(QtTranslationsFolder());
   std::unique_ptr<TDemoServer> demo;
-  if (line.Demo) {
-    std::string error;
-    demo = TDemoServer::Start(error);
-    if (!demo || !demo->Running()) {
-      Messages::Error("the demo server cannot start: " + (demo ? demo->Error() : error));
-      return 1;
-    }
-  }
+  if (line.Demo && !(demo = StartDemoServer())) return 1;
   return RunWindow(line, demo.get());
 }
 
