@@ -104,7 +104,8 @@ int RunWindow(const TCommandLine& line, TDemoServer* demo) {
       Messages::Error(error);
       return kExitUsage;
     }
-    Messages::Warning(error + "; the network options kept from an earlier start are not used");
+    Messages::Warning(
+        Fill(TrQ("Window", "%1; сетевые параметры, сохранённые с прошлого запуска, не используются"), {error}));
     netCommand = TNetCommand{};
     MakeNetOptions(netCommand, net, warnings, error);
   }
@@ -173,7 +174,7 @@ int RunDropminer(const std::vector<std::string>& args) {
     case TCommandLine::TAction::AuthorBox:
       IdentifyToDesktop();
       if (CurrentLanguage() == TLanguage::Russian) InstallQtTranslation(QtTranslationsFolder());
-      THIMessage::ShowBox(nullptr, "Сделано в DaRev.", "DaRev Info", THIMessage::MB_OK);
+      THIMessage::ShowBox(nullptr, Tr("Window", "Сделано в DaRev."), "DaRev Info", THIMessage::MB_OK);
       return 0;
     case TCommandLine::TAction::Window: break;
   }
@@ -188,6 +189,8 @@ int RunDropminer(const std::vector<std::string>& args) {
 int DropminerWindowMain(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  InstallResources();
+  InstallLanguage(LanguageOfArguments(args));
   TCommandLine line = ParseCommandLine(args);
   switch (line.Action) {
     case TCommandLine::TAction::UsageError:
