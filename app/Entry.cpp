@@ -472,12 +472,29 @@ int RunOnCore(TCommandLine& line) {
   return RunBatch(line.Batch, demo ? demo->Base() : line.BaseUrl);
 }
 
+namespace {
+
+// The demo module's reasons (it speaks English) beside the program's words for them.
+std::string ShownDemoReason(const std::string& reason) {
+  static const std::pair<const char*, const char*> kReasons[] = {
+      {"the sample pages are missing from the program's resources",
+       QT_TRANSLATE_NOOP("TCommandLine", "в ресурсах программы нет образцов страниц")},
+      {"no port on 127.0.0.1 could be bound",
+       QT_TRANSLATE_NOOP("TCommandLine", "не удалось занять ни одного порта на 127.0.0.1")},
+  };
+  for (const auto& [given, text] : kReasons)
+    if (reason == given) return Tr("TCommandLine", text);
+  return reason;
+}
+
+}  // namespace
+
 std::unique_ptr<TDemoServer> StartDemoServer() {
   std::string error;
   std::unique_ptr<TDemoServer> demo = TDemoServer::Start(error);
   if (demo && demo->Running()) return demo;
-  Messages::Error(
-      Fill(TrQ("TCommandLine", "демонстрационный сервер не запускается: %1"), {demo ? demo->Error() : error}));
+  Messages::Error(Fill(TrQ("TCommandLine", "демонстрационный сервер не запускается: %1"),
+                       {ShownDemoReason(demo ? demo->Error() : error)}));
   return nullptr;
 }
 

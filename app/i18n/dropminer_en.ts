@@ -215,7 +215,7 @@
     </message>
     <message>
         <source>она называет запись &apos;%1&apos; (NPC %2) там, где в списке &apos;%3&apos; (NPC %4)</source>
-        <translation>it names entry '%1' (NPC %2) where the list has '%3' (NPC %4)</translation>
+        <translation>it names entry &apos;%1&apos; (NPC %2) where the list has &apos;%3&apos; (NPC %4)</translation>
     </message>
     <message>
         <source>журнал %1 не обычный файл (папка, FIFO, устройство или ссылка)</source>
@@ -384,7 +384,7 @@
     </message>
     <message>
         <source>%1 из %2 записей списка — не записи &quot;/ID&quot; (%3); это список NPC?</source>
-        <translation>%1 of %2 entries of the list are not "/ID" entries (%3); is it an NPC list?</translation>
+        <translation>%1 of %2 entries of the list are not &quot;/ID&quot; entries (%3); is it an NPC list?</translation>
     </message>
 </context>
 <context>
@@ -403,11 +403,11 @@
     </message>
     <message>
         <source>в имени узла есть &apos;?&apos; или &apos;#&apos;</source>
-        <translation>its host holds '?' or '#'</translation>
+        <translation>its host holds &apos;?&apos; or &apos;#&apos;</translation>
     </message>
     <message>
         <source>у его &apos;[&apos; нет &apos;]&apos;</source>
-        <translation>its '[' has no ']'</translation>
+        <translation>its &apos;[&apos; has no &apos;]&apos;</translation>
     </message>
     <message>
         <source>адрес в скобках не IPv6-адрес</source>
@@ -415,11 +415,11 @@
     </message>
     <message>
         <source>после его &apos;]&apos; идёт что-то, что не порт</source>
-        <translation>something follows its ']' that is no port</translation>
+        <translation>something follows its &apos;]&apos; that is no port</translation>
     </message>
     <message>
         <source>в имени узла &apos;[&apos; или &apos;]&apos; не на месте</source>
-        <translation>its host holds a '[' or ']' out of place</translation>
+        <translation>its host holds a &apos;[&apos; or &apos;]&apos; out of place</translation>
     </message>
     <message>
         <source>в нём нет узла</source>
@@ -427,7 +427,7 @@
     </message>
     <message>
         <source>его порт &apos;%1&apos; не число от 1 до 65535</source>
-        <translation>its port '%1' is not a number from 1 to 65535</translation>
+        <translation>its port &apos;%1&apos; is not a number from 1 to 65535</translation>
     </message>
     <message>
         <source>он не кончается на /npc/</source>
@@ -435,11 +435,11 @@
     </message>
     <message>
         <source>неизвестный параметр &apos;%1&apos;</source>
-        <translation>Unknown option '%1'.</translation>
+        <translation>Unknown option &apos;%1&apos;.</translation>
     </message>
     <message>
         <source>после &apos;%1&apos; нет значения</source>
-        <translation>Missing value after '%1'.</translation>
+        <translation>Missing value after &apos;%1&apos;.</translation>
     </message>
     <message>
         <source>--proxy и --noproxy исключают друг друга</source>
@@ -447,7 +447,7 @@
     </message>
     <message>
         <source>--proxy принимает адрес вида http://proxy.example:3128 (дано &apos;%1&apos;)</source>
-        <translation>--proxy takes an address such as http://proxy.example:3128 (got '%1')</translation>
+        <translation>--proxy takes an address such as http://proxy.example:3128 (got &apos;%1&apos;)</translation>
     </message>
     <message>
         <source>--user-agent принимает текст в одну строку, без управляющих знаков</source>
@@ -455,7 +455,7 @@
     </message>
     <message>
         <source>--header &apos;%1&apos; нельзя отправить: %2 (дайте &apos;Name: value&apos;)</source>
-        <translation>--header '%1' cannot be sent: %2 (give 'Name: value')</translation>
+        <translation>--header &apos;%1&apos; cannot be sent: %2 (give &apos;Name: value&apos;)</translation>
     </message>
     <message>
         <source>--cookies нужно имя файла</source>
@@ -471,11 +471,11 @@
     </message>
     <message>
         <source>--robots принимает warn или obey (дано &apos;%1&apos;)</source>
-        <translation>--robots takes warn or obey (got '%1')</translation>
+        <translation>--robots takes warn or obey (got &apos;%1&apos;)</translation>
     </message>
     <message>
         <source>&apos;%1&apos; не номер и не диапазон номеров FIRST-LAST (цифры, FIRST не больше LAST)</source>
-        <translation>'%1' is not an id or a range FIRST-LAST of ids (digits, FIRST not above LAST)</translation>
+        <translation>&apos;%1&apos; is not an id or a range FIRST-LAST of ids (digits, FIRST not above LAST)</translation>
     </message>
     <message>
         <source>больше %1 номеров</source>
@@ -487,7 +487,7 @@
     </message>
     <message>
         <source>--lang принимает ru или en (дано &apos;%1&apos;)</source>
-        <translation>--lang takes ru or en (got '%1')</translation>
+        <translation>--lang takes ru or en (got &apos;%1&apos;)</translation>
     </message>
     <message>
         <source>--demo отдаёт свои страницы; уберите --base-url</source>
@@ -495,7 +495,7 @@
     </message>
     <message>
         <source>базовый адрес должен быть адресом http или https, который кончается на /npc/ (дано &apos;%1&apos;: %2)</source>
-        <translation>the base address must be an http or https address ending in /npc/ (got '%1': %2)</translation>
+        <translation>the base address must be an http or https address ending in /npc/ (got &apos;%1&apos;: %2)</translation>
     </message>
     <message>
         <source>%1 нужен --list</source>
@@ -503,7 +503,7 @@
     </message>
     <message>
         <source>лишний аргумент &apos;%1&apos;</source>
-        <translation>unexpected argument '%1'</translation>
+        <translation>unexpected argument &apos;%1&apos;</translation>
     </message>
     <message>
         <source>--list и --ids называют список дважды; дайте один</source>
@@ -519,11 +519,11 @@
     </message>
     <message>
         <source>--interval принимает целое число миллисекунд от 0 до 2147483647 (дано &apos;%1&apos;)</source>
-        <translation>--interval takes a whole number of milliseconds from 0 to 2147483647 (got '%1')</translation>
+        <translation>--interval takes a whole number of milliseconds from 0 to 2147483647 (got &apos;%1&apos;)</translation>
     </message>
     <message>
         <source>--zero принимает простое число вроде 0.001 (дано &apos;%1&apos;)</source>
-        <translation>--zero takes a plain number such as 0.001 (got '%1')</translation>
+        <translation>--zero takes a plain number such as 0.001 (got &apos;%1&apos;)</translation>
     </message>
     <message>
         <source>--resume и --restart исключают друг друга</source>
@@ -539,19 +539,19 @@
     </message>
     <message>
         <source>--retries принимает целое число от 0 до 10 (дано &apos;%1&apos;)</source>
-        <translation>--retries takes a whole number from 0 to 10 (got '%1')</translation>
+        <translation>--retries takes a whole number from 0 to 10 (got &apos;%1&apos;)</translation>
     </message>
     <message>
         <source>--timeout принимает целое число секунд от 1 до 86400 (дано &apos;%1&apos;)</source>
-        <translation>--timeout takes a whole number of seconds from 1 to 86400 (got '%1')</translation>
+        <translation>--timeout takes a whole number of seconds from 1 to 86400 (got &apos;%1&apos;)</translation>
     </message>
     <message>
         <source>--table принимает простое имя: буква или _, затем буквы, цифры и _, не больше 64 (дано &apos;%1&apos;)</source>
-        <translation>--table takes a plain name: a letter or _, then letters, digits and _, at most 64 (got '%1')</translation>
+        <translation>--table takes a plain name: a letter or _, then letters, digits and _, at most 64 (got &apos;%1&apos;)</translation>
     </message>
     <message>
         <source>--format принимает sql, csv или jsonl (дано &apos;%1&apos;)</source>
-        <translation>--format takes sql, csv or jsonl (got '%1')</translation>
+        <translation>--format takes sql, csv or jsonl (got &apos;%1&apos;)</translation>
     </message>
     <message>
         <source>%1 задаёт вид сценария SQL; в --format %2 нет операторов</source>
@@ -571,7 +571,7 @@
     </message>
     <message>
         <source>Справка: &apos;dropminer --help&apos;.</source>
-        <translation>Try 'dropminer --help'.</translation>
+        <translation>Try &apos;dropminer --help&apos;.</translation>
     </message>
     <message>
         <source>демонстрационный сервер не запускается: %1</source>
@@ -582,6 +582,14 @@
 Окно приходит с пакетом dropminer; без него проходите список в пакетном режиме: dropminer --list FILE (см. --help)</source>
         <translation>the window cannot start: %1: %2
 The window comes with the package dropminer; without it, walk a list in batch mode: dropminer --list FILE (see --help)</translation>
+    </message>
+    <message>
+        <source>в ресурсах программы нет образцов страниц</source>
+        <translation>the sample pages are missing from the program's resources</translation>
+    </message>
+    <message>
+        <source>не удалось занять ни одного порта на 127.0.0.1</source>
+        <translation>no port on 127.0.0.1 could be bound</translation>
     </message>
 </context>
 <context>
@@ -887,7 +895,7 @@ Save the list before closing?</translation>
     <name>TNetCommand</name>
     <message>
         <source>конец строки внутри закончил бы заголовок запроса</source>
-        <translation>a line end inside would end the request's head</translation>
+        <translation>a line end inside would end the request&apos;s head</translation>
     </message>
     <message>
         <source>управляющий знак</source>
@@ -931,7 +939,7 @@ Save the list before closing?</translation>
     </message>
     <message>
         <source>&apos;;&apos; в значении</source>
-        <translation>a ';' in the value</translation>
+        <translation>a &apos;;&apos; in the value</translation>
     </message>
     <message>
         <source>строка %1: %2</source>
@@ -990,7 +998,7 @@ Save the list before closing?</translation>
     </message>
     <message>
         <source>список NPC, по записи &quot;/ID&quot; в строке; - читает стандартный ввод</source>
-        <translation>the NPC list, one "/ID" entry a line; - reads standard input</translation>
+        <translation>the NPC list, one &quot;/ID&quot; entry a line; - reads standard input</translation>
     </message>
     <message>
         <source>список в виде номеров и диапазонов, например 200100-200150,200200</source>
@@ -1042,7 +1050,7 @@ Save the list before closing?</translation>
     </message>
     <message>
         <source>заканчивать каждую строку названием её предмета, строки каждого NPC — заголовком его страницы</source>
-        <translation>end each row with its item's name, each NPC's rows with its page title</translation>
+        <translation>end each row with its item&apos;s name, each NPC&apos;s rows with its page title</translation>
     </message>
     <message>
         <source>назвать таблицу NAME вместо droplist в CREATE TABLE, INSERT и DELETE (буква или _, затем буквы, цифры и _, не больше 64)</source>
@@ -1066,7 +1074,7 @@ Save the list before closing?</translation>
     </message>
     <message>
         <source>работать со встроенным сервером с придуманными образцами страниц; &quot;--list demo&quot; проходит его список</source>
-        <translation>use a built-in server with invented sample pages; "--list demo" walks its list</translation>
+        <translation>use a built-in server with invented sample pages; &quot;--list demo&quot; walks its list</translation>
     </message>
     <message>
         <source>отправлять каждый запрос через этот прокси, http://[USER:PASSWORD@]HOST:PORT, вместо того, что называют http_proxy, https_proxy или all_proxy (no_proxy по-прежнему называет узлы, к которым идут напрямую); имя и пароль получает только прокси, как Basic-аутентификацию</source>
@@ -1082,7 +1090,7 @@ Save the list before closing?</translation>
     </message>
     <message>
         <source>ещё одна строка заголовка в каждом запросе, например &apos;Accept-Language: ru&apos;; можно давать несколько раз</source>
-        <translation>one more header line in every request, e.g. 'Accept-Language: ru'; may be given again</translation>
+        <translation>one more header line in every request, e.g. &apos;Accept-Language: ru&apos;; may be given again</translation>
     </message>
     <message>
         <source>отправлять cookie из этого файла в формате Netscape (как его пишут curl, wget и дополнения браузеров) их собственным узлам и путям; файл читается в начале и никогда не записывается</source>
@@ -1098,7 +1106,7 @@ Save the list before closing?</translation>
     </message>
     <message>
         <source>доверять центрам сертификации из этого файла PEM для сайта и https-прокси вместо системных</source>
-        <translation>trust the certificate authorities of this PEM file for the site and an https proxy, instead of the system's</translation>
+        <translation>trust the certificate authorities of this PEM file for the site and an https proxy, instead of the system&apos;s</translation>
     </message>
     <message>
         <source>делать каждую паузу между страницами равной интервалу, умноженному на случайный множитель от 0.5 до 1.5</source>
@@ -1106,7 +1114,7 @@ Save the list before closing?</translation>
     </message>
     <message>
         <source>прочитать robots.txt сайта перед первой страницей: warn сообщает, если он запрещает страницы NPC или просит паузу длиннее (Crawl-delay), и идёт дальше; obey останавливается перед первой страницей, если он запрещает хоть одну (код 2), и берёт более длинный Crawl-delay за интервал</source>
-        <translation>read the site's robots.txt before the first page: warn says when it disallows NPC pages or asks a longer pause (Crawl-delay) and walks; obey stops before the first page when it disallows any (exit 2) and takes a longer Crawl-delay as the interval</translation>
+        <translation>read the site&apos;s robots.txt before the first page: warn says when it disallows NPC pages or asks a longer pause (Crawl-delay) and walks; obey stops before the first page when it disallows any (exit 2) and takes a longer Crawl-delay as the interval</translation>
     </message>
     <message>
         <source>строка на каждый запрос в стандартный поток ошибок: адрес, статус, байты, время и что из этого сделал перебор</source>
@@ -1114,7 +1122,7 @@ Save the list before closing?</translation>
     </message>
     <message>
         <source>язык окна и сообщений (по умолчанию: английский для локали, которая начинается с &quot;en&quot; в LANGUAGE, LC_ALL, LC_MESSAGES или LANG, русский для любой другой); сценарий SQL на обоих языках один и тот же</source>
-        <translation>the language of the window and of the messages (default: English for a locale that begins with "en" in LANGUAGE, LC_ALL, LC_MESSAGES or LANG, Russian for any other); the SQL script is the same in both</translation>
+        <translation>the language of the window and of the messages (default: English for a locale that begins with &quot;en&quot; in LANGUAGE, LC_ALL, LC_MESSAGES or LANG, Russian for any other); the SQL script is the same in both</translation>
     </message>
     <message>
         <source>показать эту справку</source>
@@ -1138,7 +1146,7 @@ Save the list before closing?</translation>
     </message>
     <message>
         <source>Без --list открывает окно. С --list проходит список NPC без окна и пишет весь сценарий SQL (как его даёт «Копировать всё») в стандартный вывод или в FILE.</source>
-        <translation>Without --list, opens the window. With --list, walks the NPC list without a window and writes the whole SQL script (as "Copy all" gives it) to standard output or FILE.</translation>
+        <translation>Without --list, opens the window. With --list, walks the NPC list without a window and writes the whole SQL script (as &quot;Copy all&quot; gives it) to standard output or FILE.</translation>
     </message>
     <message>
         <source>Коды завершения:</source>
@@ -1237,6 +1245,17 @@ Save the list before closing?</translation>
     </message>
 </context>
 <context>
+    <name>TRecoveryFile</name>
+    <message>
+        <source>не создать папку %1</source>
+        <translation>cannot make the folder %1</translation>
+    </message>
+    <message>
+        <source>не взять блокировку %1</source>
+        <translation>cannot take the lock %1</translation>
+    </message>
+</context>
+<context>
     <name>TRobotsCheck</name>
     <message>
         <source>robots.txt не прочитан (%1), а тогда запрещено всё</source>
@@ -1244,7 +1263,7 @@ Save the list before closing?</translation>
     </message>
     <message>
         <source>robots.txt запрещает агенту «%1» страницы NPC (%2)</source>
-        <translation>robots.txt disallows NPC pages for the agent "%1" (%2)</translation>
+        <translation>robots.txt disallows NPC pages for the agent &quot;%1&quot; (%2)</translation>
     </message>
     <message>
         <source>%1: %2 из %3, %4</source>
@@ -1350,6 +1369,65 @@ The unfinished walk can be continued.</translation>
     <message>
         <source>Не восстанавливать</source>
         <translation>Do not restore</translation>
+    </message>
+    <message>
+        <source>%1: запись не удалась</source>
+        <translation>%1: write failed</translation>
+    </message>
+    <message>
+        <source>нет файла восстановления: %1</source>
+        <translation>no recovery file: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TWindowSettings</name>
+    <message>
+        <source>настройки %1: %2; взято значение по умолчанию</source>
+        <translation>settings %1: %2; the default is used</translation>
+    </message>
+    <message>
+        <source>файл не читается как настройки</source>
+        <translation>the file cannot be read as settings</translation>
+    </message>
+    <message>
+        <source>интервал не целое число миллисекунд от 0 до 2147483647</source>
+        <translation>the interval is not a whole number of milliseconds from 0 to 2147483647</translation>
+    </message>
+    <message>
+        <source>шанс нулевого дропа не простое число вроде 0.001</source>
+        <translation>the zero-drop chance is not a plain number such as 0.001</translation>
+    </message>
+    <message>
+        <source>базовый адрес не адрес http или https, который кончается на /npc/</source>
+        <translation>the base address is not an http or https address ending in /npc/</translation>
+    </message>
+    <message>
+        <source>папка последнего списка не папка</source>
+        <translation>the folder of the last list is not a folder</translation>
+    </message>
+    <message>
+        <source>язык ни ru, ни en</source>
+        <translation>the language is neither ru nor en</translation>
+    </message>
+    <message>
+        <source>место окна не сохранённая геометрия</source>
+        <translation>the window's place is not a saved geometry</translation>
+    </message>
+    <message>
+        <source>перебор, который продолжить, не число записей его списка</source>
+        <translation>the walk to go on with is not a number of entries of its list</translation>
+    </message>
+    <message>
+        <source>прокси пуст</source>
+        <translation>the proxy is empty</translation>
+    </message>
+    <message>
+        <source>текст агента нельзя отправить</source>
+        <translation>the agent text cannot be sent</translation>
+    </message>
+    <message>
+        <source>настройки %1: заголовок, который нельзя отправить, пропущен</source>
+        <translation>settings %1: a header that cannot be sent is passed over</translation>
     </message>
 </context>
 <context>
