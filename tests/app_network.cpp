@@ -109,8 +109,8 @@ class NetworkRun : public ::testing::Test {
   }
   std::vector<std::string> Args(std::vector<std::string> more, const std::string& ids = "/101\n/102\n/103\n") {
     // The messages are read in English; a test that reads the Russian ones adds "--lang ru".
-    std::vector<std::string> args{"--base-url", site.Base(), "--interval", "0", "--list", File("list.txt", ids),
-                                  "--lang",     "en"};
+    std::vector<std::string> args{"--base-url", site.Base(),           "--interval", "0",
+                                  "--list",     File("list.txt", ids), "--lang",     "en"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }
@@ -268,13 +268,15 @@ TEST_F(NetworkRun, RobotsTxtWarnsOrStopsAndItsCrawlDelayIsObeyed) {
   site.Robots("User-agent: *\nDisallow: /npc/\nCrawl-delay: 1\n");
   const TRun warned = Run(Args({"--robots", "warn", "--lang", "ru"}));
   EXPECT_EQ(warned.code, 0) << warned.err;
-  EXPECT_NE(warned.err.find("предупреждение: robots.txt запрещает агенту «mozilla» страницы NPC (Disallow: /npc/): 3 из 3, "
-                            "101, 102, 103"),
-            std::string::npos)
+  EXPECT_NE(
+      warned.err.find("предупреждение: robots.txt запрещает агенту «mozilla» страницы NPC (Disallow: /npc/): 3 из 3, "
+                      "101, 102, 103"),
+      std::string::npos)
       << warned.err;
-  EXPECT_NE(warned.err.find("предупреждение: robots.txt просит паузу 1 с между страницами (Crawl-delay), интервал перебора "
-                            "0 мс"),
-            std::string::npos)
+  EXPECT_NE(
+      warned.err.find("предупреждение: robots.txt просит паузу 1 с между страницами (Crawl-delay), интервал перебора "
+                      "0 мс"),
+      std::string::npos)
       << warned.err;
   EXPECT_EQ(site.Paths(), (std::vector<std::string>{"/robots.txt", "/npc/101", "/npc/102", "/npc/103"}));
 

@@ -585,7 +585,7 @@ The window comes with the package dropminer; without it, walk a list in batch mo
     </message>
     <message>
         <source>в ресурсах программы нет образцов страниц</source>
-        <translation>the sample pages are missing from the program's resources</translation>
+        <translation>the sample pages are missing from the program&apos;s resources</translation>
     </message>
     <message>
         <source>не удалось занять ни одного порта на 127.0.0.1</source>
@@ -1411,7 +1411,7 @@ The unfinished walk can be continued.</translation>
     </message>
     <message>
         <source>место окна не сохранённая геометрия</source>
-        <translation>the window's place is not a saved geometry</translation>
+        <translation>the window&apos;s place is not a saved geometry</translation>
     </message>
     <message>
         <source>перебор, который продолжить, не число записей его списка</source>

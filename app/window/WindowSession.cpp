@@ -112,7 +112,8 @@ void TWindowSession::Begin() {
   }
   rewrites_ = schema_.ListGuard()->Rewrites();
   if (!adopted && !recovery_.Rewrite(LinesOf(*schema_.DropList, 0)))
-    CannotKeep(TrQ("TWindowSession", "%1: запись не удалась").arg(recovery_.LinesPath(QCoreApplication::applicationPid())));
+    CannotKeep(
+        TrQ("TWindowSession", "%1: запись не удалась").arg(recovery_.LinesPath(QCoreApplication::applicationPid())));
   mirrored_ = schema_.DropList->LineCount();
   timer_.start();
 }
@@ -195,7 +196,8 @@ void TWindowSession::Mirror() {
                               walk ? walk->Lines : std::vector<std::string>{}) &&
             written;
   if (!written)
-    CannotKeep(TrQ("TWindowSession", "%1: запись не удалась").arg(recovery_.LinesPath(QCoreApplication::applicationPid())));
+    CannotKeep(
+        TrQ("TWindowSession", "%1: запись не удалась").arg(recovery_.LinesPath(QCoreApplication::applicationPid())));
 }
 
 void TWindowSession::TakeFields(TWindowSettings::TValues& v) const {

@@ -80,7 +80,8 @@ TWindowSettings::TValues TWindowSettings::Load() const {
     if (IsValidBaseUrl(url))
       v.BaseUrl = url;
     else
-      Warn(path_, QT_TRANSLATE_NOOP("TWindowSettings", "базовый адрес не адрес http или https, который кончается на /npc/"));
+      Warn(path_,
+           QT_TRANSLATE_NOOP("TWindowSettings", "базовый адрес не адрес http или https, который кончается на /npc/"));
   }
   if (s.contains("list-folder")) {
     const QString folder = s.value("list-folder").toString();
