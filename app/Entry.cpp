@@ -119,11 +119,15 @@ std::string Bytes(const QString& s) { return s.toStdString(); }
 std::string ParserError(const QCommandLineParser& parser) {
   const QStringList unknown = parser.unknownOptionNames();
   if (!unknown.isEmpty()) return Fill(TrQ("TCommandLine", "неизвестный параметр '%1'"), {Bytes(unknown.constFirst())});
-  // "Missing value after '--list'.": the option is the quoted part.
+  // "Missing value after '--list'.", "Unexpected value after '--quiet'.": the
+  // option is the quoted part.
   const QString text = parser.errorText();
   const qsizetype open = text.indexOf(QLatin1Char('\'')), close = text.lastIndexOf(QLatin1Char('\''));
-  if (open >= 0 && close > open && text.startsWith(QStringLiteral("Missing value")))
-    return Fill(TrQ("TCommandLine", "после '%1' нет значения"), {Bytes(text.mid(open + 1, close - open - 1))});
+  const std::string option = open >= 0 && close > open ? Bytes(text.mid(open + 1, close - open - 1)) : std::string();
+  if (!option.empty() && text.startsWith(QStringLiteral("Missing value")))
+    return Fill(TrQ("TCommandLine", "после '%1' нет значения"), {option});
+  if (!option.empty() && text.startsWith(QStringLiteral("Unexpected value")))
+    return Fill(TrQ("TCommandLine", "'%1' не принимает значения"), {option});
   return Bytes(text);
 }
 

@@ -47,6 +47,11 @@ std::optional<TLanguage> LanguageNamed(const std::string& name) {
 const char* LanguageName(TLanguage language) { return language == TLanguage::English ? "en" : "ru"; }
 
 TLanguage LanguageOfArguments(const std::vector<std::string>& args) {
+  const std::optional<TLanguage> asked = LanguageAsked(args);
+  return asked ? *asked : LanguageFromEnvironment();
+}
+
+std::optional<TLanguage> LanguageAsked(const std::vector<std::string>& args) {
   std::optional<TLanguage> asked;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--") break;
@@ -55,7 +60,7 @@ TLanguage LanguageOfArguments(const std::vector<std::string>& args) {
     else if (args[i].rfind("--lang=", 0) == 0)
       asked = LanguageNamed(args[i].substr(7));
   }
-  return asked ? *asked : LanguageFromEnvironment();
+  return asked;
 }
 
 void InstallLanguage(TLanguage language) {

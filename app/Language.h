@@ -28,6 +28,9 @@ const char* LanguageName(TLanguage language);
 // else the environment's: the one to say a usage error in, before the
 // arguments are read.
 TLanguage LanguageOfArguments(const std::vector<std::string>& args);
+// The language "--lang ru|en" asks for among the arguments (the last one
+// counts); none when it is not given or names neither.
+std::optional<TLanguage> LanguageAsked(const std::vector<std::string>& args);
 
 // Puts the program's texts (and Qt's own, for the dialogs' buttons) into the
 // language; Russian needs no translation of the program's texts. The texts

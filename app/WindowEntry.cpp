@@ -149,10 +149,13 @@ int RunWindow(const TCommandLine& line, TDemoServer* demo) {
 
 namespace {
 
-// The window's language: --lang, else its setting, else the locale's.
-TLanguage ChooseLanguage(const TCommandLine& line) {
+// The window's language: --lang, else its setting, else the locale's. The
+// author box ("/ih" first) reads no option but --lang.
+TLanguage ChooseLanguage(const TCommandLine& line, const std::vector<std::string>& args) {
   if (line.Language) return *line.Language;
-  if (line.Action == TCommandLine::TAction::Window && !line.Demo) {
+  if (line.Action == TCommandLine::TAction::AuthorBox)
+    if (const std::optional<TLanguage> asked = LanguageAsked(args)) return *asked;
+  if ((line.Action == TCommandLine::TAction::Window || line.Action == TCommandLine::TAction::AuthorBox) && !line.Demo) {
     QSettings settings(TWindowSettings::DefaultPath(), QSettings::IniFormat);
     if (const std::optional<TLanguage> kept = LanguageNamed(settings.value("language").toString().toStdString()))
       return *kept;
@@ -165,7 +168,7 @@ TLanguage ChooseLanguage(const TCommandLine& line) {
 int RunDropminer(const std::vector<std::string>& args) {
   InstallWindowResources();
   TCommandLine line = ParseCommandLine(args);
-  InstallLanguage(ChooseLanguage(line));
+  InstallLanguage(ChooseLanguage(line, args));
   switch (line.Action) {
     case TCommandLine::TAction::UsageError:
     case TCommandLine::TAction::Help:

@@ -64,7 +64,11 @@ TEST_F(OneLanguage, EachStreamSpeaksTheLanguageAskedFor) {
   } cases[] = {
       {"a finished walk", {"--list", List("/801\n/803\n", "whole.txt")}, 0, "готово: записей 2", "done: 2 entries"},
       {"a failed page", {"--list", list}, 3, "неудачных 1 (802)", "1 failed (802)"},
-      {"a passing failure retried", {"--list", List("/805\n", "retry.txt")}, 0, "повтор 1 из 2", "retry 1 of 2"},
+      {"a passing failure retried, its note whole",
+       {"--list", List("/805\n", "retry.txt")},
+       0,
+       "[1/1] 805: страница пришла не целиком, повтор 1 из 2 через 2 с\n",
+       "[1/1] 805: the page came incomplete, retry 1 of 2 in 2 s\n"},
       {"a usage error", {"--list", list, "--colour"}, 2, "неизвестный параметр", "Unknown option"},
       {"a bad value", {"--list", list, "--interval", "soon"}, 2, "--interval принимает", "--interval takes"},
       {"--help", {"--help"}, 0, "Коды завершения:", "Exit status:", true},
@@ -92,7 +96,7 @@ TEST_F(OneLanguage, EachStreamSpeaksTheLanguageAskedFor) {
     SCOPED_TRACE(c.what);
     std::string script;
     for (const char* lang : {"ru", "en"}) {
-      pages.Script("805", {Status("503 x", "Retry-After: 0\r\n"), Page()});  // every run meets the failure
+      pages.Script("805", {CutOff(), Page()});  // every run meets the failure
       std::vector<std::string> args{"--base-url", pages.Base(), "--interval", "0"};
       args.insert(args.end(), c.args.begin(), c.args.end());
       if (std::string(lang) == "en") args.insert(args.end(), {"--lang", "en"});  // Russian: the C locale's

@@ -70,6 +70,21 @@ TEST(Language, LangOptionTakesRuOrEn) {
   EXPECT_NE(bad.Error.find("--lang"), std::string::npos) << bad.Error;
 }
 
+// "/ih" reads no other option, but the author box takes the language asked for.
+TEST(Language, TheAuthorBoxSaysItInTheLanguageAskedFor) {
+  const struct {
+    const char* lang;
+    const char* text;
+  } cases[] = {{"en", "Made by DaRev."}, {"ru", "Сделано в DaRev."}};
+  for (const auto& c : cases) {
+    TBoxAnswerer answerer;
+    EXPECT_EQ(RunDropminer({"/ih", "--lang", c.lang}), 0);
+    ASSERT_EQ(answerer.boxes.size(), 1u) << c.lang;
+    EXPECT_EQ(answerer.boxes[0].text, QString::fromUtf8(c.text)) << c.lang;
+    EXPECT_EQ(answerer.boxes[0].title, QStringLiteral("DaRev Info"));
+  }
+}
+
 TEST(Language, EveryTextOfTheCatalogueHasItsEnglish) {
   QTranslator english;
   ASSERT_TRUE(english.load(QStringLiteral(":/i18n/dropminer_en.qm")));

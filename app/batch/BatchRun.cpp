@@ -97,10 +97,25 @@ bool ReadAll(FILE* in, std::string& text) {
 // one (junk in the list) by its beginning.
 constexpr size_t kMostShownId = 60;
 std::string Printable(std::string text) {
-  if (text.size() > kMostShownId) text = text.substr(0, kMostShownId) + "...";
+  if (text.size() > kMostShownId) {
+    size_t cut = kMostShownId;  // never inside a UTF-8 character
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text = text.substr(0, cut) + "...";
+  }
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   return text;
+}
+
+// A note of the walk, "id: what happened": the id as Printable shows it, the
+// rest whole, without control characters.
+std::string PrintableNote(const std::string& note) {
+  const size_t colon = note.find(": ");
+  if (colon == std::string::npos) return Printable(note);
+  std::string rest = note.substr(colon);
+  for (char& c : rest)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return Printable(note.substr(0, colon)) + rest;
 }
 
 // The first few ids, and how many more there are.
@@ -398,7 +413,7 @@ void TBatchRun::doWalkEnd(TData&, uint16_t) { EndWalk(false); }
 void TBatchRun::doRetryNote(TData& d, uint16_t) {
   const THIWalk::TFigures& figures = schema_->Walk->Figures();
   Messages::Note("[" + std::to_string(figures.Done + 1) + "/" + std::to_string(figures.Entries) + "] " +
-                 Printable(ValueToString(d)));
+                 PrintableNote(ValueToString(d)));
 }
 
 void TBatchRun::doBlocked(TData& d, uint16_t) {

@@ -591,6 +591,10 @@ The window comes with the package dropminer; without it, walk a list in batch mo
         <source>не удалось занять ни одного порта на 127.0.0.1</source>
         <translation>no port on 127.0.0.1 could be bound</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; не принимает значения</source>
+        <translation>Unexpected value after '%1'.</translation>
+    </message>
 </context>
 <context>
     <name>TDropListEdit</name>
