@@ -48,6 +48,31 @@ bool FieldFitsInt(std::string_view s) {
   return DigitsFitInt(negative ? s.substr(1) : s, negative);
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// IsPlainDecimal and FitsFloat in one pass for what a chance mostly is: a few
+// digits, maybe a fraction.
+bool DecimalFitsFloat(std::string_view s) {
+  size_t at = !s.empty() && s[0] == '-' ? 1 : 0;
+  const size_t whole = at;
+  while (at < s.size() && IsDigit(s[at])) ++at;
+  const size_t wholeDigits = at - whole;
+  if (wholeDigits == 0) return false;
+  if (at < s.size()) {
+    if (s[at] != '.') return false;
+    const size_t fraction = ++at;
+    while (at < s.size() && IsDigit(s[at])) ++at;
+    if (at != s.size() || at == fraction) return false;
+  }
+  if (wholeDigits < kFloatMaxInteger.size()) return true;
+  const std::string_view magnitude = s.substr(whole);
+  const size_t point = magnitude.find('.');
+  const std::string_view digits = WithoutLeadingZeros(magnitude.substr(0, point));
+  if (digits != kFloatMaxInteger) return AtMost(digits, kFloatMaxInteger);
+  const std::string_view rest = point == std::string_view::npos ? std::string_view() : magnitude.substr(point + 1);
+  return rest.find_first_not_of('0') == std::string_view::npos;
+}
+
 // Splits "(a, b, c, d, e)," into its five fields in one pass; false when the
 // shape differs. The fields are what lies between the separators ", ", read
 // from the left.
@@ -80,15 +105,7 @@ bool THIDropRow::IsPlainDecimal(std::string_view s) {
 
 bool THIDropRow::FitsInt(std::string_view s) { return FieldFitsInt(s); }
 
-bool THIDropRow::FitsFloat(std::string_view s) {
-  if (!IsPlainDecimal(s)) return false;
-  const std::string_view magnitude = WithoutSign(s);
-  const size_t point = magnitude.find('.');
-  const std::string_view whole = WithoutLeadingZeros(magnitude.substr(0, point));
-  if (whole != kFloatMaxInteger) return AtMost(whole, kFloatMaxInteger);
-  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : magnitude.substr(point + 1);
-  return fraction.find_first_not_of('0') == std::string_view::npos;
-}
+bool THIDropRow::FitsFloat(std::string_view s) { return DecimalFitsFloat(s); }
 
 std::string THIDropRow::CommentLine(std::string_view row) {
   std::string line = "-- ";
@@ -107,29 +124,20 @@ void THIDropRow::doRow(TData& d, uint16_t) {
     SetTailString(d, onResult, CommentLine(row));
     return;
   }
-  std::string chance(fields[kChance]);
-  const bool replaced = chance == "-1" && onChance.Assigned();
-  if (replaced) {
+  bool fits = FieldFitsInt(fields[0]) && FieldFitsInt(fields[1]) && FieldFitsInt(fields[3]) && FieldFitsInt(fields[4]);
+  const std::string_view chance = fields[kChance];
+  if (chance == "-1" && onChance.Assigned()) {
     TData answer;
-    MakeString(answer, chance);
+    MakeString(answer, std::string(chance));
     FireEvent(onChance, answer);
-    chance = ValueToString(answer);
-  }
-  const bool fits = FieldFitsInt(fields[0]) && FieldFitsInt(fields[1]) && FitsFloat(chance) &&
-                    FieldFitsInt(fields[3]) && FieldFitsInt(fields[4]);
-  // A row whose chance stays is passed on as it came, without a copy.
-  std::string out;
-  if (replaced) {
-    out.reserve(row.size() + chance.size());
-    out += kOpen;
-    for (size_t i = 0; i < fields.size(); ++i) {
-      if (i) out += kSeparator;
-      out += i == kChance ? std::string_view(chance) : fields[i];
-    }
-    out += kClose;
+    const std::string zero = ValueToString(answer);
+    fits = fits && DecimalFitsFloat(zero);
+    // The fields were split at their separators: putting the answer in
+    // place of the chance gives the row joined again.
+    row.replace(static_cast<size_t>(chance.data() - row.data()), chance.size(), zero);
   } else {
-    out = std::move(row);
+    fits = fits && DecimalFitsFloat(chance);
   }
-  if (!fits) out = CommentLine(out);
-  SetTailString(d, onResult, std::move(out));
+  // A row that fits is passed on as it came, without a copy.
+  SetTailString(d, onResult, fits ? std::move(row) : CommentLine(row));
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include <QFont>
@@ -28,8 +29,10 @@ class TRowWidth {
 
  private:
   static constexpr unsigned char kFirst = 0x20, kLast = 0x7E;
+  // Advances are kept in 1/64 pixel, the unit font files give them in.
+  static constexpr uint32_t kUnit = 64;
 
   QFont font_;
   QFontMetricsF metrics_;
-  std::array<qreal, kLast - kFirst + 1> advances_{};
+  std::array<uint32_t, kLast - kFirst + 1> advances_{};
 };
