@@ -2,8 +2,10 @@
 // its last row is in the SQL list and the list has painted it, beside the same
 // loot path wired from the components alone and beside one plain pass that
 // writes the same rows. Peak memory is the process's maximum resident size.
-// Each runs several times, the runs interleaved; the figures at the end are
-// the medians of the runs and the ratios' medians with their spread.
+// Each runs several times, one run of each in turn, so that a machine busy
+// with other work for a while slows all three alike; the figures at the end
+// are the medians of the runs and the medians of the ratios of runs made one
+// after the other, with their spread.
 //
 // The window runs on the platform QT_QPA_PLATFORM names (offscreen when it
 // names none; xcb on an X server with a window manager is what a user has).
@@ -35,10 +37,8 @@
 
 namespace {
 
-// Each benchmark runs this many times, the runs of all three interleaved in a
-// random order, so that a machine busy with other work for a while slows the
-// window and its floors alike.
-constexpr int kRuns = 7;
+constexpr int kRuns = 7;    // runs of each benchmark and page
+constexpr int kPages = 30;  // pages a run
 
 std::string BigPage(size_t items, size_t targetBytes) {
   std::vector<TLootItem> list;
@@ -152,12 +152,6 @@ void BM_WindowLootPath(benchmark::State& state) {
   state.counters["process_cpu_ms"] = processCpu * 1e3 / static_cast<double>(state.iterations());
   DisableDispatch();
 }
-BENCHMARK(BM_WindowLootPath)
-    ->Args({20000, 5 << 20})
-    ->Args({300, 300 << 10})
-    ->Iterations(30)
-    ->Repetitions(kRuns)
-    ->Unit(benchmark::kMillisecond);
 
 // The rows alone: the same components and links, ending in a plain vector.
 void BM_ComponentLootPath(benchmark::State& state) {
@@ -183,12 +177,6 @@ void BM_ComponentLootPath(benchmark::State& state) {
   state.counters["MB/s"] = benchmark::Counter(static_cast<double>(page.size()) / 1e6,
                                               benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_ComponentLootPath)
-    ->Args({20000, 5 << 20})
-    ->Args({300, 300 << 10})
-    ->Iterations(30)
-    ->Repetitions(kRuns)
-    ->Unit(benchmark::kMillisecond);
 
 // The floor: one plain pass over the page's bytes that writes the same rows
 // straight from each item's four numbers.
@@ -243,12 +231,6 @@ void BM_OnePassFloor(benchmark::State& state) {
   DisableDispatch();
   if (rows != path.DropList.texts) state.SkipWithError("rows differ from the component path");
 }
-BENCHMARK(BM_OnePassFloor)
-    ->Args({20000, 5 << 20})
-    ->Args({300, 300 << 10})
-    ->Iterations(30)
-    ->Repetitions(kRuns)
-    ->Unit(benchmark::kMillisecond);
 
 // The median of the runs' ratios and their spread, from the runs of two
 // benchmarks paired in the order they ran.
@@ -291,16 +273,23 @@ int main(int argc, char** argv) {
   InstallWindowViews();
   QApplication app(argc, argv);
   InstallWindowResources();
-  // The runs interleaved unless the command line says otherwise.
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  if (!args.empty() && std::none_of(args.begin(), args.end(), [](const char* a) {
-        return std::string_view(a).starts_with("--benchmark_enable_random_interleaving");
-      }))
-    args.insert(args.begin() + 1, interleave.data());
-  int count = static_cast<int>(args.size());
+  // Round after round, a run of each on each page.
+  const struct {
+    const char* name;
+    void (*function)(benchmark::State&);
+  } benchmarks[] = {{"BM_WindowLootPath", BM_WindowLootPath},
+                    {"BM_ComponentLootPath", BM_ComponentLootPath},
+                    {"BM_OnePassFloor", BM_OnePassFloor}};
+  const struct { int64_t items, bytes; } pages[] = {{20000, 5 << 20}, {300, 300 << 10}};
+  for (const auto& page : pages)
+    for (int run = 0; run < kRuns; ++run)
+      for (const auto& b : benchmarks)
+        benchmark::RegisterBenchmark(b.name, b.function)
+            ->Args({page.items, page.bytes})
+            ->Iterations(kPages)
+            ->Unit(benchmark::kMillisecond);
   TRunTimes times;
-  if (RunBenchmarks(count, args.data(), &times) != 0) return 1;
+  if (RunBenchmarks(argc, argv, &times) != 0) return 1;
   PrintRatios(times);
   return 0;
 }
