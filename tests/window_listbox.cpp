@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "DisplayText.h"
 #include "ListViewRows.h"
 #include "RowWidth.h"
 #include "Share.h"
@@ -740,6 +741,10 @@ TEST(RowWidth, AsciiRowsAreAsWideAsTheirShapedText) {
       EXPECT_LE(widths.OfBytes(row), shaped + slack);
     }
     EXPECT_EQ(widths.OfBytes(""), 0);
+    // Any other byte, wherever it stands, has the row shaped as it is shown.
+    for (const std::string& row : {"\t" + rows[1], rows[1] + "\x7F", "\xD0\xA9" + rows[1],
+                                   std::string(5000, 'a') + "\xD0\xA9\xD0\xB8", std::string(9000, 'a') + "\x01"})
+      EXPECT_EQ(widths.OfBytes(row), widths.OfText(BytesToDisplay(row))) << row.size();
   }
 }
 
