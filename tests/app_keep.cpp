@@ -409,7 +409,7 @@ TEST(NoDisplay, SaysSoAndNamesBatchMode) {
   std::string program(self, static_cast<size_t>(n));
   program = program.substr(0, program.rfind('/')) + "/../app/dropminer";
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + program +
-                              "' --base-url http://127.0.0.1:9/npc/ 2>&1";
+                              "' --lang en --base-url http://127.0.0.1:9/npc/ 2>&1";
   FILE* out = ::popen(command.c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string text;

@@ -11,12 +11,24 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "Entry.h"
+#include "Language.h"
 #include "PageStore.h"
 #include "Sha256.h"
 #include "StoredBody.h"
 #include "TestFiles.h"
 
 namespace {
+
+// The store's messages are read in English here, as --lang en gives them.
+class TEnglish : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    InstallResources();
+    InstallLanguage(TLanguage::English);
+  }
+};
+const auto* const kEnglish = ::testing::AddGlobalTestEnvironment(new TEnglish);
 
 void WriteTextFile(const std::string& path, const std::string& bytes) {
   QFile file(QString::fromStdString(path));
