@@ -59,8 +59,8 @@ class Keep : public SchemaInFolder {
   std::vector<QString> seen;
 };
 
-// The title is set once, not for every row; a title that something else
-// changed meanwhile, or a new caption, still gets the mark with the next row.
+// The title is set once, not for every row; a title or mark that something
+// else changed meanwhile, or a new caption, still gets the mark with the next row.
 TEST_F(Keep, TitleFollowsTheMarkAfterItWasChangedElsewhere) {
   AddRows("7", {"1|2|3|4", "5|6|7|8"});
   ASSERT_EQ(Form()->windowTitle(), QString::fromUtf8("Dropminer 2.0[*]"));
@@ -71,6 +71,11 @@ TEST_F(Keep, TitleFollowsTheMarkAfterItWasChangedElsewhere) {
   AddRows("7", {"13|14|15|16"});
   EXPECT_EQ(Form()->windowTitle(), QString::fromUtf8("Renamed[*]"));
   EXPECT_TRUE(Form()->isWindowModified());
+  // The mark taken away elsewhere comes back too.
+  Form()->setWindowModified(false);
+  AddRows("7", {"17|18|19|20"});
+  EXPECT_TRUE(Form()->isWindowModified());
+  EXPECT_EQ(Form()->windowTitle(), QString::fromUtf8("Renamed[*]"));
 }
 
 TEST_F(Keep, ListIsUnsavedOnceALineComesUntilTheScriptLeavesWhole) {
