@@ -263,6 +263,15 @@ int main(int argc, char** argv) {
       small << "/" << kSmallIds + i << "\r\n";
     }
   }
+  // --serve: only the page server and the list, for profiling the program by
+  // hand; it serves until standard input ends.
+  if (argc > 1 && std::string(argv[1]) == "--serve") {
+    std::printf("base %s\nlist %s\n", server.Base().c_str(), g_list.c_str());
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    return 0;
+  }
   if (!PeerGivesTheSameRows(dir)) {
     std::fprintf(stderr, "the Python peer does not give the program's rows\n");
     return 1;
