@@ -263,12 +263,16 @@ int main(int argc, char** argv) {
       small << "/" << kSmallIds + i << "\r\n";
     }
   }
-  // --serve: only the page server and the list, for profiling the program by
-  // hand; it serves until standard input ends.
+  // --serve: only the page server and the list, for running the program by
+  // hand (under a profiler, say). It serves until standard input ends; each
+  // line read there prints the requests served so far.
   if (argc > 1 && std::string(argv[1]) == "--serve") {
     std::printf("base %s\nlist %s\n", server.Base().c_str(), g_list.c_str());
     std::fflush(stdout);
-    while (std::getchar() != EOF) {
+    for (int c = 0; (c = std::getchar()) != EOF;) {
+      if (c != '\n') continue;
+      std::printf("requests %d\n", server.Requests());
+      std::fflush(stdout);
     }
     return 0;
   }

@@ -40,8 +40,9 @@ TEST(BatchJournalCrc, IsCrc32AtEveryLengthAlignmentAndSplit) {
   }
   // A CRC goes on from the CRC of what came before.
   for (size_t split = 0; split <= bytes.size(); ++split)
-    ASSERT_EQ(TBatchJournal::Crc32(bytes.data() + split, bytes.size() - split, TBatchJournal::Crc32(bytes.data(), split)),
-              BitwiseCrc32(bytes))
+    ASSERT_EQ(
+        TBatchJournal::Crc32(bytes.data() + split, bytes.size() - split, TBatchJournal::Crc32(bytes.data(), split)),
+        BitwiseCrc32(bytes))
         << "split at " << split;
 }
 
@@ -49,8 +50,8 @@ TEST(BatchJournalCrc, IsCrc32AtEveryLengthAlignmentAndSplit) {
 // program, with zlib's CRC-32).
 TEST(BatchJournalRecord, BytesAreTheJournalsFormat) {
   TJournalPage failed;
-  failed.Page = {.Id = "7", .Comments = 1, .Status = 404, .Bytes = 1234, .Failure = "HTTP 404\r\nx", .Entry = "/7",
-                 .Attempts = 2};
+  failed.Page = {
+      .Id = "7", .Comments = 1, .Status = 404, .Bytes = 1234, .Failure = "HTTP 404\r\nx", .Entry = "/7", .Attempts = 2};
   failed.Lines = {"-- 7: HTTP 404", "a\\b\nc"};
   TJournalPage whole;
   whole.Page = {.Id = "1004", .Rows = 2, .Status = 200, .Bytes = 41671, .Failure = {}, .Entry = "/1004", .Attempts = 1};
@@ -87,18 +88,18 @@ TEST(BatchJournalFile, EveryRecordIsSyncedWithoutAFlushAndReadsBack) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::string path = dir.filePath("drops.sql.journal").toStdString();
-  const std::vector<std::chrono::milliseconds> pauses = {
-      std::chrono::milliseconds(0), std::chrono::milliseconds(0),   std::chrono::milliseconds(1),
-      std::chrono::milliseconds(5), std::chrono::milliseconds(100), std::chrono::milliseconds(0),
-      std::chrono::milliseconds(300)};
+  const std::vector<std::chrono::milliseconds> pauses = {std::chrono::milliseconds(0),   std::chrono::milliseconds(0),
+                                                         std::chrono::milliseconds(1),   std::chrono::milliseconds(5),
+                                                         std::chrono::milliseconds(100), std::chrono::milliseconds(0),
+                                                         std::chrono::milliseconds(300)};
   std::vector<std::string> entries;
   std::vector<TBatchJournal::TExpected> list;
   for (size_t i = 0; i < pauses.size(); ++i) {
     entries.push_back("/" + std::to_string(100 + i));
     list.push_back({entries.back(), std::to_string(100 + i)});
   }
-  const TBatchJournal::THead head{TBatchJournal::HashEntries(entries), static_cast<int32_t>(entries.size()),
-                                  {"zero=0.001"}};
+  const TBatchJournal::THead head{
+      TBatchJournal::HashEntries(entries), static_cast<int32_t>(entries.size()), {"zero=0.001"}};
   TBatchJournal journal(path);
   pid_t holder = 0;
   std::string error;
@@ -108,7 +109,8 @@ TEST(BatchJournalFile, EveryRecordIsSyncedWithoutAFlushAndReadsBack) {
   for (size_t i = 0; i < pauses.size(); ++i) {
     std::this_thread::sleep_for(pauses[i]);
     TJournalPage page;
-    page.Page = {.Id = list[i].Id, .Rows = 1, .Status = 200, .Bytes = 100, .Failure = {}, .Entry = list[i].Entry, .Attempts = 1};
+    page.Page = {
+        .Id = list[i].Id, .Rows = 1, .Status = 200, .Bytes = 100, .Failure = {}, .Entry = list[i].Entry, .Attempts = 1};
     page.Lines = {"(" + list[i].Id + ", 1, 5, 1, 2),"};
     ASSERT_TRUE(journal.Append(page, error)) << error;
     written.push_back(page);
