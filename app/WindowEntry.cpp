@@ -105,7 +105,8 @@ int RunWindow(const TCommandLine& line, TDemoServer* demo) {
       Messages::Error(error);
       return kExitUsage;
     }
-    Messages::Warning(error + "; the network options kept from an earlier start are not used");
+    Messages::Warning(
+        Fill(TrQ("Window", "%1; сетевые параметры, сохранённые с прошлого запуска, не используются"), {error}));
     netCommand = TNetCommand{};
     MakeNetOptions(netCommand, net, warnings, error);
   }
@@ -149,10 +150,13 @@ int RunWindow(const TCommandLine& line, TDemoServer* demo) {
 
 namespace {
 
-// The window's language: --lang, else its setting, else the locale's.
-TLanguage ChooseLanguage(const TCommandLine& line) {
+// The window's language: --lang, else its setting, else the locale's. The
+// author box ("/ih" first) reads no option but --lang.
+TLanguage ChooseLanguage(const TCommandLine& line, const std::vector<std::string>& args) {
   if (line.Language) return *line.Language;
-  if (line.Action == TCommandLine::TAction::Window && !line.Demo) {
+  if (line.Action == TCommandLine::TAction::AuthorBox)
+    if (const std::optional<TLanguage> asked = LanguageAsked(args)) return *asked;
+  if ((line.Action == TCommandLine::TAction::Window || line.Action == TCommandLine::TAction::AuthorBox) && !line.Demo) {
     QSettings settings(TWindowSettings::DefaultPath(), QSettings::IniFormat);
     if (const std::optional<TLanguage> kept = LanguageNamed(settings.value("language").toString().toStdString()))
       return *kept;
@@ -165,7 +169,7 @@ TLanguage ChooseLanguage(const TCommandLine& line) {
 int RunDropminer(const std::vector<std::string>& args) {
   InstallWindowResources();
   TCommandLine line = ParseCommandLine(args);
-  InstallLanguage(ChooseLanguage(line));
+  InstallLanguage(ChooseLanguage(line, args));
   switch (line.Action) {
     case TCommandLine::TAction::UsageError:
     case TCommandLine::TAction::Help:
@@ -174,7 +178,7 @@ int RunDropminer(const std::vector<std::string>& args) {
     case TCommandLine::TAction::AuthorBox:
       IdentifyToDesktop();
       if (CurrentLanguage() == TLanguage::Russian) InstallQtTranslation(QtTranslationsFolder());
-      THIMessage::ShowBox(nullptr, "Сделано в DaRev.", "DaRev Info", THIMessage::MB_OK);
+      THIMessage::ShowBox(nullptr, Tr("Window", "Сделано в DaRev."), "DaRev Info", THIMessage::MB_OK);
       return 0;
     case TCommandLine::TAction::Window: break;
   }
@@ -189,6 +193,8 @@ int RunDropminer(const std::vector<std::string>& args) {
 int DropminerWindowMain(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  InstallResources();
+  InstallLanguage(LanguageOfArguments(args));
   TCommandLine line = ParseCommandLine(args);
   switch (line.Action) {
     case TCommandLine::TAction::UsageError:

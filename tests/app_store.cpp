@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "Entry.h"
+#include "Language.h"
 #include "PageStore.h"
 #include "Sha256.h"
 #include "SqlitePageStore.h"
@@ -19,6 +21,16 @@
 #include "TestFiles.h"
 
 namespace {
+
+// The store's messages are read in English here, as --lang en gives them.
+class TEnglish : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    InstallResources();
+    InstallLanguage(TLanguage::English);
+  }
+};
+const auto* const kEnglish = ::testing::AddGlobalTestEnvironment(new TEnglish);
 
 void WriteTextFile(const std::string& path, const std::string& bytes) {
   QFile file(QString::fromStdString(path));
@@ -284,10 +296,15 @@ TEST_F(PageStoreTest, AnExportNeedsAnExistingStore) {
 }
 
 // The program's way to a store: the module beside it gives one that keeps
-// pages in the same file format; a module that is not there is said.
+// pages in the same file format and says its messages in the program's
+// language; a module that is not there is said.
 TEST_F(PageStoreTest, TheModuleGivesAStoreAndAMissingOneIsSaid) {
   std::string error;
   std::unique_ptr<TPageStore> loaded = TPageStore::Load(error);
+  ASSERT_TRUE(loaded) << error;
+  EXPECT_EQ(loaded->Open(dir.path().toStdString(), false, error), TPageStore::TOpen::NotAStore);
+  EXPECT_EQ(error, dir.path().toStdString() + " is not a file, so no page store");
+  loaded = TPageStore::Load(error);
   ASSERT_TRUE(loaded) << error;
   ASSERT_EQ(loaded->Open(Path(), false, error), TPageStore::TOpen::Opened) << error;
   ASSERT_TRUE(loaded->KeepBody(Page("http://h/npc/7", "page seven"), error)) << error;
@@ -304,8 +321,7 @@ TEST_F(PageStoreTest, TheModuleGivesAStoreAndAMissingOneIsSaid) {
   const std::string missing = dir.filePath("no-such-module.so").toStdString();
   error.clear();
   EXPECT_FALSE(TPageStore::LoadFrom(missing, error));
-  EXPECT_NE(error.find("the page store's module cannot be loaded"), std::string::npos) << error;
-  EXPECT_NE(error.find(missing + " is missing"), std::string::npos) << error;
+  EXPECT_EQ(error, "the page store's module cannot be loaded: there is no file " + missing);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include "Language.h"
 #include "ModuleFolder.h"
 
 std::unique_ptr<TPageStore> TPageStore::Load(std::string& error) {
@@ -11,16 +12,18 @@ std::unique_ptr<TPageStore> TPageStore::Load(std::string& error) {
 
 // A module once loaded stays loaded: the stores it made live on.
 std::unique_ptr<TPageStore> TPageStore::LoadFrom(const std::string& module, std::string& error) {
+  static const TPageStoreHost host{&Tr, &TrQ, &Fill};
   const QString file = QString::fromStdString(module);
   if (!QFileInfo::exists(file)) {  // said plainly: the loader's own text names the variants it tried
-    error = "the page store's module cannot be loaded: " + module + " is missing";
+    error = Fill(TrQ("TPageStore", "модуль хранилища страниц не загружается: нет файла %1"), {module});
     return nullptr;
   }
   QLibrary library(file);
   const auto make = reinterpret_cast<TMakePageStore>(library.resolve(kMakePageStoreSymbol));
   if (make == nullptr) {
-    error = "the page store's module cannot be loaded: " + library.errorString().toStdString();
+    error = Fill(TrQ("TPageStore", "модуль хранилища страниц не загружается: %1"),
+                 {library.errorString().toStdString()});
     return nullptr;
   }
-  return std::unique_ptr<TPageStore>(make());
+  return std::unique_ptr<TPageStore>(make(&host));
 }

@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <QString>
 
 #include "StoredBody.h"
 
@@ -74,7 +77,16 @@ class TPageStore {
   virtual const std::string& Path() const = 0;
 };
 
-// The module's entry point: a new store, not yet opened.
-using TMakePageStore = TPageStore* (*)();
+// What the module takes from the program: its texts in the language the
+// program has installed (Language.h), so that the store's messages follow it.
+struct TPageStoreHost {
+  std::string (*Tr)(const char* context, const char* text);
+  QString (*TrQ)(const char* context, const char* text);
+  std::string (*Fill)(const QString& text, const std::vector<std::string>& args);
+};
+
+// The module's entry point: a new store, not yet opened, that says its texts
+// through host (which outlives it).
+using TMakePageStore = TPageStore* (*)(const TPageStoreHost* host);
 inline constexpr const char* kMakePageStoreSymbol = "dm_make_page_store";
 inline constexpr const char* kPageStoreModuleName = "libdm_store.so";

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include "Language.h"
+
 namespace {
 
 // What a page is and its body apart, so that keeping a 304 rewrites only the
@@ -88,23 +90,51 @@ TSqlitePageStore::~TSqlitePageStore() {
   if (db_ != nullptr) sqlite3_close(db_);
 }
 
-std::string TSqlitePageStore::Reason() const { return db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory"; }
+namespace {
+
+// The SQLite results a store meets on a disk, in the program's words; English
+// as SQLite says them.
+struct TResultText {
+  int Code;
+  const char* Text;
+};
+constexpr TResultText kResultTexts[] = {
+    {SQLITE_FULL, QT_TRANSLATE_NOOP("TPageStore", "база данных или диск заполнены")},
+    {SQLITE_IOERR, QT_TRANSLATE_NOOP("TPageStore", "ошибка ввода-вывода диска")},
+    {SQLITE_CANTOPEN, QT_TRANSLATE_NOOP("TPageStore", "не удаётся открыть файл базы данных")},
+    {SQLITE_READONLY, QT_TRANSLATE_NOOP("TPageStore", "попытка записи в базу данных только для чтения")},
+    {SQLITE_CORRUPT, QT_TRANSLATE_NOOP("TPageStore", "образ базы данных на диске повреждён")},
+    {SQLITE_NOTADB, QT_TRANSLATE_NOOP("TPageStore", "файл не база данных")},
+    {SQLITE_PERM, QT_TRANSLATE_NOOP("TPageStore", "доступ запрещён")},
+    {SQLITE_BUSY, QT_TRANSLATE_NOOP("TPageStore", "база данных заблокирована")},
+    {SQLITE_LOCKED, QT_TRANSLATE_NOOP("TPageStore", "таблица базы данных заблокирована")},
+    {SQLITE_NOMEM, QT_TRANSLATE_NOOP("TPageStore", "не хватает памяти")},
+};
+
+}  // namespace
+
+std::string TSqlitePageStore::Reason() const {
+  const int code = db_ != nullptr ? sqlite3_errcode(db_) & 0xFF : SQLITE_NOMEM;
+  for (const TResultText& known : kResultTexts)
+    if (known.Code == code) return Tr("TPageStore", known.Text);
+  return sqlite3_errmsg(db_);
+}
 
 TSqlitePageStore::TOpen TSqlitePageStore::Open(const std::string& path, bool readOnly, std::string& error) {
   path_ = path;
   struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;
   if (readOnly && !exists) {
-    error = "there is no page store " + path;
+    error = Fill(TrQ("TPageStore", "нет хранилища страниц %1"), {path});
     return TOpen::Failed;
   }
   if (exists && !S_ISREG(st.st_mode)) {
-    error = path + " is not a file, so no page store";
+    error = Fill(TrQ("TPageStore", "%1 не файл, значит, не хранилище страниц"), {path});
     return TOpen::NotAStore;
   }
   const int flags = SQLITE_OPEN_READWRITE | (readOnly ? 0 : SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-    error = "cannot open the page store " + path + ": " + Reason();
+    error = Fill(TrQ("TPageStore", "не открыть хранилище страниц %1: %2"), {path, Reason()});
     return TOpen::Failed;
   }
   sqlite3_busy_timeout(db_, kBusyMs);
@@ -139,7 +169,7 @@ TSqlitePageStore::TOpen TSqlitePageStore::Open(const std::string& path, bool rea
                  prepareError) ||
         !Prepare(begin_, "BEGIN IMMEDIATE", prepareError) || !Prepare(commit_, "COMMIT", prepareError) ||
         !Prepare(rollback_, "ROLLBACK", prepareError)))) {
-    error = "the page store " + path + " cannot be used: " + prepareError;
+    error = Fill(TrQ("TPageStore", "хранилищем страниц %1 нельзя пользоваться: %2"), {path, prepareError});
     return TOpen::NotAStore;
   }
   return TOpen::Opened;
@@ -154,7 +184,7 @@ TSqlitePageStore::TOpen TSqlitePageStore::Setup(bool readOnly, std::string& erro
     if (code == SQLITE_OK) {
       if (application == 0 && version == 0 && tables == 0) {
         if (readOnly) {
-          error = path_ + " is an empty file, not a page store";
+          error = Fill(TrQ("TPageStore", "%1 — пустой файл, а не хранилище страниц"), {path_});
           return TOpen::NotAStore;
         }
         // A new store: WAL first (it cannot change inside a transaction),
@@ -172,21 +202,21 @@ TSqlitePageStore::TOpen TSqlitePageStore::Setup(bool readOnly, std::string& erro
         }
         if (code != SQLITE_OK) {
           if (IsBusy(code)) {
-            error = "the page store " + path_ + " is in use by another program";
+            error = Fill(TrQ("TPageStore", "хранилище страниц %1 занято другой программой"), {path_});
             return TOpen::InUse;
           }
-          error = "cannot make the page store " + path_ + ": " + Reason();
+          error = Fill(TrQ("TPageStore", "не создать хранилище страниц %1: %2"), {path_, Reason()});
           return TOpen::Failed;
         }
         return Setup(readOnly, error);  // read the new marks back like any store's
       }
       if (application != kApplicationId) {
-        error = path_ + " is an SQLite database, but not a page store of this program";
+        error = Fill(TrQ("TPageStore", "%1 — база данных SQLite, но не хранилище страниц этой программы"), {path_});
         return TOpen::NotAStore;
       }
       if (version != kFormatVersion) {
-        error = "the page store " + path_ + " has format version " + std::to_string(version) +
-                "; this program reads version " + std::to_string(kFormatVersion);
+        error = Fill(TrQ("TPageStore", "у хранилища страниц %1 версия формата %2; эта программа читает версию %3"),
+                     {path_, std::to_string(version), std::to_string(kFormatVersion)});
         return TOpen::OtherVersion;
       }
       if (!readOnly) code = UseWal();
@@ -201,14 +231,14 @@ TSqlitePageStore::TOpen TSqlitePageStore::Setup(bool readOnly, std::string& erro
     }
   }
   if (IsBusy(code)) {
-    error = "the page store " + path_ + " is in use by another program";
+    error = Fill(TrQ("TPageStore", "хранилище страниц %1 занято другой программой"), {path_});
     return TOpen::InUse;
   }
   if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
-    error = path_ + " is not a page store (" + Reason() + ")";
+    error = Fill(TrQ("TPageStore", "%1 не хранилище страниц (%2)"), {path_, Reason()});
     return TOpen::NotAStore;
   }
-  error = "cannot read the page store " + path_ + ": " + Reason();
+  error = Fill(TrQ("TPageStore", "не прочитать хранилище страниц %1: %2"), {path_, Reason()});
   return TOpen::Failed;
 }
 
@@ -242,8 +272,8 @@ bool TSqlitePageStore::Run(sqlite3_stmt* statement, std::string& error) {
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
   if (code == SQLITE_DONE) return true;
-  error = IsBusy(code) ? "the page store " + path_ + " is in use by another program"
-                       : "cannot write the page store " + path_ + ": " + Reason();
+  error = IsBusy(code) ? Fill(TrQ("TPageStore", "хранилище страниц %1 занято другой программой"), {path_})
+                       : Fill(TrQ("TPageStore", "не записать хранилище страниц %1: %2"), {path_, Reason()});
   return false;
 }
 
@@ -271,8 +301,8 @@ bool TSqlitePageStore::Find(const std::string& url, TPage& page, std::string& er
     page.FailedAt = sqlite3_column_int64(find_, 9);
     page.Failure = ColumnText(find_, 10);
   } else if (code != SQLITE_DONE) {
-    error = IsBusy(code) ? "the page store " + path_ + " is in use by another program"
-                         : "cannot read the page store " + path_ + ": " + Reason();
+    error = IsBusy(code) ? Fill(TrQ("TPageStore", "хранилище страниц %1 занято другой программой"), {path_})
+                         : Fill(TrQ("TPageStore", "не прочитать хранилище страниц %1: %2"), {path_, Reason()});
   }
   sqlite3_reset(find_);
   sqlite3_clear_bindings(find_);
