@@ -76,7 +76,7 @@ check_runs() {
 # package brings it, with exit status 2, and opens nothing.
 check_window_missing() {
   local program=$1 code=0
-  DISPLAY=:0 "$program" >"$work/window.out" 2>"$work/window.err" || code=$?
+  LANGUAGE=en DISPLAY=:0 "$program" >"$work/window.out" 2>"$work/window.err" || code=$?  # its English words
   [ "$code" -eq 2 ] || fail "$program without the window package ended with $code, not 2"
   grep -q 'package dropminer' "$work/window.err" || fail "$program does not name the window's package: $(cat "$work/window.err")"
 }
