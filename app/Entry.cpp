@@ -17,6 +17,7 @@
 #include "DemoServer.h"
 #include "Messages.h"
 #include "NetLog.h"
+#include "NetSetup.h"
 #include "Options.h"
 #include "hiDropRow.h"
 
@@ -36,6 +37,9 @@ std::string ReadTextResource(const std::string& name) {
 
 // Outside any namespace: the resource macro declares a global function.
 void InstallResources() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
   Q_INIT_RESOURCE(dropminer);
   WindowHooks.LoadTextResource = &ReadTextResource;
 }
@@ -52,28 +56,31 @@ std::string BaseUrlProblem(const std::string& url) {
   else if (url.rfind("https://", 0) == 0)
     hostStart = 8;
   else
-    return "it does not begin with http:// or https://";
+    return Tr("TCommandLine", "он не начинается с http:// или https://");
   for (const char c : url)
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return "it holds a blank or a control character";
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F)
+      return Tr("TCommandLine", "в нём есть пробел или управляющий знак");
   const size_t slash = url.find('/', hostStart);
-  if (slash == std::string::npos) return "it has no path";
+  if (slash == std::string::npos) return Tr("TCommandLine", "в нём нет пути");
   std::string_view authority(url.data() + hostStart, slash - hostStart);
   if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-  if (authority.find_first_of("?#") != std::string_view::npos) return "its host holds '?' or '#'";
+  if (authority.find_first_of("?#") != std::string_view::npos)
+    return Tr("TCommandLine", "в имени узла есть '?' или '#'");
   std::string_view host = authority, port;
   bool hasPort = false;
   if (!authority.empty() && authority.front() == '[') {
     const size_t close = authority.find(']');
-    if (close == std::string_view::npos) return "its '[' has no ']'";
+    if (close == std::string_view::npos) return Tr("TCommandLine", "у его '[' нет ']'");
     host = authority.substr(1, close - 1);
     if (host.empty() || host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos)
-      return "the address in brackets is no IPv6 address";
+      return Tr("TCommandLine", "адрес в скобках не IPv6-адрес");
     const std::string_view rest = authority.substr(close + 1);
-    if (!rest.empty() && rest.front() != ':') return "something follows its ']' that is no port";
+    if (!rest.empty() && rest.front() != ':') return Tr("TCommandLine", "после его ']' идёт что-то, что не порт");
     hasPort = !rest.empty();
     if (hasPort) port = rest.substr(1);
   } else {
-    if (authority.find_first_of("[]") != std::string_view::npos) return "its host holds a '[' or ']' out of place";
+    if (authority.find_first_of("[]") != std::string_view::npos)
+      return Tr("TCommandLine", "в имени узла '[' или ']' не на месте");
     const size_t colon = authority.find(':');
     if (colon != std::string_view::npos) {
       host = authority.substr(0, colon);
@@ -81,14 +88,16 @@ std::string BaseUrlProblem(const std::string& url) {
       hasPort = true;
     }
   }
-  if (host.empty()) return "it has no host";
+  if (host.empty()) return Tr("TCommandLine", "в нём нет узла");
   if (hasPort) {
     const bool digits = !port.empty() && port.size() <= 5 &&
                         port.find_first_not_of("0123456789") == std::string_view::npos;
     const long number = digits ? std::stol(std::string(port)) : 0;
-    if (number < 1 || number > 65535) return "its port '" + std::string(port) + "' is not a number from 1 to 65535";
+    if (number < 1 || number > 65535)
+      return Fill(TrQ("TCommandLine", "его порт '%1' не число от 1 до 65535"), {std::string(port)});
   }
-  if (url.size() < 5 || url.compare(url.size() - 5, 5, "/npc/") != 0) return "it does not end in /npc/";
+  if (url.size() < 5 || url.compare(url.size() - 5, 5, "/npc/") != 0)
+    return Tr("TCommandLine", "он не кончается на /npc/");
   return {};
 }
 
@@ -104,6 +113,23 @@ TCommandLine Usage(std::string error) {
 }
 
 std::string Bytes(const QString& s) { return s.toStdString(); }
+
+// What the parser found wrong, in the messages' language: an unknown option
+// or one whose value is missing, as Qt's parser says them.
+std::string ParserError(const QCommandLineParser& parser) {
+  const QStringList unknown = parser.unknownOptionNames();
+  if (!unknown.isEmpty()) return Fill(TrQ("TCommandLine", "неизвестный параметр '%1'"), {Bytes(unknown.constFirst())});
+  // "Missing value after '--list'.", "Unexpected value after '--quiet'.": the
+  // option is the quoted part.
+  const QString text = parser.errorText();
+  const qsizetype open = text.indexOf(QLatin1Char('\'')), close = text.lastIndexOf(QLatin1Char('\''));
+  const std::string option = open >= 0 && close > open ? Bytes(text.mid(open + 1, close - open - 1)) : std::string();
+  if (!option.empty() && text.startsWith(QStringLiteral("Missing value")))
+    return Fill(TrQ("TCommandLine", "после '%1' нет значения"), {option});
+  if (!option.empty() && text.startsWith(QStringLiteral("Unexpected value")))
+    return Fill(TrQ("TCommandLine", "'%1' не принимает значения"), {option});
+  return Bytes(text);
+}
 
 // The parser's options beside the rows they were made from.
 using TParserOptions = std::vector<std::pair<TOption::TId, QCommandLineOption>>;
@@ -137,31 +163,33 @@ std::string ReadNetOptions(const TIsSet& isSet, const TValue& value, const TValu
   for (const TId id : {TId::Proxy, TId::NoProxy, TId::UserAgent, TId::Header, TId::Cookies, TId::CookieJar,
                        TId::Compressed, TId::CaCert, TId::RandomWait, TId::Robots, TId::Verbose})
     net.Given = net.Given || isSet(id);
-  if (isSet(TId::Proxy) && isSet(TId::NoProxy)) return "--proxy and --noproxy exclude each other";
+  if (isSet(TId::Proxy) && isSet(TId::NoProxy)) return Tr("TCommandLine", "--proxy и --noproxy исключают друг друга");
   if (isSet(TId::Proxy)) {
     net.Proxy = Bytes(value(TId::Proxy));
     net.ProxyMode = TNetOptions::TProxyMode::Given;
     if (net.Proxy.empty() || !IsSendableAddress(net.Proxy))
-      return "--proxy takes an address such as http://proxy.example:3128 (got '" + ShownProxy(net.Proxy) + "')";
+      return Fill(TrQ("TCommandLine", "--proxy принимает адрес вида http://proxy.example:3128 (дано '%1')"),
+                  {ShownProxy(net.Proxy)});
   }
   if (isSet(TId::NoProxy)) net.ProxyMode = TNetOptions::TProxyMode::None;
   if (isSet(TId::UserAgent)) {
     net.UserAgent = Bytes(value(TId::UserAgent));
     if (net.UserAgent.empty() || !HeaderProblem("User-Agent: " + net.UserAgent).empty())
-      return "--user-agent takes a text on one line, without control characters";
+      return Tr("TCommandLine", "--user-agent принимает текст в одну строку, без управляющих знаков");
   }
   for (const QString& header : values(TId::Header)) {
     const std::string text = Bytes(header);
     if (const std::string why = HeaderProblem(text); !why.empty())
-      return "--header '" + Printable(text) + "' cannot be sent: " + why + " (give 'Name: value')";
+      return Fill(TrQ("TCommandLine", "--header '%1' нельзя отправить: %2 (дайте 'Name: value')"),
+                  {Printable(text), ShownRuleReason(why)});
     net.Headers.push_back(text);
   }
   net.Cookies = Bytes(value(TId::Cookies));
-  if (isSet(TId::Cookies) && net.Cookies.empty()) return "--cookies needs a file name";
+  if (isSet(TId::Cookies) && net.Cookies.empty()) return Tr("TCommandLine", "--cookies нужно имя файла");
   net.CookieJar = Bytes(value(TId::CookieJar));
-  if (isSet(TId::CookieJar) && net.CookieJar.empty()) return "--cookie-jar needs a file name";
+  if (isSet(TId::CookieJar) && net.CookieJar.empty()) return Tr("TCommandLine", "--cookie-jar нужно имя файла");
   net.CaCert = Bytes(value(TId::CaCert));
-  if (isSet(TId::CaCert) && net.CaCert.empty()) return "--cacert needs a file name";
+  if (isSet(TId::CaCert) && net.CaCert.empty()) return Tr("TCommandLine", "--cacert нужно имя файла");
   net.Compressed = isSet(TId::Compressed);
   net.RandomWait = isSet(TId::RandomWait);
   net.Verbose = isSet(TId::Verbose);
@@ -172,7 +200,7 @@ std::string ReadNetOptions(const TIsSet& isSet, const TValue& value, const TValu
     else if (robots == "obey")
       net.Robots = TNetCommand::TRobots::Obey;
     else
-      return "--robots takes warn or obey (got '" + Printable(robots) + "')";
+      return Fill(TrQ("TCommandLine", "--robots принимает warn или obey (дано '%1')"), {Printable(robots)});
   }
   return {};
 }
@@ -226,7 +254,8 @@ bool IdRangesList(const std::string& ranges, std::string& list, std::string& err
                         ? number(part, first) && (last = first, true)
                         : number(part.substr(0, dash), first) && number(part.substr(dash + 1), last);
     if (!ok || last < first) {
-      error = "'" + part + "' is not an id or a range FIRST-LAST of ids (digits, FIRST not above LAST)";
+      error = Fill(TrQ("TCommandLine", "'%1' не номер и не диапазон номеров FIRST-LAST (цифры, FIRST не больше LAST)"),
+                   {part});
       return false;
     }
     // A set: an id that an earlier part named is not walked again.
@@ -241,7 +270,7 @@ bool IdRangesList(const std::string& ranges, std::string& list, std::string& err
     }
     for (const auto& [from, to] : fresh) count += to - from + 1;
     if (count > kMostIds) {
-      error = "more than " + std::to_string(kMostIds) + " ids";
+      error = Fill(TrQ("TCommandLine", "больше %1 номеров"), {std::to_string(kMostIds)});
       return false;
     }
     for (const auto& [from, to] : fresh)
@@ -262,8 +291,9 @@ bool HasDisplay() {
 }
 
 std::string NoDisplayText() {
-  return "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-         "without a window, run a walk in batch mode: dropminer --list FILE (see --help)";
+  return Tr("TCommandLine",
+            "нет дисплея, на котором открыть окно (не задан ни DISPLAY, ни WAYLAND_DISPLAY); "
+            "без окна запустите перебор в пакетном режиме: dropminer --list FILE (см. --help)");
 }
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -293,7 +323,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   const auto value = [&](TOption::TId id) { return parser.value(Parsed(options, id)); };
   const auto values = [&](TOption::TId id) { return parser.values(Parsed(options, id)); };
   using TId = TOption::TId;
-  if (!parser.parse(words)) return Usage(Bytes(parser.errorText()));
+  if (!parser.parse(words)) return Usage(ParserError(parser));
   if (isSet(TId::Help)) {
     line.Action = TCommandLine::TAction::Help;
     return line;
@@ -305,47 +335,54 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
   if (isSet(TId::Lang)) {
     line.Language = LanguageNamed(Bytes(value(TId::Lang)));
-    if (!line.Language) return Usage("--lang takes ru or en (got '" + Bytes(value(TId::Lang)) + "')");
+    if (!line.Language)
+      return Usage(Fill(TrQ("TCommandLine", "--lang принимает ru или en (дано '%1')"), {Bytes(value(TId::Lang))}));
   }
   line.Demo = isSet(TId::Demo);
-  if (line.Demo && isSet(TId::BaseUrl)) return Usage("--demo serves its own pages; leave out --base-url");
+  if (line.Demo && isSet(TId::BaseUrl))
+    return Usage(Tr("TCommandLine", "--demo отдаёт свои страницы; уберите --base-url"));
   line.BaseUrl = isSet(TId::BaseUrl) ? Bytes(value(TId::BaseUrl)) : std::string(DROPMINER_BASE_URL);
   line.BaseUrlGiven = isSet(TId::BaseUrl);
   if (!line.Demo && !IsValidBaseUrl(line.BaseUrl))
-    return Usage("the base address must be an http or https address ending in /npc/ (got '" + line.BaseUrl +
-                 "': " + BaseUrlProblem(line.BaseUrl) + ")");
+    return Usage(Fill(TrQ("TCommandLine",
+                          "базовый адрес должен быть адресом http или https, который кончается на "
+                          "/npc/ (дано '%1': %2)"),
+                      {line.BaseUrl, BaseUrlProblem(line.BaseUrl)}));
 
   if (std::string error = ReadNetOptions(isSet, value, values, line.Net); !error.empty()) return Usage(error);
 
   if (!isSet(TId::List) && !isSet(TId::Ids)) {
     for (const TOption& option : CommandLineOptions())
-      if (option.BatchOnly && isSet(option.Id)) return Usage(OptionName(option.Id) + " needs --list");
+      if (option.BatchOnly && isSet(option.Id))
+        return Usage(Fill(TrQ("TCommandLine", "%1 нужен --list"), {OptionName(option.Id)}));
     return line;  // the window; other words are passed over
   }
 
   TBatchOptions& batch = line.Batch;
   if (!parser.positionalArguments().isEmpty())
-    return Usage("unexpected argument '" + Bytes(parser.positionalArguments().constFirst()) + "'");
-  if (isSet(TId::List) && isSet(TId::Ids)) return Usage("--list and --ids name the list twice; give one");
+    return Usage(Fill(TrQ("TCommandLine", "лишний аргумент '%1'"), {Bytes(parser.positionalArguments().constFirst())}));
+  if (isSet(TId::List) && isSet(TId::Ids))
+    return Usage(Tr("TCommandLine", "--list и --ids называют список дважды; дайте один"));
   if (isSet(TId::Ids)) {
     std::string error;
     if (!IdRangesList(Bytes(value(TId::Ids)), batch.List, error)) return Usage("--ids: " + error);
     batch.ListIsText = true;
   } else {
     batch.List = Bytes(value(TId::List));
-    if (batch.List.empty()) return Usage("--list needs a file name, or - for standard input");
+    if (batch.List.empty()) return Usage(Tr("TCommandLine", "--list нужно имя файла или - для стандартного ввода"));
     batch.ListIsText = line.Demo && batch.List == kDemoList;  // its text comes from the resources
     batch.Demo = line.Demo;
   }
   batch.Output = Bytes(value(TId::Output));
-  if (isSet(TId::Output) && batch.Output.empty()) return Usage("--output needs a file name");
+  if (isSet(TId::Output) && batch.Output.empty()) return Usage(Tr("TCommandLine", "--output нужно имя файла"));
   batch.IntervalMs = line.Demo ? kDemoIntervalMs : batch.IntervalMs;
   if (isSet(TId::Interval)) {
     bool ok = false;
     const qlonglong ms = value(TId::Interval).toLongLong(&ok);
     if (!ok || ms < 0 || ms > INT32_MAX)
-      return Usage("--interval takes a whole number of milliseconds from 0 to 2147483647 (got '" +
-                   Bytes(value(TId::Interval)) + "')");
+      return Usage(
+          Fill(TrQ("TCommandLine", "--interval принимает целое число миллисекунд от 0 до 2147483647 (дано '%1')"),
+               {Bytes(value(TId::Interval))}));
     batch.IntervalMs = static_cast<int32_t>(ms);
   }
   if (isSet(TId::Zero)) {
@@ -353,31 +390,34 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     // The text goes into the chance field: anything but a plain number would
     // turn every zero-drop row into a comment line.
     if (!THIDropRow::IsPlainDecimal(batch.Zero) || !THIDropRow::FitsFloat(batch.Zero))
-      return Usage("--zero takes a plain number such as 0.001 (got '" + batch.Zero + "')");
+      return Usage(Fill(TrQ("TCommandLine", "--zero принимает простое число вроде 0.001 (дано '%1')"), {batch.Zero}));
   }
   batch.Quiet = isSet(TId::Quiet);
   batch.Replace = isSet(TId::Replace);
   batch.Names = isSet(TId::Names);
   batch.Resume = isSet(TId::Resume);
   batch.Restart = isSet(TId::Restart);
-  if (batch.Resume && batch.Restart) return Usage("--resume and --restart exclude each other");
+  if (batch.Resume && batch.Restart) return Usage(Tr("TCommandLine", "--resume и --restart исключают друг друга"));
   if ((batch.Resume || batch.Restart) && (batch.Output.empty() || batch.Output == "-"))
-    return Usage(std::string(batch.Resume ? "--resume" : "--restart") +
-                 " needs --output FILE: the journal is kept beside it");
+    return Usage(Fill(TrQ("TCommandLine", "%1 нужен --output FILE: журнал хранится рядом с ним"),
+                      {batch.Resume ? "--resume" : "--restart"}));
   if (isSet(TId::Failed)) {
     batch.Failed = Bytes(value(TId::Failed));
-    if (batch.Failed.empty() || batch.Failed == "-") return Usage("--failed needs a file name");
+    if (batch.Failed.empty() || batch.Failed == "-") return Usage(Tr("TCommandLine", "--failed нужно имя файла"));
   }
   if (isSet(TId::Retries) && !WholeNumber(value(TId::Retries), 0, 10, batch.Retries))
-    return Usage("--retries takes a whole number from 0 to 10 (got '" + Bytes(value(TId::Retries)) + "')");
+    return Usage(Fill(TrQ("TCommandLine", "--retries принимает целое число от 0 до 10 (дано '%1')"),
+                      {Bytes(value(TId::Retries))}));
   if (isSet(TId::Timeout) && !WholeNumber(value(TId::Timeout), 1, 86400, batch.TimeoutS))
-    return Usage("--timeout takes a whole number of seconds from 1 to 86400 (got '" + Bytes(value(TId::Timeout)) +
-                 "')");
+    return Usage(Fill(TrQ("TCommandLine", "--timeout принимает целое число секунд от 1 до 86400 (дано '%1')"),
+                      {Bytes(value(TId::Timeout))}));
   if (isSet(TId::Table)) {
     batch.Table = Bytes(value(TId::Table));
     if (!IsPlainTableName(batch.Table))
-      return Usage("--table takes a plain name: a letter or _, then letters, digits and _, at most 64 (got '" +
-                   batch.Table + "')");
+      return Usage(Fill(TrQ("TCommandLine",
+                            "--table принимает простое имя: буква или _, затем буквы, цифры и _, не "
+                            "больше 64 (дано '%1')"),
+                        {batch.Table}));
   }
   batch.NoCreate = isSet(TId::NoCreate);
   if (isSet(TId::Format)) {
@@ -387,23 +427,24 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (format == "jsonl") {
       batch.Format = TDataFormat::Jsonl;
     } else if (format != "sql") {
-      return Usage("--format takes sql, csv or jsonl (got '" + format + "')");
+      return Usage(Fill(TrQ("TCommandLine", "--format принимает sql, csv или jsonl (дано '%1')"), {format}));
     }
   }
   if (batch.Format != TDataFormat::Sql) {
     // These shape statements; the data formats have none.
     for (const TId id : {TId::Replace, TId::Table, TId::NoCreate})
       if (isSet(id))
-        return Usage(OptionName(id) + " shapes the SQL script; --format " + Bytes(value(TId::Format)) +
-                     " has no statements");
+        return Usage(Fill(TrQ("TCommandLine", "%1 задаёт вид сценария SQL; в --format %2 нет операторов"),
+                          {OptionName(id), Bytes(value(TId::Format))}));
   }
   if (isSet(TId::Store)) {
     batch.Store = Bytes(value(TId::Store));
-    if (batch.Store.empty()) return Usage("--store needs a file name");
+    if (batch.Store.empty()) return Usage(Tr("TCommandLine", "--store нужно имя файла"));
   }
   batch.Export = isSet(TId::Export);
-  if (batch.Export && batch.Store.empty()) return Usage("--export takes the pages from --store FILE; give it");
-  if (batch.Export && line.Demo) return Usage("--export sends no request; leave out --demo");
+  if (batch.Export && batch.Store.empty())
+    return Usage(Tr("TCommandLine", "--export берёт страницы из --store FILE; дайте его"));
+  if (batch.Export && line.Demo) return Usage(Tr("TCommandLine", "--export не отправляет запросов; уберите --demo"));
   batch.Net = line.Net;
   line.Action = TCommandLine::TAction::Batch;
   return line;
@@ -419,7 +460,7 @@ TLanguage BatchLanguage(const TCommandLine& line) { return line.Language ? *line
 int RunOnCore(TCommandLine& line) {
   switch (line.Action) {
     case TCommandLine::TAction::UsageError:
-      Messages::Error(line.Error + "\nTry 'dropminer --help'.");
+      Messages::Error(line.Error + "\n" + Tr("TCommandLine", "Справка: 'dropminer --help'."));
       return kExitUsage;
     case TCommandLine::TAction::Help: std::fputs(HelpText().c_str(), stdout); return 0;
     case TCommandLine::TAction::Version: std::fputs(VersionText().c_str(), stdout); return 0;
@@ -435,11 +476,29 @@ int RunOnCore(TCommandLine& line) {
   return RunBatch(line.Batch, demo ? demo->Base() : line.BaseUrl);
 }
 
+namespace {
+
+// The demo module's reasons (it speaks English) beside the program's words for them.
+std::string ShownDemoReason(const std::string& reason) {
+  static const std::pair<const char*, const char*> kReasons[] = {
+      {"the sample pages are missing from the program's resources",
+       QT_TRANSLATE_NOOP("TCommandLine", "в ресурсах программы нет образцов страниц")},
+      {"no port on 127.0.0.1 could be bound",
+       QT_TRANSLATE_NOOP("TCommandLine", "не удалось занять ни одного порта на 127.0.0.1")},
+  };
+  for (const auto& [given, text] : kReasons)
+    if (reason == given) return Tr("TCommandLine", text);
+  return reason;
+}
+
+}  // namespace
+
 std::unique_ptr<TDemoServer> StartDemoServer() {
   std::string error;
   std::unique_ptr<TDemoServer> demo = TDemoServer::Start(error);
   if (demo && demo->Running()) return demo;
-  Messages::Error("the demo server cannot start: " + (demo ? demo->Error() : error));
+  Messages::Error(Fill(TrQ("TCommandLine", "демонстрационный сервер не запускается: %1"),
+                       {ShownDemoReason(demo ? demo->Error() : error)}));
   return nullptr;
 }
 
@@ -475,15 +534,19 @@ int ExecWindowProgram(char** argv) {
   const std::string path = WindowProgramPath();
   ::execv(path.c_str(), argv);
   const int error = errno;
-  Messages::Error("the window cannot start: " + path + ": " + std::strerror(error) +
-                  "\nThe window comes with the package dropminer; without it, walk a list in batch mode: "
-                  "dropminer --list FILE (see --help)");
+  Messages::Error(Fill(TrQ("TCommandLine",
+                           "окно не запускается: %1: %2\nОкно приходит с пакетом dropminer; без него "
+                           "проходите список в пакетном режиме: dropminer --list FILE (см. --help)"),
+                       {path, Messages::SystemText(error)}));
   return kExitUsage;
 }
 
 int DropminerMain(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  // A usage error and --help are said in the language asked for, too.
+  InstallResources();
+  InstallLanguage(LanguageOfArguments(args));
   TCommandLine line = ParseCommandLine(args);
   switch (line.Action) {
     case TCommandLine::TAction::Window:
@@ -497,7 +560,6 @@ int DropminerMain(int argc, char** argv) {
   // the timers and the getter.
   qInstallMessageHandler(&QuietQtMessages);
   QCoreApplication app(argc, argv);
-  InstallResources();
   InstallLanguage(BatchLanguage(line));
   return RunOnCore(line);
 }

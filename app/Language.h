@@ -24,9 +24,19 @@ TLanguage LanguageFromEnvironment();
 std::optional<TLanguage> LanguageNamed(const std::string& name);
 const char* LanguageName(TLanguage language);
 
+// The language the arguments ask for with "--lang ru|en" (or "--lang=..."),
+// else the environment's: the one to say a usage error in, before the
+// arguments are read.
+TLanguage LanguageOfArguments(const std::vector<std::string>& args);
+// The language "--lang ru|en" asks for among the arguments (the last one
+// counts); none when it is not given or names neither.
+std::optional<TLanguage> LanguageAsked(const std::vector<std::string>& args);
+
 // Puts the program's texts (and Qt's own, for the dialogs' buttons) into the
-// language; Russian needs no translation of the program's texts. Once per
-// process, before the first text is made.
+// language; Russian needs no translation of the program's texts. The texts
+// are translated from then on, also before a QCoreApplication exists; one
+// made later gets the catalogue when this is called again. A later call may
+// choose the other language.
 void InstallLanguage(TLanguage language);
 TLanguage CurrentLanguage();
 
@@ -34,5 +44,6 @@ TLanguage CurrentLanguage();
 // QString. The context groups the texts of one part of the program.
 std::string Tr(const char* context, const char* text);
 QString TrQ(const char* context, const char* text);
-// A translated text (TrQ) with %1, %2, ... replaced by args in order, as UTF-8 bytes.
+// A translated text (TrQ) with %1 ... %9 replaced by args, as UTF-8 bytes, in
+// one pass: a "%2" that an argument brings in stays as it is.
 std::string Fill(const QString& text, const std::vector<std::string>& args);

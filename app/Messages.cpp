@@ -1,7 +1,11 @@
 #include "Messages.h"
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <unistd.h>
+
+#include "Language.h"
 
 namespace {
 
@@ -45,9 +49,55 @@ void Write(const char* prefix, const std::string& text, bool evenQuiet) {
   std::fflush(out);
 }
 
+// The errors that reach the program's messages (files, folders, disks,
+// locks, sockets), in the program's own words; English as the C library
+// says them.
+struct TErrorText {
+  int Error;
+  const char* Text;
+};
+constexpr TErrorText kErrorTexts[] = {
+    {ENOSPC, QT_TRANSLATE_NOOP("Messages", "на устройстве не осталось места")},
+    {EDQUOT, QT_TRANSLATE_NOOP("Messages", "превышена дисковая квота")},
+    {EFBIG, QT_TRANSLATE_NOOP("Messages", "файл слишком велик")},
+    {EACCES, QT_TRANSLATE_NOOP("Messages", "доступ запрещён")},
+    {EPERM, QT_TRANSLATE_NOOP("Messages", "действие не разрешено")},
+    {ENOENT, QT_TRANSLATE_NOOP("Messages", "нет такого файла или каталога")},
+    {EEXIST, QT_TRANSLATE_NOOP("Messages", "файл уже существует")},
+    {EISDIR, QT_TRANSLATE_NOOP("Messages", "это каталог")},
+    {ENOTDIR, QT_TRANSLATE_NOOP("Messages", "часть пути — не каталог")},
+    {EROFS, QT_TRANSLATE_NOOP("Messages", "файловая система только для чтения")},
+    {EIO, QT_TRANSLATE_NOOP("Messages", "ошибка ввода-вывода")},
+    {ELOOP, QT_TRANSLATE_NOOP("Messages", "слишком много уровней символических ссылок")},
+    {ENAMETOOLONG, QT_TRANSLATE_NOOP("Messages", "слишком длинное имя файла")},
+    {EBUSY, QT_TRANSLATE_NOOP("Messages", "устройство или ресурс занят")},
+    {EAGAIN, QT_TRANSLATE_NOOP("Messages", "ресурс временно недоступен")},
+    {ETXTBSY, QT_TRANSLATE_NOOP("Messages", "текстовый файл занят")},
+    {EMFILE, QT_TRANSLATE_NOOP("Messages", "слишком много открытых файлов")},
+    {ENFILE, QT_TRANSLATE_NOOP("Messages", "слишком много открытых файлов в системе")},
+    {ENOMEM, QT_TRANSLATE_NOOP("Messages", "не удаётся выделить память")},
+    {EINVAL, QT_TRANSLATE_NOOP("Messages", "недопустимый аргумент")},
+    {EXDEV, QT_TRANSLATE_NOOP("Messages", "недопустимая ссылка между устройствами")},
+    {ENXIO, QT_TRANSLATE_NOOP("Messages", "нет такого устройства или адреса")},
+    {ENODEV, QT_TRANSLATE_NOOP("Messages", "нет такого устройства")},
+    {EPIPE, QT_TRANSLATE_NOOP("Messages", "обрыв канала")},
+    {ECONNREFUSED, QT_TRANSLATE_NOOP("Messages", "в соединении отказано")},
+    {ECONNRESET, QT_TRANSLATE_NOOP("Messages", "соединение сброшено другой стороной")},
+    {ETIMEDOUT, QT_TRANSLATE_NOOP("Messages", "время ожидания соединения истекло")},
+    {EHOSTUNREACH, QT_TRANSLATE_NOOP("Messages", "нет маршрута до узла")},
+    {ENETUNREACH, QT_TRANSLATE_NOOP("Messages", "сеть недоступна")},
+};
+
 }  // namespace
 
 namespace Messages {
+
+std::string SystemText(int error) {
+  for (const TErrorText& known : kErrorTexts)
+    if (known.Error == error) return Tr("Messages", known.Text);
+  char buffer[256];
+  return ::strerror_r(error, buffer, sizeof buffer);  // the GNU form: the text, wherever it lies
+}
 
 void SetQuiet(bool quiet) {
   TState& s = State();
@@ -74,7 +124,7 @@ void UseStandardError() {
 
 void Error(const std::string& text) { Write(kPrefix, text, true); }
 
-void Warning(const std::string& text) { Write(kPrefix, "warning: " + text, false); }
+void Warning(const std::string& text) { Write(kPrefix, Tr("Messages", "предупреждение: ") + text, false); }
 
 void Note(const std::string& text) { Write("", text, false); }
 

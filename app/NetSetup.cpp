@@ -7,20 +7,55 @@
 #include <random>
 
 #include "CookieEngine.h"
+#include "Language.h"
+#include "Messages.h"
 
 namespace {
+
+// The reasons of the network rules (NetOptions, CookieFile), which speak
+// English, beside the program's Russian for them.
+struct TRuleReason {
+  const char* Given;
+  const char* Text;
+};
+constexpr TRuleReason kRuleReasons[] = {
+    {"a line end inside would end the request's head",
+     QT_TRANSLATE_NOOP("TNetCommand", "конец строки внутри закончил бы заголовок запроса")},
+    {"a control character", QT_TRANSLATE_NOOP("TNetCommand", "управляющий знак")},
+    {"no colon between the name and the value",
+     QT_TRANSLATE_NOOP("TNetCommand", "нет двоеточия между именем и значением")},
+    {"no name before the colon", QT_TRANSLATE_NOOP("TNetCommand", "нет имени перед двоеточием")},
+    {"a character a header name cannot hold",
+     QT_TRANSLATE_NOOP("TNetCommand", "знак, которого не может быть в имени заголовка")},
+    {"not seven fields separated by tabs", QT_TRANSLATE_NOOP("TNetCommand", "не семь полей, разделённых табуляцией")},
+    {"no domain", QT_TRANSLATE_NOOP("TNetCommand", "нет домена")},
+    {"a path that does not begin with /", QT_TRANSLATE_NOOP("TNetCommand", "путь не начинается с /")},
+    {"a flag that is not TRUE or FALSE", QT_TRANSLATE_NOOP("TNetCommand", "флаг не TRUE и не FALSE")},
+    {"an expiry that is not a whole number of seconds",
+     QT_TRANSLATE_NOOP("TNetCommand", "срок действия не целое число секунд")},
+    {"no cookie name", QT_TRANSLATE_NOOP("TNetCommand", "нет имени cookie")},
+    {"a ';' in the value", QT_TRANSLATE_NOOP("TNetCommand", "';' в значении")},
+};
+
+// "line 3: no domain", as the cookie file names a skipped line.
+std::string ShownSkippedLine(const std::string& skipped) {
+  const size_t colon = skipped.find(": ");
+  if (skipped.rfind("line ", 0) != 0 || colon == std::string::npos) return ShownRuleReason(skipped);
+  return Fill(TrQ("TNetCommand", "строка %1: %2"),
+              {skipped.substr(5, colon - 5), ShownRuleReason(skipped.substr(colon + 2))});
+}
 
 bool ReadWhole(const std::string& path, std::string& text, std::string& why) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    why = std::strerror(errno);
+    why = Messages::SystemText(errno);
     return false;
   }
   char buf[65536];
   size_t got = 0;
   while ((got = std::fread(buf, 1, sizeof buf, file)) > 0) text.append(buf, got);
   const bool ok = std::ferror(file) == 0;
-  if (!ok) why = std::strerror(errno);  // a folder opens, but does not read
+  if (!ok) why = Messages::SystemText(errno);  // a folder opens, but does not read
   std::fclose(file);
   return ok;
 }
@@ -38,7 +73,7 @@ bool MakeNetOptions(const TNetCommand& command, std::shared_ptr<TNetOptions>& op
   std::string why, text;
   if (!command.CaCert.empty()) {
     if (!ReadWhole(command.CaCert, text, why)) {
-      error = "cannot read the certificate file " + command.CaCert + ": " + why;
+      error = Fill(TrQ("TNetCommand", "не прочитать файл сертификатов %1: %2"), {command.CaCert, why});
       return false;
     }
     net->CaCert = command.CaCert;
@@ -48,16 +83,18 @@ bool MakeNetOptions(const TNetCommand& command, std::shared_ptr<TNetOptions>& op
     if (!command.Cookies.empty()) {
       text.clear();
       if (!ReadWhole(command.Cookies, text, why)) {
-        error = "cannot read the cookie file " + command.Cookies + ": " + why;
+        error = Fill(TrQ("TNetCommand", "не прочитать файл cookie %1: %2"), {command.Cookies, why});
         return false;
       }
       const TCookieFile file = TCookieFile::Parse(text);
-      for (const std::string& skipped : file.Skipped) warnings.push_back(command.Cookies + ", " + skipped);
+      for (const std::string& skipped : file.Skipped)
+        warnings.push_back(command.Cookies + ", " + ShownSkippedLine(skipped));
       if (file.SkippedCount > static_cast<int32_t>(file.Skipped.size()))
-        warnings.push_back(command.Cookies + ": " +
-                           std::to_string(file.SkippedCount - static_cast<int32_t>(file.Skipped.size())) +
-                           " more lines that are no cookie");
-      if (file.Cookies.empty()) warnings.push_back(command.Cookies + " holds no cookie");
+        warnings.push_back(
+            Fill(TrQ("TNetCommand", "%1: ещё %2 строк, которые не cookie"),
+                 {command.Cookies, std::to_string(file.SkippedCount - static_cast<int32_t>(file.Skipped.size()))}));
+      if (file.Cookies.empty())
+        warnings.push_back(Fill(TrQ("TNetCommand", "в %1 нет ни одного cookie"), {command.Cookies}));
       net->Cookies->Add(file.Cookies);
     }
   }
@@ -67,7 +104,15 @@ bool MakeNetOptions(const TNetCommand& command, std::shared_ptr<TNetOptions>& op
 
 bool SaveCookieJar(const TNetCommand& command, const TNetOptions& options, std::string& error) {
   if (command.CookieJar.empty() || !options.Cookies) return true;
-  return options.Cookies->Save(command.CookieJar, error);
+  if (options.Cookies->Save(command.CookieJar, error)) return true;
+  error = Fill(TrQ("TNetCommand", "не записать файл cookie %1: %2"), {command.CookieJar, Messages::SystemText(errno)});
+  return false;
+}
+
+std::string ShownRuleReason(const std::string& reason) {
+  for (const TRuleReason& known : kRuleReasons)
+    if (reason == known.Given) return Tr("TNetCommand", known.Text);
+  return reason;
 }
 
 double RandomWaitFactor() {

@@ -36,8 +36,14 @@ struct TNetCommand {
 bool MakeNetOptions(const TNetCommand& command, std::shared_ptr<TNetOptions>& options,
                     std::vector<std::string>& warnings, std::string& error);
 
-// Writes the cookies of options into --cookie-jar, when it was given.
+// Writes the cookies of options into --cookie-jar, when it was given; the
+// reason in error is in the messages' language.
 bool SaveCookieJar(const TNetCommand& command, const TNetOptions& options, std::string& error);
+
+// A reason the network rules give (a header line that cannot be sent, a
+// cookie file's line that is no cookie) in the messages' language; any other
+// text as it is.
+std::string ShownRuleReason(const std::string& reason);
 
 // The factor of one pause under --random-wait: uniform in [0.5, 1.5].
 double RandomWaitFactor();

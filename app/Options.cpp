@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "Language.h"
 #include "NetOptions.h"
 
 namespace {
@@ -36,19 +37,23 @@ constexpr const char* kIndent = "  ";
 // The lines of the exit statuses, the code and what it means.
 const std::vector<std::pair<const char*, const char*>>& ExitStatuses() {
   static const std::vector<std::pair<const char*, const char*>> statuses{
-      {"0", "every page fetched"},
-      {"1", "the script or the journal could not be written"},
-      {"2",
-       "bad usage, an unreadable list, an output folder that cannot be written, a journal in the way, damaged "
-       "or not a regular file, or another run writing the same output (nothing written)"},
-      {"3",
-       "script written but some pages failed; or the walk stopped itself on blocked pages or a site that does "
-       "not answer, or no page came in whole (FILE untouched; after a stop --resume goes on)"},
-      {"129",
-       "interrupted by SIGHUP (FILE untouched, --resume goes on; without --output the script so far goes to "
-       "standard output)"},
-      {"130", "interrupted by SIGINT (Ctrl+C), as 129; a second Ctrl+C a second or more later ends at once"},
-      {"143", "interrupted by SIGTERM, as 129"},
+      {"0", QT_TRANSLATE_NOOP("TOption", "все страницы загружены")},
+      {"1", QT_TRANSLATE_NOOP("TOption", "сценарий или журнал не удалось записать")},
+      {"2", QT_TRANSLATE_NOOP("TOption",
+                              "неверный вызов, нечитаемый список, папка вывода, в которую нельзя писать, журнал, "
+                              "который мешает, повреждён или не обычный файл, или другой запуск, пишущий тот же вывод "
+                              "(ничего не записано)")},
+      {"3", QT_TRANSLATE_NOOP("TOption",
+                              "сценарий записан, но некоторые страницы не удались; или перебор остановился сам на "
+                              "закрытых страницах или на сайте, который не отвечает, или ни одна страница не пришла "
+                              "целиком (FILE не тронут; после остановки --resume продолжает)")},
+      {"129", QT_TRANSLATE_NOOP("TOption",
+                                "прерван сигналом SIGHUP (FILE не тронут, --resume продолжает; без --output сценарий "
+                                "на этот момент идёт в стандартный вывод)")},
+      {"130", QT_TRANSLATE_NOOP("TOption",
+                                "прерван сигналом SIGINT (Ctrl+C), как 129; второй Ctrl+C через секунду или позже "
+                                "завершает сразу")},
+      {"143", QT_TRANSLATE_NOOP("TOption", "прерван сигналом SIGTERM, как 129")},
   };
   return statuses;
 }
@@ -56,174 +61,277 @@ const std::vector<std::pair<const char*, const char*>>& ExitStatuses() {
 }  // namespace
 
 const std::vector<TOption>& CommandLineOptions() {
+  // The descriptions are written in Russian; HelpText gives them in the
+  // language of the messages.
   static const std::vector<TOption> options{
-      {TId::List, {"list"}, {}, "FILE", "the NPC list, one \"/ID\" entry a line; - reads standard input", false},
-      {TId::Ids, {"ids"}, {}, "RANGES", "the list as ids and ranges instead, e.g. 200100-200150,200200", false},
+      {TId::List,
+       {"list"},
+       {},
+       "FILE",
+       QT_TRANSLATE_NOOP("TOption", "список NPC, по записи \"/ID\" в строке; - читает стандартный ввод"),
+       false,
+       {}},
+      {TId::Ids,
+       {"ids"},
+       {},
+       "RANGES",
+       QT_TRANSLATE_NOOP("TOption", "список в виде номеров и диапазонов, например 200100-200150,200200"),
+       false,
+       {}},
       {TId::Output,
        {"output"},
        {},
        "FILE",
-       "write the script into FILE (replaced only when the whole list is walked); each page is journaled in "
-       "FILE.journal until then",
-       true},
+       QT_TRANSLATE_NOOP("TOption",
+                         "записать сценарий в FILE (он заменяется, только когда пройден весь список); до тех пор "
+                         "каждая страница записывается в журнал FILE.journal"),
+       true,
+       {}},
       {TId::Resume,
        {"resume"},
        {},
        "",
-       "go on after the last page of FILE.journal (a new run when there is none)",
-       true},
-      {TId::Restart, {"restart"}, {}, "", "throw FILE.journal away and start again", true},
+       QT_TRANSLATE_NOOP("TOption",
+                         "продолжить после последней страницы FILE.journal (новый запуск, если журнала нет)"),
+       true,
+       {}},
+      {TId::Restart,
+       {"restart"},
+       {},
+       "",
+       QT_TRANSLATE_NOOP("TOption", "выбросить FILE.journal и начать сначала"),
+       true,
+       {}},
       {TId::Failed,
        {"failed"},
        {},
        "FILE",
-       "write the entries of the failed pages into FILE, as a list for --list",
-       true},
+       QT_TRANSLATE_NOOP("TOption", "записать записи неудавшихся страниц в FILE, списком для --list"),
+       true,
+       {}},
       {TId::Interval,
        {"interval"},
        {},
        "MS",
-       "pause between pages in milliseconds (default 6000; 0: next page at once); the first page is fetched at "
-       "once",
-       true},
+       QT_TRANSLATE_NOOP("TOption",
+                         "пауза между страницами в миллисекундах (по умолчанию 6000; 0: следующая страница сразу); "
+                         "первая страница загружается сразу"),
+       true,
+       {}},
       {TId::Retries,
        {"retries"},
        {},
        "N",
-       "fetch a page again up to N times after a passing failure (default 2; 0: never)",
-       true},
+       QT_TRANSLATE_NOOP("TOption",
+                         "загрузить страницу ещё раз, до N раз, после преходящей ошибки (по умолчанию 2; 0: никогда)"),
+       true,
+       {}},
       {TId::Timeout,
        {"timeout"},
        {},
        "SECONDS",
-       "give up on a request after this long without a byte (default 60)",
-       true},
-      {TId::Zero, {"zero"}, {}, "NUMBER", "chance written for a zero-drop item (default 0.001)", true},
+       QT_TRANSLATE_NOOP("TOption", "бросить запрос, если столько секунд не пришло ни байта (по умолчанию 60)"),
+       true,
+       {}},
+      {TId::Zero,
+       {"zero"},
+       {},
+       "NUMBER",
+       QT_TRANSLATE_NOOP("TOption", "шанс, записываемый для предмета с нулевым шансом (по умолчанию 0.001)"),
+       true,
+       {}},
       {TId::BaseUrl,
        {"base-url"},
        {},
        "URL",
-       "NPC page base address, http(s) and ending in /npc/ (default " DROPMINER_BASE_URL ")",
-       false},
-      {TId::Quiet, {"quiet"}, {}, "", "print only errors on standard error", true},
+       QT_TRANSLATE_NOOP("TOption", "базовый адрес страниц NPC, http(s) и на конце /npc/ (по умолчанию %1)"),
+       false,
+       DROPMINER_BASE_URL},
+      {TId::Quiet,
+       {"quiet"},
+       {},
+       "",
+       QT_TRANSLATE_NOOP("TOption", "писать в стандартный поток ошибок только ошибки"),
+       true,
+       {}},
       {TId::Replace,
        {"replace"},
        {},
        "",
-       "delete the rows of the NPCs fetched before inserting them (one transaction)",
-       true},
-      {TId::Names, {"names"}, {}, "", "end each row with its item's name, each NPC's rows with its page title", true},
+       QT_TRANSLATE_NOOP("TOption", "удалить строки загруженных NPC перед вставкой (одной транзакцией)"),
+       true,
+       {}},
+      {TId::Names,
+       {"names"},
+       {},
+       "",
+       QT_TRANSLATE_NOOP("TOption",
+                         "заканчивать каждую строку названием её предмета, строки каждого NPC — заголовком его "
+                         "страницы"),
+       true,
+       {}},
       {TId::Table,
        {"table"},
        {},
        "NAME",
-       "name the table NAME instead of droplist in CREATE TABLE, INSERT and DELETE (a letter or _, then letters, "
-       "digits and _, at most 64)",
-       true},
-      {TId::NoCreate, {"no-create"}, {}, "", "leave the CREATE TABLE statement out of the script", true},
+       QT_TRANSLATE_NOOP("TOption",
+                         "назвать таблицу NAME вместо droplist в CREATE TABLE, INSERT и DELETE (буква или _, затем "
+                         "буквы, цифры и _, не больше 64)"),
+       true,
+       {}},
+      {TId::NoCreate,
+       {"no-create"},
+       {},
+       "",
+       QT_TRANSLATE_NOOP("TOption", "не писать в сценарий оператор CREATE TABLE"),
+       true,
+       {}},
       {TId::Format,
        {"format"},
        {},
        "FORMAT",
-       "sql (default), csv (RFC 4180, a header line) or jsonl (one JSON object a line): the rows as data; comment "
-       "lines then go to standard error",
-       true},
+       QT_TRANSLATE_NOOP("TOption",
+                         "sql (по умолчанию), csv (RFC 4180, строка заголовка) или jsonl (по объекту JSON в строке): "
+                         "строки как данные; строки-комментарии тогда идут в стандартный поток ошибок"),
+       true,
+       {}},
       {TId::Store,
        {"store"},
        {},
        "FILE",
-       "keep every page fetched in the page store FILE (SQLite); a page it holds is asked for with its "
-       "If-None-Match and If-Modified-Since, and a 304 gives the kept page",
-       true},
+       QT_TRANSLATE_NOOP("TOption",
+                         "хранить каждую загруженную страницу в хранилище страниц FILE (SQLite); страница, которая в "
+                         "нём есть, запрашивается с её If-None-Match и If-Modified-Since, а ответ 304 даёт "
+                         "сохранённую страницу"),
+       true,
+       {}},
       {TId::Export,
        {"export"},
        {},
        "",
-       "take the pages from --store FILE instead of fetching them: nothing is sent; a page it lacks is a failure",
-       true},
+       QT_TRANSLATE_NOOP("TOption",
+                         "брать страницы из --store FILE вместо загрузки: ничего не отправляется; страница, которой "
+                         "там нет, — неудача"),
+       true,
+       {}},
       {TId::Demo,
        {"demo"},
        {},
        "",
-       "use a built-in server with invented sample pages; \"--list demo\" walks its list",
-       false},
+       QT_TRANSLATE_NOOP("TOption",
+                         "работать со встроенным сервером с придуманными образцами страниц; \"--list demo\" проходит "
+                         "его список"),
+       false,
+       {}},
       {TId::Proxy,
        {"proxy"},
        {},
        "URL",
-       "send every request through this proxy, http://[USER:PASSWORD@]HOST:PORT, instead of the one http_proxy, "
-       "https_proxy or all_proxy names (no_proxy still names the hosts reached directly); the user and password go "
-       "to the proxy only, as Basic authentication",
-       false},
-      {TId::NoProxy, {"noproxy"}, {}, "", "use no proxy at all, whatever the environment names", false},
+       QT_TRANSLATE_NOOP("TOption",
+                         "отправлять каждый запрос через этот прокси, http://[USER:PASSWORD@]HOST:PORT, вместо того, "
+                         "что называют http_proxy, https_proxy или all_proxy (no_proxy по-прежнему называет узлы, к "
+                         "которым идут напрямую); имя и пароль получает только прокси, как Basic-аутентификацию"),
+       false,
+       {}},
+      {TId::NoProxy,
+       {"noproxy"},
+       {},
+       "",
+       QT_TRANSLATE_NOOP("TOption", "не использовать прокси вовсе, что бы ни называло окружение"),
+       false,
+       {}},
       {TId::UserAgent,
        {"user-agent"},
        {},
        "TEXT",
-       "the agent text every request carries (default: " + std::string(TNetOptions::DefaultAgent) + ")",
-       false},
+       QT_TRANSLATE_NOOP("TOption", "текст агента в каждом запросе (по умолчанию: %1)"),
+       false,
+       TNetOptions::DefaultAgent},
       {TId::Header,
        {"header"},
        {},
        "'NAME: VALUE'",
-       "one more header line in every request, e.g. 'Accept-Language: ru'; may be given again",
-       false},
+       QT_TRANSLATE_NOOP("TOption",
+                         "ещё одна строка заголовка в каждом запросе, например 'Accept-Language: ru'; можно давать "
+                         "несколько раз"),
+       false,
+       {}},
       {TId::Cookies,
        {"cookies"},
        {},
        "FILE",
-       "send the cookies of this Netscape cookie file (as curl, wget and browser add-ons write it) to their own "
-       "hosts and paths; the file is read at the start and never written",
-       false},
+       QT_TRANSLATE_NOOP("TOption",
+                         "отправлять cookie из этого файла в формате Netscape (как его пишут curl, wget и дополнения "
+                         "браузеров) их собственным узлам и путям; файл читается в начале и никогда не "
+                         "записывается"),
+       false,
+       {}},
       {TId::CookieJar,
        {"cookie-jar"},
        {},
        "FILE",
-       "at the end, write the cookies held (those read and those the site set) into FILE, readable by its owner "
-       "only",
-       false},
+       QT_TRANSLATE_NOOP("TOption",
+                         "в конце записать имеющиеся cookie (прочитанные и установленные сайтом) в FILE, доступный "
+                         "для чтения только владельцу"),
+       false,
+       {}},
       {TId::Compressed,
        {"compressed"},
        {},
        "",
-       "ask for the pages compressed (gzip, deflate, br); the rows are those of the whole page",
-       false},
+       QT_TRANSLATE_NOOP("TOption", "просить страницы сжатыми (gzip, deflate, br); строки те же, что у всей страницы"),
+       false,
+       {}},
       {TId::CaCert,
        {"cacert"},
        {},
        "FILE",
-       "trust the certificate authorities of this PEM file for the site and an https proxy, instead of the "
-       "system's",
-       false},
+       QT_TRANSLATE_NOOP("TOption",
+                         "доверять центрам сертификации из этого файла PEM для сайта и https-прокси вместо "
+                         "системных"),
+       false,
+       {}},
       {TId::RandomWait,
        {"random-wait"},
        {},
        "",
-       "make each pause between pages the interval times a random factor from 0.5 to 1.5",
-       false},
+       QT_TRANSLATE_NOOP("TOption",
+                         "делать каждую паузу между страницами равной интервалу, умноженному на случайный "
+                         "множитель от 0.5 до 1.5"),
+       false,
+       {}},
       {TId::Robots,
        {"robots"},
        {},
        "warn|obey",
-       "read the site's robots.txt before the first page: warn says when it disallows NPC pages or asks a longer "
-       "pause (Crawl-delay) and walks; obey stops before the first page when it disallows any (exit 2) and takes "
-       "a longer Crawl-delay as the interval",
-       false},
+       QT_TRANSLATE_NOOP("TOption",
+                         "прочитать robots.txt сайта перед первой страницей: warn сообщает, если он запрещает "
+                         "страницы NPC или просит паузу длиннее (Crawl-delay), и идёт дальше; obey останавливается "
+                         "перед первой страницей, если он запрещает хоть одну (код 2), и берёт более длинный "
+                         "Crawl-delay за интервал"),
+       false,
+       {}},
       {TId::Verbose,
        {"verbose"},
        {},
        "",
-       "one line per request on standard error: address, status, bytes, time, and what the walk made of it",
-       false},
+       QT_TRANSLATE_NOOP("TOption",
+                         "строка на каждый запрос в стандартный поток ошибок: адрес, статус, байты, время и что "
+                         "из этого сделал перебор"),
+       false,
+       {}},
       {TId::Lang,
        {"lang"},
        {},
        "ru|en",
-       "the language of the window and of the messages (default: English for a locale that begins with \"en\" "
-       "in LANGUAGE, LC_ALL, LC_MESSAGES or LANG, Russian for any other); the SQL script is the same in both",
-       false},
-      {TId::Help, {"h", "help"}, {"?"}, "", "show this help", false},
-      {TId::Version, {"v", "version"}, {}, "", "show the version", false},
+       QT_TRANSLATE_NOOP("TOption",
+                         "язык окна и сообщений (по умолчанию: английский для локали, которая начинается с \"en\" в "
+                         "LANGUAGE, LC_ALL, LC_MESSAGES или LANG, русский для любой другой); сценарий SQL на обоих "
+                         "языках один и тот же"),
+       false,
+       {}},
+      {TId::Help, {"h", "help"}, {"?"}, "", QT_TRANSLATE_NOOP("TOption", "показать эту справку"), false, {}},
+      {TId::Version, {"v", "version"}, {}, "", QT_TRANSLATE_NOOP("TOption", "показать версию"), false, {}},
   };
   return options;
 }
@@ -266,7 +374,9 @@ std::string WrapWords(const std::vector<std::string>& words, const std::string& 
 
 std::string HelpText() {
   const std::vector<TOption>& options = CommandLineOptions();
-  std::string text = "Usage: dropminer [--base-url URL] [NETWORK OPTION]...\n";
+  const std::string networkOption = Tr("TOption", "[СЕТЕВОЙ ПАРАМЕТР]...");
+  std::string text = Fill(TrQ("TOption", "Использование: dropminer [--base-url URL] %1"), {networkOption}) + "\n";
+  const std::string indent(TextColumns(text.substr(0, text.find("dropminer"))), ' ');
   // The batch line names every option a walk without a window takes.
   std::vector<std::string> batch{"--list", "FILE|-", "|", "--ids", "RANGES"};
   for (const TOption& option : options) {
@@ -274,11 +384,12 @@ std::string HelpText() {
     batch.push_back("[" + Shown(option) + "]");
   }
   batch.push_back("[" + Shown(CommandLineOption(TId::BaseUrl)) + "]");
-  batch.insert(batch.end(), {"[NETWORK", "OPTION]..."});  // --proxy to --verbose, below
-  text += WrapWords(batch, "       dropminer ", 17, kHelpWidth) + "\n";
-  text += "       dropminer --demo [--list demo [OPTION]...]\n\n";
-  text += WrapWords(Words("Without --list, opens the window. With --list, walks the NPC list without a window and "
-                          "writes the whole SQL script (as \"Копировать всё\" gives it) to standard output or FILE."),
+  batch.push_back(networkOption);  // --proxy to --verbose, below
+  text += WrapWords(batch, indent + "dropminer ", indent.size() + 10, kHelpWidth) + "\n";
+  text += indent + "dropminer --demo [--list demo " + Tr("TOption", "[ПАРАМЕТР]...") + "]\n\n";
+  text += WrapWords(Words(Tr("TOption",
+                             "Без --list открывает окно. С --list проходит список NPC без окна и пишет весь "
+                             "сценарий SQL (как его даёт «Копировать всё») в стандартный вывод или в FILE.")),
                     "", 0, kHelpWidth) +
           "\n\n";
   for (const TOption& option : options) {
@@ -286,13 +397,14 @@ std::string HelpText() {
     const bool apart = TextColumns(shown) + 2 > kHelpColumn;
     const std::string first = apart ? shown + "\n" + std::string(kHelpColumn, ' ')
                                     : shown + std::string(kHelpColumn - TextColumns(shown), ' ');
-    text += WrapWords(Words(option.Help), first, kHelpColumn, kHelpWidth) + "\n";
+    const std::string help = Fill(TrQ("TOption", option.Help.c_str()), {option.HelpArg});
+    text += WrapWords(Words(help), first, kHelpColumn, kHelpWidth) + "\n";
   }
-  text += "\nExit status:\n";
+  text += "\n" + Tr("TOption", "Коды завершения:") + "\n";
   for (const auto& [code, meaning] : ExitStatuses()) {
     std::string first = std::string(kIndent) + code;
     first += std::string(8 - first.size(), ' ');
-    text += WrapWords(Words(meaning), first, 8, kHelpWidth) + "\n";
+    text += WrapWords(Words(Tr("TOption", meaning)), first, 8, kHelpWidth) + "\n";
   }
   return text;
 }

@@ -48,8 +48,9 @@ struct TOption {
   std::vector<std::string> Names;    // one letter for "-x", else for "--name"; the last one names it in messages
   std::vector<std::string> Aliases;  // also accepted, never shown ("-?")
   std::string Value;                 // the value's name in --help; empty: the option takes none
-  std::string Help;                  // what it does, one paragraph
+  std::string Help;                  // what it does, one paragraph, in Russian (HelpText translates it)
   bool BatchOnly = false;            // only with --list or --ids; the window refuses it
+  std::string HelpArg;               // what "%1" in Help stands for (a default of the build)
 };
 
 // The rows, in the order --help shows them.
@@ -59,8 +60,8 @@ const TOption& CommandLineOption(TOption::TId id);
 // "--name" of an option, as messages name it.
 std::string OptionName(TOption::TId id);
 
-// The whole --help text: usage, the options, the exit statuses. No line is
-// wider than kHelpWidth columns.
+// The whole --help text in the language of the messages: usage, the options,
+// the exit statuses. No line is wider than kHelpWidth columns.
 constexpr size_t kHelpWidth = 79;
 std::string HelpText();
 

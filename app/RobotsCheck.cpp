@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Language.h"
 #include "NetLog.h"
 #include "Stream.h"
 #include "hiHTTP_Get.h"
@@ -75,12 +76,8 @@ void TRobotsCheck::doEnd(TData&, uint16_t) {
   const int32_t ms = ValueToInteger(n);
   getter_->varRoute(n, 0);
   const std::string route = ValueToString(n);
-  char time[32];
-  std::snprintf(time, sizeof time, "%d.%02d с", ms / 1000, (ms % 1000) / 10);
-  THINetLog::Line("GET " + getter_->URL + ": " +
-                  (fetched_.Status > 0 ? "HTTP " + IntToText(fetched_.Status) : std::string("без ответа")) + ", " +
-                  IntToText(total) + " байт, " + time + (route.empty() ? "" : ", прокси " + route) + " — robots.txt" +
-                  (fetched_.Failure.empty() ? "" : ": " + fetched_.Failure));
+  THINetLog::Line(THIWalk::RequestLogLine(getter_->URL, fetched_.Status, total, 0, ms, route) + " — robots.txt" +
+                  (fetched_.Failure.empty() ? "" : ": " + THIWalk::ShownReason(fetched_.Failure)));
   if (done_) {
     auto done = std::move(done_);
     done(fetched_);
@@ -116,17 +113,23 @@ std::string TRobotsCheck::TVerdict::DisallowedText(const std::string& agent) con
   std::string ids;
   for (size_t i = 0; i < Disallowed.size() && i < kIdsNamed; ++i) ids += (i ? ", " : "") + Disallowed[i];
   if (Disallowed.size() > kIdsNamed) ids += ", …";
-  const std::string why = Unreadable ? "robots.txt не прочитан (" + Reason + "), а тогда запрещено всё"
-                                     : "robots.txt запрещает агенту «" + TRobotsTxt::ProductToken(agent) +
-                                           "» страницы NPC (" + Rule + ")";
-  return why + ": " + IntToText(static_cast<int32_t>(Disallowed.size())) + " из " + IntToText(Entries) + ", " + ids;
+  const std::string why = Unreadable ? Fill(TrQ("TRobotsCheck", "robots.txt не прочитан (%1), а тогда запрещено всё"),
+                                            {THIWalk::ShownReason(Reason)})
+                                     : Fill(TrQ("TRobotsCheck", "robots.txt запрещает агенту «%1» страницы NPC (%2)"),
+                                            {TRobotsTxt::ProductToken(agent), Rule});
+  return Fill(TrQ("TRobotsCheck", "%1: %2 из %3, %4"),
+              {why, IntToText(static_cast<int32_t>(Disallowed.size())), IntToText(Entries), ids});
 }
 
 std::string TRobotsCheck::TVerdict::DelayText(int32_t intervalMs, bool obeyed) const {
   if (!CrawlDelayS || *CrawlDelayS * 1000.0 <= intervalMs) return {};
-  const std::string asked = "robots.txt просит паузу " + Seconds(*CrawlDelayS) + " с между страницами (Crawl-delay)";
-  if (obeyed) return asked + ": интервал перебора " + IntToText(ObeyedIntervalMs(intervalMs)) + " мс";
-  return asked + ", интервал перебора " + IntToText(intervalMs) + " мс";
+  if (obeyed)
+    return Fill(
+        TrQ("TRobotsCheck", "robots.txt просит паузу %1 с между страницами (Crawl-delay): интервал перебора %2 мс"),
+        {Seconds(*CrawlDelayS), IntToText(ObeyedIntervalMs(intervalMs))});
+  return Fill(
+      TrQ("TRobotsCheck", "robots.txt просит паузу %1 с между страницами (Crawl-delay), интервал перебора %2 мс"),
+      {Seconds(*CrawlDelayS), IntToText(intervalMs)});
 }
 
 int32_t TRobotsCheck::TVerdict::ObeyedIntervalMs(int32_t intervalMs) const {

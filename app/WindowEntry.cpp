@@ -2,6 +2,7 @@
 // with the window views installed. dropminer starts it in its own place.
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QFile>
@@ -104,7 +105,8 @@ int RunWindow(const TCommandLine& line, TDemoServer* demo) {
       Messages::Error(error);
       return kExitUsage;
     }
-    Messages::Warning(error + "; the network options kept from an earlier start are not used");
+    Messages::Warning(
+        Fill(TrQ("Window", "%1; сетевые параметры, сохранённые с прошлого запуска, не используются"), {error}));
     netCommand = TNetCommand{};
     MakeNetOptions(netCommand, net, warnings, error);
   }
@@ -148,10 +150,13 @@ int RunWindow(const TCommandLine& line, TDemoServer* demo) {
 
 namespace {
 
-// The window's language: --lang, else its setting, else the locale's.
-TLanguage ChooseLanguage(const TCommandLine& line) {
+// The window's language: --lang, else its setting, else the locale's. The
+// author box ("/ih" first) reads no option but --lang.
+TLanguage ChooseLanguage(const TCommandLine& line, const std::vector<std::string>& args) {
   if (line.Language) return *line.Language;
-  if (line.Action == TCommandLine::TAction::Window && !line.Demo) {
+  if (line.Action == TCommandLine::TAction::AuthorBox)
+    if (const std::optional<TLanguage> asked = LanguageAsked(args)) return *asked;
+  if ((line.Action == TCommandLine::TAction::Window || line.Action == TCommandLine::TAction::AuthorBox) && !line.Demo) {
     QSettings settings(TWindowSettings::DefaultPath(), QSettings::IniFormat);
     if (const std::optional<TLanguage> kept = LanguageNamed(settings.value("language").toString().toStdString()))
       return *kept;
@@ -164,7 +169,7 @@ TLanguage ChooseLanguage(const TCommandLine& line) {
 int RunDropminer(const std::vector<std::string>& args) {
   InstallWindowResources();
   TCommandLine line = ParseCommandLine(args);
-  InstallLanguage(ChooseLanguage(line));
+  InstallLanguage(ChooseLanguage(line, args));
   switch (line.Action) {
     case TCommandLine::TAction::UsageError:
     case TCommandLine::TAction::Help:
@@ -173,7 +178,7 @@ int RunDropminer(const std::vector<std::string>& args) {
     case TCommandLine::TAction::AuthorBox:
       IdentifyToDesktop();
       if (CurrentLanguage() == TLanguage::Russian) InstallQtTranslation(QtTranslationsFolder());
-      THIMessage::ShowBox(nullptr, "Сделано в DaRev.", "DaRev Info", THIMessage::MB_OK);
+      THIMessage::ShowBox(nullptr, Tr("Window", "Сделано в DaRev."), "DaRev Info", THIMessage::MB_OK);
       return 0;
     case TCommandLine::TAction::Window: break;
   }
@@ -188,6 +193,8 @@ int RunDropminer(const std::vector<std::string>& args) {
 int DropminerWindowMain(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  InstallResources();
+  InstallLanguage(LanguageOfArguments(args));
   TCommandLine line = ParseCommandLine(args);
   switch (line.Action) {
     case TCommandLine::TAction::UsageError:
@@ -211,7 +218,15 @@ int DropminerWindowMain(int argc, char** argv) {
   THIWebBrowser::PrepareEnvironment();
   InstallWindowViews();
   g_qtMessages = qInstallMessageHandler(&PassQtMessages);
-  QApplication app(argc, argv);
+  // The window is dropminer's whichever name started it (dropminer, or the
+  // desktop entry's dropminer-window): X takes the window's class (WM_CLASS,
+  // which the entry's StartupWMClass names) from the first argument.
+  static char windowName[] = "dropminer";
+  std::vector<char*> qtArgv{windowName};
+  for (int i = 1; i < argc; ++i) qtArgv.push_back(argv[i]);
+  qtArgv.push_back(nullptr);
+  int qtArgc = argc < 1 ? 1 : argc;
+  QApplication app(qtArgc, qtArgv.data());
   // The web engine's helper processes would say it again: they get the folder chosen.
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

@@ -402,8 +402,9 @@ void TClassMainForm_1FEF530::CreateComponents() {
 
 void TClassMainForm_1FEF530::MakeLinks() {
   const bool window = mode_ == TSchemaMode::Window;
-  // SQL rows from a page.
-  ContentHub->onEvent[0] = Link<&THIConvertor::doConvert>(LootText.get());
+  // SQL rows from a page, built with the id the page came with.
+  ContentHub->onEvent[0] = Link<&THIPageId::doPage>(PageId.get());
+  PageId->onPage = Link<&THIConvertor::doConvert>(LootText.get());
   // The page, each loot section and each item pass the names on their way.
   LootText->onResult = Link<&THIRowNames::doPage>(RowNames.get());
   RowNames->onPage = Link<&THIBlockFind::doSearch>(LootFinder.get());

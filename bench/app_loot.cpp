@@ -2,6 +2,10 @@
 // its last row is in the SQL list and the list has painted it, beside the same
 // loot path wired from the components alone and beside one plain pass that
 // writes the same rows. Peak memory is the process's maximum resident size.
+// Each runs several times, one run of each in turn, so that a machine busy
+// with other work for a while slows all three alike; the figures at the end
+// are the medians of the runs and the medians of the ratios of runs made one
+// after the other, with their spread.
 //
 // The window runs on the platform QT_QPA_PLATFORM names (offscreen when it
 // names none; xcb on an X server with a window manager is what a user has).
@@ -9,8 +13,10 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <string>
 #include <string_view>
 #include <sys/resource.h>
+#include <vector>
 
 #include <QApplication>
 #include <QEvent>
@@ -30,6 +36,9 @@
 #include "hiWebBrowser.h"
 
 namespace {
+
+constexpr int kRuns = 7;    // runs of each benchmark and page
+constexpr int kPages = 30;  // pages a run
 
 std::string BigPage(size_t items, size_t targetBytes) {
   std::vector<TLootItem> list;
@@ -143,11 +152,6 @@ void BM_WindowLootPath(benchmark::State& state) {
   state.counters["process_cpu_ms"] = processCpu * 1e3 / static_cast<double>(state.iterations());
   DisableDispatch();
 }
-BENCHMARK(BM_WindowLootPath)
-    ->Args({20000, 5 << 20})
-    ->Args({300, 300 << 10})
-    ->Iterations(30)
-    ->Unit(benchmark::kMillisecond);
 
 // The rows alone: the same components and links, ending in a plain vector.
 void BM_ComponentLootPath(benchmark::State& state) {
@@ -173,11 +177,6 @@ void BM_ComponentLootPath(benchmark::State& state) {
   state.counters["MB/s"] = benchmark::Counter(static_cast<double>(page.size()) / 1e6,
                                               benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_ComponentLootPath)
-    ->Args({20000, 5 << 20})
-    ->Args({300, 300 << 10})
-    ->Iterations(30)
-    ->Unit(benchmark::kMillisecond);
 
 // The floor: one plain pass over the page's bytes that writes the same rows
 // straight from each item's four numbers.
@@ -232,23 +231,37 @@ void BM_OnePassFloor(benchmark::State& state) {
   DisableDispatch();
   if (rows != path.DropList.texts) state.SkipWithError("rows differ from the component path");
 }
-BENCHMARK(BM_OnePassFloor)
-    ->Args({20000, 5 << 20})
-    ->Args({300, 300 << 10})
-    ->Iterations(30)
-    ->Unit(benchmark::kMillisecond);
 
-// The window beside the components, the components beside the floor.
+// The median of the runs' ratios and their spread, from the runs of two
+// benchmarks paired in the order they ran.
+struct TRatio {
+  double median = 0, low = 0, high = 0;
+};
+TRatio RatioOf(const std::vector<double>& over, const std::vector<double>& under) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < over.size() && i < under.size(); ++i)
+    if (under[i] > 0) ratios.push_back(over[i] / under[i]);
+  if (ratios.empty()) return {};
+  const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+  return {TRunTimes::MedianOf(ratios), *low, *high};
+}
+
+// The window beside the components, the components beside the floor: the
+// medians of the runs, and each ratio's median over the runs with its lowest
+// and highest.
 void PrintRatios(const TRunTimes& times) {
-  std::printf("\n%-16s %10s %12s %10s %16s %14s\n", "page", "window ms", "component ms", "floor ms", "window/component",
-              "component/floor");
+  std::printf("\n%-14s %4s %10s %12s %9s   %-28s %-22s\n", "page", "runs", "window ms", "component ms", "floor ms",
+              "window/component (low-high)", "component/floor");
   for (const char* args : {"20000/5242880", "300/307200"}) {
-    const double window = times.Median(std::string("BM_WindowLootPath/") + args);
-    const double component = times.Median(std::string("BM_ComponentLootPath/") + args);
-    const double floor = times.Median(std::string("BM_OnePassFloor/") + args);
-    if (window == 0.0 || component == 0.0 || floor == 0.0) continue;
-    std::printf("%-16s %10.2f %12.2f %10.2f %9.2fx (<=1.5) %7.2fx (<=4)\n", args, window * 1e3, component * 1e3,
-                floor * 1e3, window / component, component / floor);
+    const std::vector<double> window = times.Seconds(std::string("BM_WindowLootPath/") + args);
+    const std::vector<double> component = times.Seconds(std::string("BM_ComponentLootPath/") + args);
+    const std::vector<double> floor = times.Seconds(std::string("BM_OnePassFloor/") + args);
+    if (window.empty() || component.empty() || floor.empty()) continue;
+    const TRatio shown = RatioOf(window, component), rows = RatioOf(component, floor);
+    std::printf("%-14s %4zu %10.2f %12.2f %9.2f   %5.2fx (%.2f-%.2f) <=1.5     %5.2fx (%.2f-%.2f) <=4\n", args,
+                std::min(window.size(), component.size()), TRunTimes::MedianOf(window) * 1e3,
+                TRunTimes::MedianOf(component) * 1e3, TRunTimes::MedianOf(floor) * 1e3, shown.median, shown.low,
+                shown.high, rows.median, rows.low, rows.high);
   }
 }
 
@@ -260,6 +273,21 @@ int main(int argc, char** argv) {
   InstallWindowViews();
   QApplication app(argc, argv);
   InstallWindowResources();
+  // Round after round, a run of each on each page.
+  const struct {
+    const char* name;
+    void (*function)(benchmark::State&);
+  } benchmarks[] = {{"BM_WindowLootPath", BM_WindowLootPath},
+                    {"BM_ComponentLootPath", BM_ComponentLootPath},
+                    {"BM_OnePassFloor", BM_OnePassFloor}};
+  const struct { int64_t items, bytes; } pages[] = {{20000, 5 << 20}, {300, 300 << 10}};
+  for (const auto& page : pages)
+    for (int run = 0; run < kRuns; ++run)
+      for (const auto& b : benchmarks)
+        benchmark::RegisterBenchmark(b.name, b.function)
+            ->Args({page.items, page.bytes})
+            ->Iterations(kPages)
+            ->Unit(benchmark::kMillisecond);
   TRunTimes times;
   if (RunBenchmarks(argc, argv, &times) != 0) return 1;
   PrintRatios(times);

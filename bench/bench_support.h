@@ -24,10 +24,14 @@ class TRunTimes : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   // The median of the runs' seconds per iteration; 0 when there was none.
-  double Median(const std::string& name) const {
+  double Median(const std::string& name) const { return MedianOf(Seconds(name)); }
+  // The runs' seconds per iteration, in the order they ran.
+  std::vector<double> Seconds(const std::string& name) const {
     const auto it = seconds_.find(name);
-    if (it == seconds_.end() || it->second.empty()) return 0.0;
-    std::vector<double> v = it->second;
+    return it == seconds_.end() ? std::vector<double>() : it->second;
+  }
+  static double MedianOf(std::vector<double> v) {
+    if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   }

@@ -147,7 +147,8 @@ class BatchTest : public ::testing::Test {
  protected:
   std::string List(const std::string& content) { return WriteFile(dir, "npc-list.txt", content); }
   std::vector<std::string> Args(std::vector<std::string> more) {
-    std::vector<std::string> args{"--base-url", server.Base(), "--interval", "0"};
+    // The messages are read in English.
+    std::vector<std::string> args{"--lang", "en", "--base-url", server.Base(), "--interval", "0"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }
@@ -421,7 +422,9 @@ TEST_F(BatchTest, BadUsageAndUnreadableListsWriteNothing) {
       {"output folder missing", {"--list", list, "--output", dir.filePath("no/out.sql").toStdString()}, "cannot write"},
   };
   for (const auto& c : cases) {
-    const TRun run = RunProgram(c.args);
+    std::vector<std::string> args{"--lang", "en"};  // the messages are read in English
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const TRun run = RunProgram(args);
     EXPECT_EQ(run.code, 2) << c.what;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
     EXPECT_EQ(run.out, "") << c.what;
@@ -448,7 +451,7 @@ TEST(BatchProgram, HelpVersionAndTheDemoNeedNoDisplay) {
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out, "Dropminer 2.0\n");
 
-  const TRun demo = RunProgram({"--demo", "--list", "demo", "--interval", "0"});
+  const TRun demo = RunProgram({"--lang", "en", "--demo", "--list", "demo", "--interval", "0"});
   ASSERT_EQ(demo.code, 0) << demo.err;
   const std::vector<std::string> lines = ScriptLines(demo.out);
   ASSERT_EQ(lines.size(), 11u + 17u);
@@ -500,7 +503,8 @@ TEST(BatchProgram, DemoWithoutItsModuleSaysSoAndWritesNothing) {
     p.start(program, args);
     return Finish(p);
   };
-  const TRun demo = run({QStringLiteral("--demo"), QStringLiteral("--list"), QStringLiteral("demo")});
+  const TRun demo = run({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--demo"),
+                         QStringLiteral("--list"), QStringLiteral("demo")});
   EXPECT_EQ(demo.code, 1);
   EXPECT_NE(demo.err.find("the demo server cannot start"), std::string::npos) << demo.err;
   EXPECT_EQ(demo.out, "");
@@ -565,6 +569,7 @@ TEST(CommandLine, BaseAddressIsCheckedAsAnAddress) {
       {"http://db example/npc/", "a blank"},
       {"ftp://db.example/npc/", "http:// or https://"},
   };
+  InstallLanguage(TLanguage::English);  // the reasons are read in English
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     const std::string problem = BaseUrlProblem(c.url);
@@ -573,11 +578,13 @@ TEST(CommandLine, BaseAddressIsCheckedAsAnAddress) {
     const TCommandLine line = ParseCommandLine({"--list", "npc.txt", "--base-url", c.url});
     EXPECT_EQ(line.Action == TCommandLine::TAction::UsageError, *c.problem != 0);
   }
+  InstallLanguage(TLanguage::Russian);
 }
 
 // The parser knows every name of the option table, and the batch-only rows
 // are refused without a list, the others not.
 TEST(CommandLine, EveryRowOfTheOptionTableIsRead) {
+  InstallLanguage(TLanguage::English);  // the errors are read in English
   for (const TOption& option : CommandLineOptions()) {
     std::vector<std::string> names;
     for (const auto* list : {&option.Names, &option.Aliases})
@@ -594,6 +601,7 @@ TEST(CommandLine, EveryRowOfTheOptionTableIsRead) {
     EXPECT_EQ(line.Error == OptionName(option.Id) + " needs --list", option.BatchOnly)
         << OptionName(option.Id) << ": " << line.Error;
   }
+  InstallLanguage(TLanguage::Russian);
 }
 
 // --ids names a set of ids: each is walked once, in the order it was first named.
@@ -618,7 +626,7 @@ TEST(CommandLine, IdRangesAreASet) {
   std::string list, error;
   EXPECT_TRUE(IdRangesList("1-1000000,1-1000000,500", list, error)) << "a million ids, each once: " << error;
   EXPECT_FALSE(IdRangesList("1-1000000,1000001", list, error));
-  EXPECT_NE(error.find("more than 1000000 ids"), std::string::npos) << error;
+  EXPECT_NE(error.find("больше 1000000 номеров"), std::string::npos) << error;
 }
 
 TEST(CommandLine, BatchDefaultsAndValues) {

@@ -185,7 +185,8 @@ class LongWalk : public ::testing::Test {
     return Path(name);
   }
   std::vector<std::string> Args(std::vector<std::string> more, const char* interval = "0") {
-    std::vector<std::string> args{"--base-url", pages.Base(), "--interval", interval};
+    // The messages are read in English.
+    std::vector<std::string> args{"--lang", "en", "--base-url", pages.Base(), "--interval", interval};
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }

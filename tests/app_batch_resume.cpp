@@ -370,7 +370,7 @@ TEST_F(LongWalk, StopDuringAWaitEndsAtOnceAndTheResumeFetchesThePageAgain) {
   const std::string list = List("/221\n/222\n/223\n");
   const std::string out = Path("drops.sql");
   QProcess p;
-  StartProgram(p, Args({"--list", list, "--output", out}));
+  StartProgram(p, Args({"--list", list, "--output", out, "--lang", "ru"}));
   ASSERT_TRUE(pages.WaitFor("222"));
   // The wait has begun once standard error says so.
   p.setReadChannel(QProcess::StandardError);
@@ -443,7 +443,7 @@ TEST_F(LongWalk, AStopOnBlockedOrUnansweredPagesIsFetchedAgainByResume) {
     const TRun run = RunProgram(args);
     EXPECT_EQ(run.code, 3) << run.err;
     EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
-    EXPECT_TRUE(Contains(run.err, "4 of 10 entries are kept")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "4 из 10 записей сохранены")) << run.err;
     EXPECT_EQ(server.Count("310"), 0u) << "nothing after the stop";
     EXPECT_EQ(Read(out), "older script");
 
@@ -454,7 +454,7 @@ TEST_F(LongWalk, AStopOnBlockedOrUnansweredPagesIsFetchedAgainByResume) {
     resume.insert(resume.end(), {"--resume", "--failed", Path("again.txt")});
     const TRun resumed = RunProgram(resume);
     EXPECT_EQ(resumed.code, 3) << resumed.err;
-    EXPECT_TRUE(Contains(resumed.err, "resuming after 4 of 10 entries")) << resumed.err;
+    EXPECT_TRUE(Contains(resumed.err, "продолжаю после 4 из 10 записей")) << resumed.err;
     for (int id = 305; id <= 310; ++id) EXPECT_EQ(server.Count(std::to_string(id)), id == 310 ? 1u : 2u) << id;
     EXPECT_EQ(Read(out), Read(reference));
     EXPECT_EQ(Read(Path("again.txt")), "/301\n/303\n");

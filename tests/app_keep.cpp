@@ -59,8 +59,8 @@ class Keep : public SchemaInFolder {
   std::vector<QString> seen;
 };
 
-// The title is set once, not for every row; a title that something else
-// changed meanwhile, or a new caption, still gets the mark with the next row.
+// The title is set once, not for every row; a title or mark that something
+// else changed meanwhile, or a new caption, still gets the mark with the next row.
 TEST_F(Keep, TitleFollowsTheMarkAfterItWasChangedElsewhere) {
   AddRows("7", {"1|2|3|4", "5|6|7|8"});
   ASSERT_EQ(Form()->windowTitle(), QString::fromUtf8("Dropminer 2.0[*]"));
@@ -71,6 +71,11 @@ TEST_F(Keep, TitleFollowsTheMarkAfterItWasChangedElsewhere) {
   AddRows("7", {"13|14|15|16"});
   EXPECT_EQ(Form()->windowTitle(), QString::fromUtf8("Renamed[*]"));
   EXPECT_TRUE(Form()->isWindowModified());
+  // The mark taken away elsewhere comes back too.
+  Form()->setWindowModified(false);
+  AddRows("7", {"17|18|19|20"});
+  EXPECT_TRUE(Form()->isWindowModified());
+  EXPECT_EQ(Form()->windowTitle(), QString::fromUtf8("Renamed[*]"));
 }
 
 TEST_F(Keep, ListIsUnsavedOnceALineComesUntilTheScriptLeavesWhole) {
@@ -404,7 +409,7 @@ TEST(NoDisplay, SaysSoAndNamesBatchMode) {
   std::string program(self, static_cast<size_t>(n));
   program = program.substr(0, program.rfind('/')) + "/../app/dropminer";
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + program +
-                              "' --base-url http://127.0.0.1:9/npc/ 2>&1";
+                              "' --lang en --base-url http://127.0.0.1:9/npc/ 2>&1";
   FILE* out = ::popen(command.c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string text;

@@ -2,10 +2,14 @@
 // English from the translation compiled into the program, while the SQL
 // script keeps its own texts byte for byte. The tests here install English;
 // every other test program sees the texts as they are written, in Russian.
+#include <cerrno>
+#include <cstring>
+
 #include <QAccessible>
 #include <QTranslator>
 
 #include "Language.h"
+#include "Messages.h"
 #include "app_pages.h"
 
 DM_APP_TEST_SETUP()
@@ -68,6 +72,60 @@ TEST(Language, LangOptionTakesRuOrEn) {
   const TCommandLine bad = ParseCommandLine({"--lang", "de"});
   EXPECT_EQ(bad.Action, TCommandLine::TAction::UsageError);
   EXPECT_NE(bad.Error.find("--lang"), std::string::npos) << bad.Error;
+}
+
+TEST(Language, FillPutsEachArgumentInOnce) {
+  const struct {
+    const char* what;
+    const char* text;
+    std::vector<std::string> args;
+    std::string filled;
+  } cases[] = {
+      {"in order", "%1 из %2", {"3", "7"}, "3 из 7"},
+      {"out of order", "%2: %1", {"a", "b"}, "b: a"},
+      {"an argument that holds a place mark", "%1: %2", {"/tmp/%2.sql", "нет места"}, "/tmp/%2.sql: нет места"},
+      {"a mark without its argument stays", "%1 %3", {"a"}, "a %3"},
+      {"a percent that is no mark", "100% %1", {"x"}, "100% x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Fill(QString::fromUtf8(c.text), c.args), c.filled) << c.what;
+}
+
+// The system's errors in the program's words, and the system's own for any other.
+TEST(Language, SystemErrorsInTheLanguageOfTheMessages) {
+  char buffer[256];
+  const std::string unknown = ::strerror_r(EHWPOISON, buffer, sizeof buffer);
+  const struct {
+    TLanguage language;
+    int error;
+    std::string text;
+  } cases[] = {
+      {TLanguage::Russian, ENOSPC, "на устройстве не осталось места"},
+      {TLanguage::English, ENOSPC, "No space left on device"},
+      {TLanguage::Russian, EACCES, "доступ запрещён"},
+      {TLanguage::English, EROFS, "Read-only file system"},
+      {TLanguage::Russian, EHWPOISON, unknown},
+      {TLanguage::English, EHWPOISON, unknown},
+  };
+  for (const auto& c : cases) {
+    InstallLanguage(c.language);
+    EXPECT_EQ(Messages::SystemText(c.error), c.text) << LanguageName(c.language) << " " << c.error;
+  }
+  InstallLanguage(TLanguage::Russian);
+}
+
+// "/ih" reads no other option, but the author box takes the language asked for.
+TEST(Language, TheAuthorBoxSaysItInTheLanguageAskedFor) {
+  const struct {
+    const char* lang;
+    const char* text;
+  } cases[] = {{"en", "Made by DaRev."}, {"ru", "Сделано в DaRev."}};
+  for (const auto& c : cases) {
+    TBoxAnswerer answerer;
+    EXPECT_EQ(RunDropminer({"/ih", "--lang", c.lang}), 0);
+    ASSERT_EQ(answerer.boxes.size(), 1u) << c.lang;
+    EXPECT_EQ(answerer.boxes[0].text, QString::fromUtf8(c.text)) << c.lang;
+    EXPECT_EQ(answerer.boxes[0].title, QStringLiteral("DaRev Info"));
+  }
 }
 
 TEST(Language, EveryTextOfTheCatalogueHasItsEnglish) {

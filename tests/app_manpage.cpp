@@ -30,7 +30,8 @@ std::string Output(const std::string& command) {
   return out;
 }
 
-std::string Help() { return Output(std::string("'") + DM_DROPMINER + "' --help"); }
+// The manual is English: so is the help it is compared with.
+std::string Help() { return Output(std::string("'") + DM_DROPMINER + "' --help --lang en"); }
 
 std::string ReadManual() {
   std::ifstream in(DM_MANPAGE, std::ios::binary);

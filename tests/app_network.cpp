@@ -108,7 +108,9 @@ class NetworkRun : public ::testing::Test {
     return path;
   }
   std::vector<std::string> Args(std::vector<std::string> more, const std::string& ids = "/101\n/102\n/103\n") {
-    std::vector<std::string> args{"--base-url", site.Base(), "--interval", "0", "--list", File("list.txt", ids)};
+    // The messages are read in English; a test that reads the Russian ones adds "--lang ru".
+    std::vector<std::string> args{"--base-url", site.Base(),           "--interval", "0",
+                                  "--list",     File("list.txt", ids), "--lang",     "en"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }
@@ -255,7 +257,7 @@ TEST_F(NetworkRun, TheProgressGivesThePaceFromTheSecondPageOn) {
     const size_t at = run.err.find(line);
     ASSERT_NE(at, std::string::npos) << run.err;
     const std::string rest = run.err.substr(at, run.err.find('\n', at) - at);
-    EXPECT_NE(rest.find(" стр/мин, осталось ≈ "), std::string::npos) << rest;
+    EXPECT_NE(rest.find(" pages/min, ≈ "), std::string::npos) << rest;
   }
   EXPECT_NE(run.err.find("[4/4] 104: 2 rows\n"), std::string::npos) << "nothing is left after the last";
 }
@@ -264,27 +266,29 @@ TEST_F(NetworkRun, TheProgressGivesThePaceFromTheSecondPageOn) {
 
 TEST_F(NetworkRun, RobotsTxtWarnsOrStopsAndItsCrawlDelayIsObeyed) {
   site.Robots("User-agent: *\nDisallow: /npc/\nCrawl-delay: 1\n");
-  const TRun warned = Run(Args({"--robots", "warn"}));
+  const TRun warned = Run(Args({"--robots", "warn", "--lang", "ru"}));
   EXPECT_EQ(warned.code, 0) << warned.err;
-  EXPECT_NE(warned.err.find("warning: robots.txt запрещает агенту «mozilla» страницы NPC (Disallow: /npc/): 3 из 3, "
-                            "101, 102, 103"),
-            std::string::npos)
+  EXPECT_NE(
+      warned.err.find("предупреждение: robots.txt запрещает агенту «mozilla» страницы NPC (Disallow: /npc/): 3 из 3, "
+                      "101, 102, 103"),
+      std::string::npos)
       << warned.err;
-  EXPECT_NE(warned.err.find("warning: robots.txt просит паузу 1 с между страницами (Crawl-delay), интервал перебора "
-                            "0 мс"),
-            std::string::npos)
+  EXPECT_NE(
+      warned.err.find("предупреждение: robots.txt просит паузу 1 с между страницами (Crawl-delay), интервал перебора "
+                      "0 мс"),
+      std::string::npos)
       << warned.err;
   EXPECT_EQ(site.Paths(), (std::vector<std::string>{"/robots.txt", "/npc/101", "/npc/102", "/npc/103"}));
 
-  const TRun obeyed = Run(Args({"--robots", "obey"}));
+  const TRun obeyed = Run(Args({"--robots", "obey", "--lang", "ru"}));
   EXPECT_EQ(obeyed.code, 2);
-  EXPECT_NE(obeyed.err.find("nothing was fetched (--robots obey)"), std::string::npos) << obeyed.err;
+  EXPECT_NE(obeyed.err.find("ничего не загружено (--robots obey)"), std::string::npos) << obeyed.err;
   EXPECT_EQ(site.Paths().size(), 5u) << "only robots.txt was asked for";
   EXPECT_TRUE(obeyed.out.empty());
 
   // Allowed for this agent's own group; the delay becomes the interval.
   site.Robots("User-agent: *\nDisallow: /npc/\n\nUser-agent: Mozilla\nAllow: /\nCrawl-delay: 1\n");
-  const TRun paced = Run(Args({"--robots", "obey"}));
+  const TRun paced = Run(Args({"--robots", "obey", "--lang", "ru"}));
   ASSERT_EQ(paced.code, 0) << paced.err;
   EXPECT_NE(paced.err.find("robots.txt просит паузу 1 с между страницами (Crawl-delay): интервал перебора 1000 мс"),
             std::string::npos)
@@ -341,7 +345,7 @@ TEST_F(ProxyRun, TheEnvironmentsProxyCarriesTheWalkUnlessNoProxyOrNoproxySayNot)
 
 TEST_F(ProxyRun, CredentialsGoToTheProxyOnlyAndThePasswordIsNeverShown) {
   const std::string plain = Plain();
-  const TRun run = Run(Args({"--proxy", guarded.Url("walker:s3cret.pw-1"), "--verbose"}));
+  const TRun run = Run(Args({"--proxy", guarded.Url("walker:s3cret.pw-1"), "--verbose", "--lang", "ru"}));
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out, plain);
   for (const auto& r : site.Requests()) EXPECT_EQ(Header(r.Head, "Proxy-Authorization"), "") << r.Head;
@@ -362,7 +366,7 @@ TEST_F(ProxyRun, ARefusingOrMissingProxyIsNamedInTheFailureLines) {
        "-- 101: прокси недоступен"},
   };
   for (const auto& c : cases) {
-    const TRun run = Run(Args({"--proxy", c.proxy, "--retries", "0"}));
+    const TRun run = Run(Args({"--proxy", c.proxy, "--retries", "0", "--lang", "ru"}));
     EXPECT_EQ(run.code, 3) << c.what << run.err;
     EXPECT_NE(run.out.find(c.line), std::string::npos) << c.what << run.out;
     EXPECT_NE(run.err.find(std::string(c.line).substr(3)), std::string::npos) << c.what << run.err;

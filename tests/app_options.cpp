@@ -117,7 +117,7 @@ TEST_F(MessagesTest, Table) {
        false,
        false,
        {{&Messages::Error, "cannot write x"}, {&Messages::Warning, "settings y"}, {&Messages::Note, "done: 1"}},
-       "dropminer: cannot write x\ndropminer: warning: settings y\ndone: 1\n"},
+       "dropminer: cannot write x\ndropminer: предупреждение: settings y\ndone: 1\n"},
       {"quiet keeps errors and alerts only",
        true,
        true,

@@ -368,7 +368,7 @@ TEST_F(Session, AWindowWithoutCrashProtectionSaysSoOnce) {
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromUtf8("Не удаётся вести файл восстановления")))
       << boxes.boxes[0].text.toStdString();
-  EXPECT_NE(errors.find("no recovery file"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("нет файла восстановления"), std::string::npos) << errors;
   session->Closed();
 }
 

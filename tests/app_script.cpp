@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "Messages.h"
 #include "NpcPage.h"
 #include "ScriptOutput.h"
 #include "SqlScript.h"
@@ -358,14 +359,14 @@ TEST_F(ScriptSaveTest, SaveThatFailsHalfWayLeavesTheOlderFile) {
   std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_FALSE(saved_ok);
-  EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QString::fromStdString(Messages::SystemText(EFBIG)))) << error.toStdString();
   EXPECT_TRUE(error.contains(path)) << error.toStdString();
   EXPECT_EQ(ReadFile(path.toStdString()), older);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"droplist.sql"});
 
   // A folder that is not there: the system's words again.
   EXPECT_FALSE(schema->DropListMenu()->SaveTo(dir.filePath("missing/droplist.sql"), error));
-  EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QString::fromStdString(Messages::SystemText(ENOENT)))) << error.toStdString();
 }
 
 }  // namespace

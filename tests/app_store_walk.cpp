@@ -154,7 +154,8 @@ class StoreWalk : public ::testing::Test {
     return path;
   }
   std::vector<std::string> Args(std::vector<std::string> args) const {
-    args.insert(args.end(), {"--base-url", server.Base(), "--interval", "0", "--retries", "0"});
+    // The messages are read in English.
+    args.insert(args.end(), {"--lang", "en", "--base-url", server.Base(), "--interval", "0", "--retries", "0"});
     return args;
   }
   std::string Store() const { return File("pages.store"); }

@@ -18,7 +18,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "DisplayText.h"
 #include "ListViewRows.h"
+#include "RowWidth.h"
 #include "Share.h"
 #include "TestFiles.h"
 #include "hiListBox.h"
@@ -709,6 +711,40 @@ TEST_F(ListBox, AWideLineCanBeScrolledTo) {
     EXPECT_GE(list->horizontalScrollBar()->maximum() + list->viewport()->width(), width);
     // Not far wider than the row either: the scroll bar ends near the row's end.
     EXPECT_LE(list->horizontalScrollBar()->maximum() + list->viewport()->width(), width + width / 20 + 16);
+  }
+}
+
+// A row of plain ASCII is measured from a table of advances, not shaped: the
+// width it gives is the shaped width up to a pixel or so of kerning, in every
+// font a list may have, for short and long rows alike.
+TEST(RowWidth, AsciiRowsAreAsWideAsTheirShapedText) {
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  QFont big = QApplication::font();
+  big.setPointSizeF(big.pointSizeF() * 1.7);
+  QFont fixed(QStringLiteral("monospace"));
+  const struct {
+    const char* what;
+    QFont font;
+  } fonts[] = {{"the application's", QApplication::font()}, {"bold", bold}, {"large", big}, {"fixed", fixed}};
+  const std::string rows[] = {"a", "(215644, 110000001, 12.5, 1, 2),", "-- (215644, \"abc\", 1, 1, 1),",
+                              std::string(400, 'W') + std::string(400, 'i') + " .,;:!|",
+                              "INSERT INTO droplist (mobId, itemId, chance, min, max) VALUES"};
+  for (const auto& f : fonts) {
+    SCOPED_TRACE(f.what);
+    const TRowWidth widths(f.font);
+    for (const std::string& row : rows) {
+      SCOPED_TRACE(row.substr(0, 40));
+      const int shaped = widths.OfText(QString::fromStdString(row));
+      const int slack = 2 + shaped / 200;
+      EXPECT_GE(widths.OfBytes(row), shaped - slack);
+      EXPECT_LE(widths.OfBytes(row), shaped + slack);
+    }
+    EXPECT_EQ(widths.OfBytes(""), 0);
+    // Any other byte, wherever it stands, has the row shaped as it is shown.
+    for (const std::string& row : {"\t" + rows[1], rows[1] + "\x7F", "\xD0\xA9" + rows[1],
+                                   std::string(5000, 'a') + "\xD0\xA9\xD0\xB8", std::string(9000, 'a') + "\x01"})
+      EXPECT_EQ(widths.OfBytes(row), widths.OfText(BytesToDisplay(row))) << row.size();
   }
 }
 

@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Language.h"
+#include "Messages.h"
+
 namespace {
 
 const char* const kMagic = "dropminer journal 2\n";
@@ -75,7 +78,11 @@ void AppendEscaped(std::string& out, std::string_view text) {
   }
 }
 
-std::string SystemError() { return std::strerror(errno); }
+std::string SystemError() { return Messages::SystemText(errno); }
+
+std::string CannotWrite(const std::string& path, const std::string& why) {
+  return Fill(TrQ("TBatchJournal", "не записать журнал %1: %2"), {path, why});
+}
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -144,32 +151,32 @@ bool BodyLines(std::string_view body, std::vector<std::string_view>& lines) {
 // else what is wrong with it.
 std::string ReadBody(std::string_view body, uint64_t number, TJournalPage& page) {
   std::vector<std::string_view> lines;
-  if (!BodyLines(body, lines) || lines.size() < 5) return "its lines are not whole";
+  if (!BodyLines(body, lines) || lines.size() < 5) return Tr("TBatchJournal", "его строки не целые");
   auto field = [&](size_t i, std::string_view name, std::string& out) {
     return StartsWith(lines[i], name) && TBatchJournal::Unescape(std::string(lines[i].substr(name.size())), out);
   };
-  if (!field(0, "id ", page.Page.Id)) return "its id line is not one it writes";
-  if (!field(1, "entry ", page.Page.Entry)) return "its entry line is not one it writes";
+  if (!field(0, "id ", page.Page.Id)) return Tr("TBatchJournal", "его строка id не такая, какие он пишет");
+  if (!field(1, "entry ", page.Page.Entry)) return Tr("TBatchJournal", "его строка entry не такая, какие он пишет");
   if (lines[2] == "outcome whole") {
     page.Page.Failure.clear();
   } else if (!field(2, "outcome failed ", page.Page.Failure) || page.Page.Failure.empty()) {
-    return "its outcome line is not one it writes";
+    return Tr("TBatchJournal", "его строка outcome не такая, какие он пишет");
   }
   std::vector<uint64_t> n;
   if (!StartsWith(lines[3], "figures ") || !ParseNumbers(lines[3].substr(8), n, 5))
-    return "its figures line is not one it writes";
+    return Tr("TBatchJournal", "его строка figures не такая, какие он пишет");
   for (const uint64_t v : n)
-    if (v > INT32_MAX) return "a figure is out of range";
+    if (v > INT32_MAX) return Tr("TBatchJournal", "число вне допустимых пределов");
   page.Page.Rows = static_cast<int32_t>(n[0]);
   page.Page.Comments = static_cast<int32_t>(n[1]);
   page.Page.Status = static_cast<int32_t>(n[2]);
   page.Page.Bytes = static_cast<int32_t>(n[3]);
   page.Page.Attempts = static_cast<int32_t>(n[4]);
-  if (lines.back() != "end " + std::to_string(number)) return "it does not end with its own end line";
+  if (lines.back() != "end " + std::to_string(number)) return Tr("TBatchJournal", "он не кончается своей строкой end");
   for (size_t i = 4; i + 1 < lines.size(); ++i) {
     std::string text;
     if (!StartsWith(lines[i], "line ") || !TBatchJournal::Unescape(std::string(lines[i].substr(5)), text))
-      return "a script line is not one it writes";
+      return Tr("TBatchJournal", "строка сценария не такая, какие он пишет");
     page.Lines.push_back(std::move(text));
   }
   return {};
@@ -317,7 +324,7 @@ TBatchJournal::TRead TBatchJournal::Parse(const std::string& text, const THead& 
   if (text.size() < expected.size() && expected.compare(0, text.size(), text) == 0) return TRead::Read;
   if (text.compare(0, expected.size(), expected) != 0) {
     if (StartsWith(text, kOldMagic)) {
-      error = "it was written by an older version of the program";
+      error = Tr("TBatchJournal", "он записан старой версией программы");
       return TRead::OtherRun;
     }
     // The head as any run writes it: the magic, lines, then "begin" and the
@@ -326,20 +333,21 @@ TBatchJournal::TRead TBatchJournal::Parse(const std::string& text, const THead& 
     const size_t end = begin == std::string::npos ? begin : text.find('\n', begin + 1);
     if (!StartsWith(text, kMagic) || end == std::string::npos || end - begin != 15 ||
         text.compare(begin + 7, 8, Hex8(Crc32(text.data(), begin + 1))) != 0) {
-      error = "it is damaged: its head (bytes 0 to " + std::to_string(end == std::string::npos ? text.size() : end) +
-              ") fails its check";
+      error = Fill(TrQ("TBatchJournal", "он повреждён: его заголовок (байты от 0 до %1) не проходит проверку"),
+                   {std::to_string(end == std::string::npos ? text.size() : end)});
       return TRead::Damaged;
     }
     const std::string listLine = "list " + head.ListHash + " " + std::to_string(head.Entries) + "\n";
     const bool sameList = text.compare(std::strlen(kMagic), listLine.size(), listLine) == 0;
-    error = "it belongs to a run of " +
-            (sameList ? std::string("other options (--zero, --base-url ...)") : std::string("another list"));
+    error = sameList ? Tr("TBatchJournal", "он от запуска с другими параметрами (--zero, --base-url ...)")
+                     : Tr("TBatchJournal", "он от запуска с другим списком");
     return TRead::OtherRun;
   }
   size_t pos = expected.size();
   whole = pos;
   auto damaged = [&](size_t number, const std::string& why) {
-    error = "it is damaged at byte " + std::to_string(pos) + ", page record " + std::to_string(number) + ": " + why;
+    error = Fill(TrQ("TBatchJournal", "он повреждён на байте %1, запись страницы %2: %3"),
+                 {std::to_string(pos), std::to_string(number), why});
     pages.clear();
     if (starts) starts->clear();
     return TRead::Damaged;
@@ -349,17 +357,17 @@ TBatchJournal::TRead TBatchJournal::Parse(const std::string& text, const THead& 
     const size_t lineEnd = text.find('\n', pos);
     if (lineEnd == std::string::npos && TornFirstLine(std::string_view(text).substr(pos), number)) break;
     if (lineEnd == std::string::npos || lineEnd - pos > kMostHeaderBytes)
-      return damaged(number, "its first line is not one it writes");
+      return damaged(number, Tr("TBatchJournal", "её первая строка не такая, какие он пишет"));
     const std::string_view first(text.data() + pos, lineEnd - pos);
     std::vector<uint64_t> n;
     const size_t crcAt = first.rfind(' ');
     if (!StartsWith(first, "page ") || crcAt == std::string_view::npos || crcAt < 5 || first.size() - crcAt != 9 ||
         !ParseNumbers(first.substr(5, crcAt - 5), n, 2))
-      return damaged(number, "its first line is not one it writes");
+      return damaged(number, Tr("TBatchJournal", "её первая строка не такая, какие он пишет"));
     if (n[0] != number)
-      return damaged(number,
-                     "it is numbered " + std::to_string(n[0]) + " where record " + std::to_string(number) + " belongs");
-    if (n[1] > kMostRecordBytes) return damaged(number, "its length is out of range");
+      return damaged(number, Fill(TrQ("TBatchJournal", "у неё номер %1 там, где должна быть запись %2"),
+                                  {std::to_string(n[0]), std::to_string(number)}));
+    if (n[1] > kMostRecordBytes) return damaged(number, Tr("TBatchJournal", "её длина вне допустимых пределов"));
     const size_t bodyAt = lineEnd + 1;
     // The record in flight at a kill runs past the end: it is cut off.
     if (text.size() - bodyAt < n[1]) break;
@@ -367,14 +375,17 @@ TBatchJournal::TRead TBatchJournal::Parse(const std::string& text, const THead& 
     std::string covered(first.substr(0, crcAt));
     covered += '\n';
     const uint32_t crc = Crc32(body.data(), body.size(), Crc32(covered.data(), covered.size()));
-    if (first.substr(crcAt + 1) != Hex8(crc)) return damaged(number, "its bytes fail its check");
+    if (first.substr(crcAt + 1) != Hex8(crc))
+      return damaged(number, Tr("TBatchJournal", "её байты не проходят проверку"));
     TJournalPage page;
     if (const std::string why = ReadBody(body, number, page); !why.empty()) return damaged(number, why);
-    if (number > list.size()) return damaged(number, "the list has only " + std::to_string(list.size()) + " entries");
+    if (number > list.size())
+      return damaged(number, Fill(TrQ("TBatchJournal", "в списке всего %1 записей"), {std::to_string(list.size())}));
     const TExpected& at = list[number - 1];
     if (page.Page.Entry != at.Entry || page.Page.Id != at.Id)
-      return damaged(number, "it names entry '" + Printable(page.Page.Entry) + "' (NPC " + Printable(page.Page.Id) +
-                                 ") where the list has '" + Printable(at.Entry) + "' (NPC " + Printable(at.Id) + ")");
+      return damaged(
+          number, Fill(TrQ("TBatchJournal", "она называет запись '%1' (NPC %2) там, где в списке '%3' (NPC %4)"),
+                       {Printable(page.Page.Entry), Printable(page.Page.Id), Printable(at.Entry), Printable(at.Id)}));
     pages.push_back(std::move(page));
     if (starts) starts->push_back(pos);
     pos = bodyAt + body.size();
@@ -387,11 +398,11 @@ TBatchJournal::TOpen TBatchJournal::Open(pid_t& holder, std::string& error) {
   Close();
   holder = 0;
   auto notFile = [&] {
-    error = "the journal " + path_ + " is not a regular file (a folder, FIFO, device or link)";
+    error = Fill(TrQ("TBatchJournal", "журнал %1 не обычный файл (папка, FIFO, устройство или ссылка)"), {path_});
     return TOpen::NotFile;
   };
   auto failed = [&] {
-    error = "cannot open the journal " + path_ + ": " + SystemError();
+    error = Fill(TrQ("TBatchJournal", "не открыть журнал %1: %2"), {path_, SystemError()});
     return TOpen::Failed;
   };
   // A run that removes the journal while this one takes its lock leaves this
@@ -422,12 +433,12 @@ TBatchJournal::TOpen TBatchJournal::Open(pid_t& holder, std::string& error) {
         if (::fcntl(fd, F_GETLK, &held) == 0 && held.l_type != F_UNLCK) holder = held.l_pid;
         ::close(fd);
         if (holder == 0) continue;  // let go of meanwhile
-        error = "the journal " + path_ + " is held by process " + std::to_string(holder);
+        error = Fill(TrQ("TBatchJournal", "журнал %1 занят процессом %2"), {path_, std::to_string(holder)});
         return TOpen::Busy;
       }
       ::close(fd);
       errno = why;
-      error = "cannot lock the journal " + path_ + ": " + SystemError();
+      error = Fill(TrQ("TBatchJournal", "не заблокировать журнал %1: %2"), {path_, SystemError()});
       return TOpen::Failed;
     }
     struct stat now {};
@@ -438,7 +449,7 @@ TBatchJournal::TOpen TBatchJournal::Open(pid_t& holder, std::string& error) {
     const int flags = ::fcntl(fd, F_GETFL);
     text_.clear();
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !ReadFile(fd, text_)) {
-      error = "cannot read the journal " + path_ + ": " + SystemError();
+      error = Fill(TrQ("TBatchJournal", "не прочитать журнал %1: %2"), {path_, SystemError()});
       ::close(fd);
       return TOpen::Failed;
     }
@@ -460,7 +471,7 @@ TBatchJournal::TRead TBatchJournal::Resume(const THead& head, const std::vector<
   size_t whole = 0;
   const TRead read = Parse(text_, head, list, pages, whole, error, &starts_);
   if (read != TRead::Read) {
-    error = "the journal " + path_ + ": " + error;
+    error = Fill(TrQ("TBatchJournal", "журнал %1: %2"), {path_, error});
     return read;
   }
   if (whole == 0) return Start(head, error) ? TRead::Read : TRead::Unreadable;  // only a part of a head
@@ -468,7 +479,7 @@ TBatchJournal::TRead TBatchJournal::Resume(const THead& head, const std::vector<
   size_ = text_.size();
   if (whole < text_.size() && !CutTo(whole, error)) return TRead::Unreadable;
   if (::lseek(fd_, static_cast<off_t>(whole), SEEK_SET) < 0) {
-    error = "cannot write the journal " + path_ + ": " + SystemError();
+    error = CannotWrite(path_, SystemError());
     return TRead::Unreadable;
   }
   size_ = whole;
@@ -483,7 +494,7 @@ bool TBatchJournal::CutTo(uint64_t size, std::string& error) {
   if (!Flush(error)) return false;
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0 || ::lseek(fd_, static_cast<off_t>(size), SEEK_SET) < 0 ||
       ::fdatasync(fd_) != 0) {
-    error = "cannot write the journal " + path_ + ": " + SystemError();
+    error = CannotWrite(path_, SystemError());
     return false;
   }
   size_ = size;
@@ -493,7 +504,7 @@ bool TBatchJournal::CutTo(uint64_t size, std::string& error) {
 
 bool TBatchJournal::Start(const THead& head, std::string& error) {
   if (fd_ < 0) {
-    error = "cannot write the journal " + path_ + ": not open";
+    error = CannotWrite(path_, Tr("TBatchJournal", "он не открыт"));
     return false;
   }
   if (!Flush(error)) return false;
@@ -506,7 +517,7 @@ bool TBatchJournal::Start(const THead& head, std::string& error) {
   if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) < 0 ||
       ::write(fd_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
     if (errno == 0) errno = ENOSPC;
-    error = "cannot write the journal " + path_ + ": " + SystemError();
+    error = CannotWrite(path_, SystemError());
     [[maybe_unused]] const int cut = ::ftruncate(fd_, 0);
     return false;
   }
@@ -571,7 +582,7 @@ bool TBatchJournal::Flush(std::string& error) {
   }
   if (syncErrno_.load() == 0) return true;
   errno = syncErrno_.load();
-  error = "cannot write the journal " + path_ + ": " + SystemError();
+  error = CannotWrite(path_, SystemError());
   return false;
 }
 
@@ -582,12 +593,12 @@ bool TBatchJournal::Append(const TJournalPage& page, std::string& error) {
 
 bool TBatchJournal::Append(const THIWalk::TPage& page, std::span<const std::string_view> lines, std::string& error) {
   if (fd_ < 0) {
-    error = "cannot write the journal " + path_ + ": not open";
+    error = CannotWrite(path_, Tr("TBatchJournal", "он не открыт"));
     return false;
   }
   if (const int why = syncErrno_.load(); why != 0) {
     errno = why;
-    error = "cannot write the journal " + path_ + ": " + SystemError();
+    error = CannotWrite(path_, SystemError());
     return false;
   }
   const size_t at = EncodeRecord(starts_.size() + 1, page, lines, record_);
@@ -600,7 +611,7 @@ bool TBatchJournal::Append(const THIWalk::TPage& page, std::span<const std::stri
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
-      error = "cannot write the journal " + path_ + ": " + SystemError();
+      error = CannotWrite(path_, SystemError());
       std::string ignored;
       CutTo(size_, ignored);
       return false;
@@ -654,7 +665,7 @@ bool TBatchJournal::DropLast(size_t count, std::string& error) {
 bool TBatchJournal::Remove(std::string& error) {
   // Removed while the lock is held: a run waiting for it finds the name gone.
   if (fd_ >= 0 && ::unlink(path_.c_str()) != 0 && errno != ENOENT) {
-    error = "cannot remove the journal " + path_ + ": " + SystemError();
+    error = Fill(TrQ("TBatchJournal", "не удалить журнал %1: %2"), {path_, SystemError()});
     return false;
   }
   Close();

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QTemporaryFile>
 
+#include "Language.h"
 #include "Messages.h"
 #include "NetLog.h"
 #include "PageStore.h"
@@ -96,10 +97,25 @@ bool ReadAll(FILE* in, std::string& text) {
 // one (junk in the list) by its beginning.
 constexpr size_t kMostShownId = 60;
 std::string Printable(std::string text) {
-  if (text.size() > kMostShownId) text = text.substr(0, kMostShownId) + "...";
+  if (text.size() > kMostShownId) {
+    size_t cut = kMostShownId;  // never inside a UTF-8 character
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text = text.substr(0, cut) + "...";
+  }
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   return text;
+}
+
+// A note of the walk, "id: what happened": the id as Printable shows it, the
+// rest whole, without control characters.
+std::string PrintableNote(const std::string& note) {
+  const size_t colon = note.find(": ");
+  if (colon == std::string::npos) return Printable(note);
+  std::string rest = note.substr(colon);
+  for (char& c : rest)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return Printable(note.substr(0, colon)) + rest;
 }
 
 // The first few ids, and how many more there are.
@@ -107,7 +123,7 @@ constexpr size_t kIdsShown = 10;
 std::string JoinIds(const std::vector<std::string>& ids) {
   std::string s;
   for (size_t i = 0; i < ids.size() && i < kIdsShown; ++i) s += (s.empty() ? "" : ", ") + ids[i];
-  if (ids.size() > kIdsShown) s += " and " + std::to_string(ids.size() - kIdsShown) + " more";
+  if (ids.size() > kIdsShown) s += Fill(TrQ("TBatchRun", " и ещё %1"), {std::to_string(ids.size() - kIdsShown)});
   return s;
 }
 
@@ -156,9 +172,9 @@ bool TBatchRun::LoadList(std::string& error) {
     read = false;
     readErrno = errno;
   }
-  const std::string name = options_.List == "-" ? std::string("standard input") : options_.List;
+  const std::string name = options_.List == "-" ? Tr("TBatchRun", "стандартный ввод") : options_.List;
   if (!read) {
-    error = "cannot read the NPC list " + name + ": " + std::strerror(readErrno);
+    error = Fill(TrQ("TBatchRun", "не прочитать список NPC %1: %2"), {name, Messages::SystemText(readErrno)});
     return false;
   }
   std::string path = options_.List;
@@ -166,7 +182,8 @@ bool TBatchRun::LoadList(std::string& error) {
   if (options_.ListIsText || !FileExists(path)) {
     if (!copy.open() || copy.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
         !copy.flush()) {
-      error = "cannot read the NPC list " + name + ": no temporary copy: " + copy.errorString().toStdString();
+      error = Fill(TrQ("TBatchRun", "не прочитать список NPC %1: нет временной копии: %2"),
+                   {name, Messages::SystemText(errno)});
       return false;
     }
     path = copy.fileName().toStdString();
@@ -211,12 +228,12 @@ int TBatchRun::OpenJournal(int32_t& done) {
   switch (journal_->Open(holder, error)) {
     case TBatchJournal::TOpen::Mine: break;
     case TBatchJournal::TOpen::Busy:
-      Messages::Error(options_.Output + " is being written by another run (process " + std::to_string(holder) +
-                      "); nothing was touched.");
+      Messages::Error(Fill(TrQ("TBatchRun", "%1 пишет другой запуск (процесс %2); ничего не тронуто."),
+                           {options_.Output, std::to_string(holder)}));
       journal_.reset();
       return kExitUsage;
     case TBatchJournal::TOpen::NotFile:
-      Messages::Error(error + "; nothing was touched.");
+      Messages::Error(Fill(TrQ("TBatchRun", "%1; ничего не тронуто."), {error}));
       journal_.reset();
       return kExitUsage;
     case TBatchJournal::TOpen::Failed:
@@ -230,9 +247,11 @@ int TBatchRun::OpenJournal(int32_t& done) {
   TBatchJournal::THead head{TBatchJournal::HashEntries(entries), static_cast<int32_t>(entries.size()),
                             ScriptShapingOptions(options_)};
   if (!journal_->Empty() && !options_.Resume && !options_.Restart) {
-    Messages::Error("an unfinished run left its journal " + journal_->Path() + "; " + options_.Output +
-                    " was not touched.\n  --resume goes on after its last page; --restart throws it away and starts "
-                    "again.");
+    Messages::Error(Fill(TrQ("TBatchRun",
+                             "незаконченный запуск оставил свой журнал %1; %2 не тронут.\n  --resume "
+                             "продолжает после его последней страницы; --restart выбрасывает его и "
+                             "начинает сначала."),
+                         {journal_->Path(), options_.Output}));
     return kExitUsage;
   }
   if (options_.Resume && !journal_->Empty()) {
@@ -241,12 +260,13 @@ int TBatchRun::OpenJournal(int32_t& done) {
       case TBatchJournal::TRead::Read:
         Replay(pages);
         done = static_cast<int32_t>(pages.size());
-        Messages::Note("resuming after " + std::to_string(done) + " of " + std::to_string(entries.size()) +
-                       " entries (" + journal_->Path() + ")");
+        Messages::Note(Fill(TrQ("TBatchRun", "продолжаю после %1 из %2 записей (%3)"),
+                            {std::to_string(done), std::to_string(entries.size()), journal_->Path()}));
         return 0;
       case TBatchJournal::TRead::OtherRun:
       case TBatchJournal::TRead::Damaged:
-        Messages::Error(error + "; nothing was touched.\n  --restart throws it away and starts again.");
+        Messages::Error(
+            Fill(TrQ("TBatchRun", "%1; ничего не тронуто.\n  --restart выбрасывает его и начинает сначала."), {error}));
         return kExitUsage;
       case TBatchJournal::TRead::Unreadable: Messages::Error(error); return kExitWriteFailed;
     }
@@ -345,7 +365,7 @@ int TBatchRun::CheckRobots() {
   const TRobotsCheck::TVerdict verdict = TRobotsCheck::Judge(fetched, net_->Agent(), baseUrl_, Entries());
   if (const std::string text = verdict.DisallowedText(net_->Agent()); !text.empty()) {
     if (obey) {
-      Messages::Error(text + "; nothing was fetched (--robots obey)");
+      Messages::Error(Fill(TrQ("TBatchRun", "%1; ничего не загружено (--robots obey)"), {text}));
       return kExitUsage;
     }
     Messages::Warning(text);
@@ -393,7 +413,7 @@ void TBatchRun::doWalkEnd(TData&, uint16_t) { EndWalk(false); }
 void TBatchRun::doRetryNote(TData& d, uint16_t) {
   const THIWalk::TFigures& figures = schema_->Walk->Figures();
   Messages::Note("[" + std::to_string(figures.Done + 1) + "/" + std::to_string(figures.Entries) + "] " +
-                 Printable(ValueToString(d)));
+                 PrintableNote(ValueToString(d)));
 }
 
 void TBatchRun::doBlocked(TData& d, uint16_t) {
@@ -414,9 +434,9 @@ void TBatchRun::KeepPage(const THIWalk::TPage& page) {
 
 int TBatchRun::OpenStore() {
   if (options_.Store.empty()) return 0;
-  store_ = std::make_unique<TPageStore>();
   std::string error;
-  if (store_->Open(options_.Store, options_.Export, error) != TPageStore::TOpen::Opened) {
+  store_ = TPageStore::Load(error);  // SQLite is loaded for a store alone
+  if (!store_ || store_->Open(options_.Store, options_.Export, error) != TPageStore::TOpen::Opened) {
     Messages::Error(error);
     return kExitUsage;
   }
@@ -439,8 +459,9 @@ void TBatchRun::doPage(TData&, uint16_t) {
     Messages::Alert(line + THIWalk::ShownReason(page.Failure));  // in the messages' language; the script keeps its own
     return;
   }
-  line += std::to_string(page.Rows) + (page.Rows == 1 ? " row" : " rows");
-  if (page.Comments > 0) line += ", " + std::to_string(page.Comments) + " comment lines";
+  line += Fill(page.Rows == 1 ? TrQ("TBatchRun", "%1 строка") : TrQ("TBatchRun", "строк: %1"),
+               {std::to_string(page.Rows)});
+  if (page.Comments > 0) line += Fill(TrQ("TBatchRun", ", строк-комментариев: %1"), {std::to_string(page.Comments)});
   if (const std::string pace = walk.Pace(); !pace.empty()) line += ", " + pace;
   Messages::Progress(line);
 }
@@ -462,28 +483,34 @@ void TBatchRun::PrintSummary(double seconds) const {
   for (const auto* pages : {&journaled_, &schema_->Walk->Pages()})
     for (const THIWalk::TPage& page : *pages)
       if (!page.Failure.empty()) failed.push_back(Printable(page.Id));
-  char tail[128];
+  char seconds1[32];
+  std::snprintf(seconds1, sizeof seconds1, "%.1f", seconds);
   // The pages' own bytes, and what travelled for them in this run (compressed,
   // with their heads, every attempt).
-  std::snprintf(tail, sizeof tail, "%lld KB received, %lld KB over the network%s, %.1f s",
-                static_cast<long long>((f.Bytes + 512) / 1024),
-                static_cast<long long>((schema_->Walk->Figures().WireBytes + 512) / 1024),
-                journaled_.empty() ? "" : " in this run", seconds);
+  const std::vector<std::string> tailArgs{std::to_string((f.Bytes + 512) / 1024),
+                                          std::to_string((schema_->Walk->Figures().WireBytes + 512) / 1024), seconds1};
+  const std::string tail = journaled_.empty()
+                               ? Fill(TrQ("TBatchRun", "получено %1 КБ, по сети %2 КБ, %3 с"), tailArgs)
+                               : Fill(TrQ("TBatchRun", "получено %1 КБ, по сети в этом запуске %2 КБ, %3 с"), tailArgs);
   const bool whole = !interrupted_ && !blocked_;
-  std::string summary = std::string(whole          ? "done: "
-                                    : interrupted_ ? "interrupted: "
-                                                   : "stopped: ") +
-                        std::to_string(f.Entries) + " entries, " + std::to_string(f.Done - f.Failed) +
-                        (options_.Export ? " pages from the store, " : " pages fetched, ") + std::to_string(f.Rows) +
-                        " rows, " +
-                        (dataComments_ >= 0 ? std::to_string(dataComments_) + " comment lines on standard error, "
-                                            : std::to_string(f.Comments + f.Failed) + " comment lines, ") +
-                        std::to_string(f.Failed) + " failed";
+  std::string summary =
+      Fill(whole          ? TrQ("TBatchRun", "готово: %1")
+           : interrupted_ ? TrQ("TBatchRun", "прервано: %1")
+                          : TrQ("TBatchRun", "остановлено: %1"),
+           {Fill(options_.Export ? TrQ("TBatchRun", "записей %1, страниц из хранилища %2, строк %3")
+                                 : TrQ("TBatchRun", "записей %1, страниц загружено %2, строк %3"),
+                 {std::to_string(f.Entries), std::to_string(f.Done - f.Failed), std::to_string(f.Rows)})}) +
+      ", " +
+      (dataComments_ >= 0 ? Fill(TrQ("TBatchRun", "строк-комментариев в стандартном потоке ошибок %1"),
+                                 {std::to_string(dataComments_)})
+                          : Fill(TrQ("TBatchRun", "строк-комментариев %1"), {std::to_string(f.Comments + f.Failed)})) +
+      ", " + Fill(TrQ("TBatchRun", "неудачных %1"), {std::to_string(f.Failed)});
   if (!failed.empty()) summary += " (" + JoinIds(failed) + ")";
   if (f.Repeats > 0)
-    summary += ", " + std::to_string(f.Repeats) + (f.Repeats == 1 ? " repeated entry" : " repeated entries") +
-               " passed over";
-  summary += ", " + std::string(tail);
+    summary += ", " + Fill(f.Repeats == 1 ? TrQ("TBatchRun", "пропущена %1 повторная запись")
+                                          : TrQ("TBatchRun", "пропущено повторных записей: %1"),
+                           {std::to_string(f.Repeats)});
+  summary += ", " + tail;
   if (!whole || f.Failed > 0) {
     Messages::Alert(summary);
   } else {
@@ -492,9 +519,11 @@ void TBatchRun::PrintSummary(double seconds) const {
   if (pageStore_) {
     const THIPageStore::TCounts& c = pageStore_->Counts();
     Messages::Note(options_.Export
-                       ? "store: " + std::to_string(c.Read) + " pages read, " + std::to_string(c.Missing) + " not there"
-                       : "store: " + std::to_string(c.Changed) + " changed, " + std::to_string(c.Unchanged) +
-                             " unchanged, " + std::to_string(c.New) + " new, " + std::to_string(c.Failed) + " failed");
+                       ? Fill(TrQ("TBatchRun", "хранилище: страниц прочитано %1, нет в нём %2"),
+                              {std::to_string(c.Read), std::to_string(c.Missing)})
+                       : Fill(TrQ("TBatchRun", "хранилище: изменилось %1, не изменилось %2, новых %3, неудачных %4"),
+                              {std::to_string(c.Changed), std::to_string(c.Unchanged), std::to_string(c.New),
+                               std::to_string(c.Failed)}));
   }
 }
 
@@ -526,13 +555,13 @@ int TBatchRun::Finish() {
   if (journalError_.empty() && Journaling() && !journal_->Flush(error)) journalError_ = error;
   if (!storeError_.empty()) {
     if (Journaling()) journal_->Close();
-    Messages::Error("the walk ended; " +
-                    (output_.ToStdout() ? std::string("no script was written") : options_.Output + " was not touched"));
+    Messages::Error(output_.ToStdout() ? Tr("TBatchRun", "перебор окончен; сценарий не записан")
+                                       : Fill(TrQ("TBatchRun", "перебор окончен; %1 не тронут"), {options_.Output}));
     PrintSummary(seconds);
     return kExitWriteFailed;
   }
   if (!journalError_.empty()) {
-    Messages::Error("the walk ended; " + options_.Output + " was not touched");
+    Messages::Error(Fill(TrQ("TBatchRun", "перебор окончен; %1 не тронут"), {options_.Output}));
     PrintSummary(seconds);
     return kExitWriteFailed;
   }
@@ -548,9 +577,10 @@ int TBatchRun::Finish() {
     const size_t kept = journal_->Records();
     journal_->Close();
     PrintSummary(seconds);
-    Messages::Error(options_.Output + " was not touched; " + std::to_string(kept) + " of " +
-                    std::to_string(Totals().Entries) + " entries are kept in " + journal_->Path() +
-                    ".\n  Run the same command with --resume to go on.");
+    Messages::Error(Fill(TrQ("TBatchRun",
+                             "%1 не тронут; %2 из %3 записей сохранены в %4.\n  Чтобы продолжить, "
+                             "запустите ту же команду с --resume."),
+                         {options_.Output, std::to_string(kept), std::to_string(Totals().Entries), journal_->Path()}));
     return interrupted_ ? kExitSignalBase + signal_ : kExitPagesFailed;
   }
   // A walk in which no page came in whole (the site was down) replaces no
@@ -567,7 +597,7 @@ int TBatchRun::Finish() {
     if (written && Journaling() && !journal_->Remove(error)) written = false;
     if (!written) Messages::Error(error);
     PrintSummary(seconds);
-    Messages::Error("no page came in whole; " + options_.Output + " was not touched.");
+    Messages::Error(Fill(TrQ("TBatchRun", "ни одна страница не пришла целиком; %1 не тронут."), {options_.Output}));
     return written ? kExitPagesFailed : kExitWriteFailed;
   }
   TScriptOptions shape = schema_->ScriptOptions();
@@ -614,8 +644,8 @@ void TBatchRun::NoteOddList(const std::vector<std::string>& entries) const {
   for (const std::string& entry : entries)
     if (!LooksLikeNpcEntry(entry)) odd.push_back(Printable(entry.substr(0, 40)));
   if (odd.size() * 2 <= entries.size()) return;
-  Messages::Warning(std::to_string(odd.size()) + " of " + std::to_string(entries.size()) +
-                    " entries of the list are not \"/ID\" entries (" + JoinIds(odd) + "); is it an NPC list?");
+  Messages::Warning(Fill(TrQ("TBatchRun", "%1 из %2 записей списка — не записи \"/ID\" (%3); это список NPC?"),
+                         {std::to_string(odd.size()), std::to_string(entries.size()), JoinIds(odd)}));
 }
 
 int TBatchRun::Run() {

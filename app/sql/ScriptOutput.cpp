@@ -11,7 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QString>
+#include "Language.h"
+#include "Messages.h"
 
 namespace {
 
@@ -86,8 +87,8 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-// The system's words for errno, in the user's language where Qt has them.
-std::string SystemReason(int error) { return qt_error_string(error).toStdString(); }
+// The system's words for errno, in the messages' language.
+std::string SystemReason(int error) { return Messages::SystemText(error); }
 
 }  // namespace
 
@@ -100,7 +101,7 @@ TScriptOutput::~TScriptOutput() {
 
 bool TScriptOutput::Fail(std::string& error) {
   reason_ = SystemReason(errno);
-  error = "cannot write " + path_ + ": " + reason_;
+  error = Fill(TrQ("TScriptOutput", "не записать %1: %2"), {path_, reason_});
   return false;
 }
 
@@ -200,7 +201,7 @@ bool TScriptOutput::CommitToStdout(const TWriter& write, std::string& error) {
   ok = ok && (!tty || std::fputc('\n', stdout) != EOF) && std::fflush(stdout) == 0;
   if (!ok) {
     reason_ = SystemReason(errno);
-    error = "cannot write to standard output: " + reason_;
+    error = Fill(TrQ("TScriptOutput", "не записать в стандартный вывод: %1"), {reason_});
   }
   return ok;
 }

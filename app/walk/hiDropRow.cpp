@@ -35,24 +35,60 @@ bool AtMost(std::string_view digits, std::string_view limit) {
 constexpr std::string_view kIntMax = "2147483647";
 constexpr std::string_view kIntMinMagnitude = "2147483648";
 constexpr std::string_view kFloatMaxInteger = "340282346600000000000000000000000000000";
+// Digit strings this long are below every bound above, leading zeros or not.
+constexpr size_t kAlwaysFits = kIntMax.size() - 1;
 
-// Splits "(a, b, c, d, e)," into its five fields; false when the shape differs.
-bool SplitRow(std::string_view row, std::array<std::string_view, 5>& fields) {
-  if (row.size() < kOpen.size() + kClose.size() || row.substr(0, kOpen.size()) != kOpen ||
-      row.substr(row.size() - kClose.size()) != kClose)
-    return false;
-  std::string_view inner = row.substr(kOpen.size(), row.size() - kOpen.size() - kClose.size());
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const size_t sep = inner.find(kSeparator);
-    if (i + 1 == fields.size()) {
-      if (sep != std::string_view::npos) return false;
-      fields[i] = inner;
-    } else {
-      if (sep == std::string_view::npos) return false;
-      fields[i] = inner.substr(0, sep);
-      inner.remove_prefix(sep + kSeparator.size());
-    }
+bool DigitsFitInt(std::string_view digits, bool negative) {
+  if (!IsDigits(digits)) return false;
+  return digits.size() <= kAlwaysFits || AtMost(WithoutLeadingZeros(digits), negative ? kIntMinMagnitude : kIntMax);
+}
+
+bool FieldFitsInt(std::string_view s) {
+  const bool negative = !s.empty() && s[0] == '-';
+  return DigitsFitInt(negative ? s.substr(1) : s, negative);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// IsPlainDecimal and FitsFloat in one pass for what a chance mostly is: a few
+// digits, maybe a fraction.
+bool DecimalFitsFloat(std::string_view s) {
+  size_t at = !s.empty() && s[0] == '-' ? 1 : 0;
+  const size_t whole = at;
+  while (at < s.size() && IsDigit(s[at])) ++at;
+  const size_t wholeDigits = at - whole;
+  if (wholeDigits == 0) return false;
+  if (at < s.size()) {
+    if (s[at] != '.') return false;
+    const size_t fraction = ++at;
+    while (at < s.size() && IsDigit(s[at])) ++at;
+    if (at != s.size() || at == fraction) return false;
   }
+  if (wholeDigits < kFloatMaxInteger.size()) return true;
+  const std::string_view magnitude = s.substr(whole);
+  const size_t point = magnitude.find('.');
+  const std::string_view digits = WithoutLeadingZeros(magnitude.substr(0, point));
+  if (digits != kFloatMaxInteger) return AtMost(digits, kFloatMaxInteger);
+  const std::string_view rest = point == std::string_view::npos ? std::string_view() : magnitude.substr(point + 1);
+  return rest.find_first_not_of('0') == std::string_view::npos;
+}
+
+// Splits "(a, b, c, d, e)," into its five fields in one pass; false when the
+// shape differs. The fields are what lies between the separators ", ", read
+// from the left.
+bool SplitRow(std::string_view row, std::array<std::string_view, 5>& fields) {
+  if (row.size() < kOpen.size() + kClose.size() || !row.starts_with(kOpen) || !row.ends_with(kClose)) return false;
+  const std::string_view inner = row.substr(kOpen.size(), row.size() - kOpen.size() - kClose.size());
+  size_t count = 0, start = 0;
+  for (size_t at = 0; at + 1 < inner.size(); ++at) {
+    if (inner[at] != kSeparator[0] || inner[at + 1] != kSeparator[1]) continue;
+    if (count + 1 == fields.size()) return false;  // a sixth field
+    fields[count++] = inner.substr(start, at - start);
+    start = at + kSeparator.size();
+    ++at;
+  }
+  if (count + 1 != fields.size()) return false;
+  fields[count] = inner.substr(start);
   return true;
 }
 
@@ -67,21 +103,9 @@ bool THIDropRow::IsPlainDecimal(std::string_view s) {
   return IsDigits(unsigned_part.substr(0, point)) && IsDigits(unsigned_part.substr(point + 1));
 }
 
-bool THIDropRow::FitsInt(std::string_view s) {
-  if (!IsPlainInteger(s)) return false;
-  const bool negative = s[0] == '-';
-  return AtMost(WithoutLeadingZeros(WithoutSign(s)), negative ? kIntMinMagnitude : kIntMax);
-}
+bool THIDropRow::FitsInt(std::string_view s) { return FieldFitsInt(s); }
 
-bool THIDropRow::FitsFloat(std::string_view s) {
-  if (!IsPlainDecimal(s)) return false;
-  const std::string_view magnitude = WithoutSign(s);
-  const size_t point = magnitude.find('.');
-  const std::string_view whole = WithoutLeadingZeros(magnitude.substr(0, point));
-  if (whole != kFloatMaxInteger) return AtMost(whole, kFloatMaxInteger);
-  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : magnitude.substr(point + 1);
-  return fraction.find_first_not_of('0') == std::string_view::npos;
-}
+bool THIDropRow::FitsFloat(std::string_view s) { return DecimalFitsFloat(s); }
 
 std::string THIDropRow::CommentLine(std::string_view row) {
   std::string line = "-- ";
@@ -100,29 +124,20 @@ void THIDropRow::doRow(TData& d, uint16_t) {
     SetTailString(d, onResult, CommentLine(row));
     return;
   }
-  std::string chance(fields[kChance]);
-  const bool replaced = chance == "-1" && onChance.Assigned();
-  if (replaced) {
+  bool fits = FieldFitsInt(fields[0]) && FieldFitsInt(fields[1]) && FieldFitsInt(fields[3]) && FieldFitsInt(fields[4]);
+  const std::string_view chance = fields[kChance];
+  if (chance == "-1" && onChance.Assigned()) {
     TData answer;
-    MakeString(answer, chance);
+    MakeString(answer, std::string(chance));
     FireEvent(onChance, answer);
-    chance = ValueToString(answer);
-  }
-  const bool fits = FitsInt(fields[0]) && FitsInt(fields[1]) && FitsFloat(chance) && FitsInt(fields[3]) &&
-                    FitsInt(fields[4]);
-  // A row whose chance stays is passed on as it came, without a copy.
-  std::string out;
-  if (replaced) {
-    out.reserve(row.size() + chance.size());
-    out += kOpen;
-    for (size_t i = 0; i < fields.size(); ++i) {
-      if (i) out += kSeparator;
-      out += i == kChance ? std::string_view(chance) : fields[i];
-    }
-    out += kClose;
+    const std::string zero = ValueToString(answer);
+    fits = fits && DecimalFitsFloat(zero);
+    // The fields were split at their separators: putting the answer in
+    // place of the chance gives the row joined again.
+    row.replace(static_cast<size_t>(chance.data() - row.data()), chance.size(), zero);
   } else {
-    out = std::move(row);
+    fits = fits && DecimalFitsFloat(chance);
   }
-  if (!fits) out = CommentLine(out);
-  SetTailString(d, onResult, std::move(out));
+  // A row that fits is passed on as it came, without a copy.
+  SetTailString(d, onResult, fits ? std::move(row) : CommentLine(row));
 }

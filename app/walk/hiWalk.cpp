@@ -194,26 +194,29 @@ std::string THIWalk::PaceText(double pagesPerMinute, double secondsLeft) {
   return Fill(TrQ("THIWalk", "%1 стр/мин, осталось ≈ %2"), {std::string(pace), left});
 }
 
-void THIWalk::Log(const std::string& decision) {
-  if (!onLog.Assigned()) return;
-  const int32_t status = ReadInteger(dataStatus);
-  const int32_t total = ReadInteger(dataTotal);
-  const int32_t wire = dataWireBytes.Assigned() ? ReadInteger(dataWireBytes) : 0;
-  const int32_t ms = dataElapsedMs.Assigned() ? ReadInteger(dataElapsedMs) : 0;
+std::string THIWalk::RequestLogLine(const std::string& url, int32_t status, int32_t total, int32_t wire, int32_t ms,
+                                    const std::string& route) {
   char time[32];
-  std::snprintf(time, sizeof time, "%d.%02d с", ms / 1000, (ms % 1000) / 10);
-  std::string line = "GET " + ReadText(dataURL) + ": " + (status > 0 ? "HTTP " + IntToText(status) : "без ответа") +
-                     ", " + IntToText(total) + " байт";
+  std::snprintf(time, sizeof time, "%d.%02d", ms / 1000, (ms % 1000) / 10);
+  std::string line = "GET " + url + ": " + (status > 0 ? "HTTP " + IntToText(status) : Tr("THIWalk", "без ответа")) +
+                     ", " + Fill(TrQ("THIWalk", "%1 байт"), {IntToText(total)});
   // A compressed body travels smaller than it is; otherwise the head makes the difference.
-  if (wire > 0 && wire < total) line += " (по сети " + IntToText(wire) + ")";
-  line += ", " + std::string(time);
-  if (dataRoute.Assigned()) {
-    const std::string route = ReadText(dataRoute);
-    if (!route.empty()) line += ", прокси " + route;
-  }
+  if (wire > 0 && wire < total) line += Fill(TrQ("THIWalk", " (по сети %1)"), {IntToText(wire)});
+  line += ", " + Fill(TrQ("THIWalk", "%1 с"), {time});
+  if (!route.empty()) line += Fill(TrQ("THIWalk", ", прокси %1"), {route});
   for (char& c : line)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  FireString(onLog, line + " — " + decision);
+  return line;
+}
+
+void THIWalk::Log(const std::string& decision) {
+  if (!onLog.Assigned()) return;
+  const int32_t wire = dataWireBytes.Assigned() ? ReadInteger(dataWireBytes) : 0;
+  const int32_t ms = dataElapsedMs.Assigned() ? ReadInteger(dataElapsedMs) : 0;
+  const std::string route = dataRoute.Assigned() ? ReadText(dataRoute) : std::string();
+  FireString(onLog,
+             RequestLogLine(ReadText(dataURL), ReadInteger(dataStatus), ReadInteger(dataTotal), wire, ms, route) +
+                 " — " + decision);
 }
 
 std::string THIWalk::ShownReason(const std::string& reason) {
@@ -456,12 +459,12 @@ void THIWalk::doPageEnd(TData&, uint16_t) {
     figures_.WireBytes += ReadInteger(dataWireBytes);
   if (!inFlight_ || !IsFlight(ReadText(dataURL))) {  // a page the walk did not ask for
     const std::string failed = FailureText(failure, status);
-    Log("вне перебора" + (failed.empty() ? std::string() : ": " + failed));
+    Log(Tr("THIWalk", "вне перебора") + (failed.empty() ? std::string() : ": " + ShownReason(failed)));
     return;
   }
   inFlight_ = false;
   if (flightWalk_ != walk_ || (state_ != TState::Walking && state_ != TState::Stopping)) {
-    Log("перебор уже остановлен");
+    Log(Tr("THIWalk", "перебор уже остановлен"));
     FireNull(onRelease);
     return;
   }
@@ -473,7 +476,7 @@ void THIWalk::doPageEnd(TData&, uint16_t) {
     waiting_ = true;
     waitText_ = Fill(TrQ("THIWalk", "повтор %1 из %2 через %3 с"),
                      {IntToText(retry), IntToText(Retries), IntToText((waitMs + 999) / 1000)});
-    Log(FailureText(failure, status) + ", " + waitText_);
+    Log(ShownReason(FailureText(failure, status)) + ", " + waitText_);
     FireString(onRetry, ReadText(dataId) + ": " + ShownReason(FailureText(failure, status)) + ", " + waitText_);
     ShowProgress();
     FireInteger(onWait, waitMs);
@@ -498,9 +501,10 @@ void THIWalk::doPageEnd(TData&, uint16_t) {
     FireString(onRow, std::move(held.Line));
   }
   flightRows_.clear();
-  Log(page.Failure.empty() ? "строк " + IntToText(page.Rows) +
-                                 (page.Comments > 0 ? ", строк-комментариев " + IntToText(page.Comments) : "")
-                           : page.Failure);
+  Log(page.Failure.empty()
+          ? Fill(TrQ("THIWalk", "строк %1"), {IntToText(page.Rows)}) +
+                (page.Comments > 0 ? Fill(TrQ("THIWalk", ", строк-комментариев %1"), {IntToText(page.Comments)}) : "")
+          : ShownReason(page.Failure));
   EndPage(std::move(page), Unanswered(failure, status), std::move(lines));
   FireNull(onRelease);
 }

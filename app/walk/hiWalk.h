@@ -205,6 +205,10 @@ class THIWalk {
   // A reason as the window and standard error show it, in the program's
   // language; the script's lines keep FailureText's.
   static std::string ShownReason(const std::string& reason);
+  // The request log's line of a request that ended, in the messages'
+  // language around the words of the wire (GET, the address, HTTP and its status).
+  static std::string RequestLogLine(const std::string& url, int32_t status, int32_t total, int32_t wire, int32_t ms,
+                                    const std::string& route);
   // A failure that may pass: the page is worth fetching again.
   static bool PassingFailure(int32_t failure, int32_t status);
   // The wait before attempt 1 + retry (retry 1 is the first retry), in ms.

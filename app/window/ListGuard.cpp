@@ -1,6 +1,7 @@
 #include "ListGuard.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 
 TListGuard::TListGuard(THIMainForm& form, THIWalk& walk, TDropListMenu& menu) : form_(form), walk_(walk), menu_(menu) {
   connect(&menu_, &TDropListMenu::ScriptTaken, this, [this] { SetUnsaved(false); });
+  if (QWidget* window = form_.Control()) window->installEventFilter(this);
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     connect(app, &QGuiApplication::commitDataRequest, this, &TListGuard::CommitData);
 }
@@ -34,16 +36,22 @@ bool TListGuard::AgreeToLogout(const std::function<bool()>& mayAsk) {
 
 void TListGuard::SetUnsaved(bool unsaved) {
   unsaved_ = unsaved;
+  // Every row marks the list: the title is set again only when it would read
+  // otherwise, or when something else has set the window's title or mark.
+  if (titleKept_ && titleUnsaved_ == unsaved && form_.Caption == titleCaption_) return;
   // Qt shows "*" in place of "[*]" while the window is modified; the title
   // carries the mark only then, so it reads as the caption otherwise.
   QWidget* window = form_.Control();
-  if (window->isWindowModified() == unsaved && !title_.isNull() && form_.Caption == titleCaption_ &&
-      window->windowTitle() == title_)
-    return;
   titleCaption_ = form_.Caption;
-  title_ = QString::fromStdString(form_.Caption) + (unsaved ? QStringLiteral("[*]") : QString());
-  window->setWindowTitle(title_);
+  window->setWindowTitle(QString::fromStdString(form_.Caption) + (unsaved ? QStringLiteral("[*]") : QString()));
   window->setWindowModified(unsaved);
+  titleUnsaved_ = unsaved;
+  titleKept_ = true;
+}
+
+bool TListGuard::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::ModifiedChange) titleKept_ = false;
+  return QObject::eventFilter(watched, event);
 }
 
 void TListGuard::Rewritten() {

@@ -65,8 +65,12 @@ class TListGuard : public QObject {
   TDropListMenu& menu_;
   bool unsaved_ = false;
   uint64_t rewrites_ = 0;
-  // The caption and the title last set from it: every row marks the list,
-  // and the title is set again only when it would read otherwise.
+  // Notes any change of the window's title or mark made elsewhere.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  // The caption the title was last set from, with or without the mark; kept
+  // while nothing else has changed the title or the mark since.
   std::string titleCaption_;
-  QString title_;
+  bool titleUnsaved_ = false;
+  bool titleKept_ = false;
 };

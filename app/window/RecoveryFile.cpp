@@ -93,13 +93,13 @@ bool TRecoveryFile::Write(QFileDevice& file, const std::string& bytes) {
 
 bool TRecoveryFile::Open(QString& error) {
   if (!QDir().mkpath(folder_)) {
-    error = QStringLiteral("cannot make the folder ") + folder_;
+    error = QCoreApplication::translate("TRecoveryFile", "не создать папку %1").arg(folder_);
     return false;
   }
   lock_ = std::make_unique<QLockFile>(LockPath(pid_));
   lock_->setStaleLockTime(0);
   if (!lock_->tryLock(0)) {
-    error = QStringLiteral("cannot take the lock ") + LockPath(pid_);
+    error = QCoreApplication::translate("TRecoveryFile", "не взять блокировку %1").arg(LockPath(pid_));
     lock_.reset();
     return false;
   }

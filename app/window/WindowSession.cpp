@@ -112,13 +112,14 @@ void TWindowSession::Begin() {
   }
   rewrites_ = schema_.ListGuard()->Rewrites();
   if (!adopted && !recovery_.Rewrite(LinesOf(*schema_.DropList, 0)))
-    CannotKeep(recovery_.LinesPath(QCoreApplication::applicationPid()) + QStringLiteral(": write failed"));
+    CannotKeep(
+        TrQ("TWindowSession", "%1: запись не удалась").arg(recovery_.LinesPath(QCoreApplication::applicationPid())));
   mirrored_ = schema_.DropList->LineCount();
   timer_.start();
 }
 
 void TWindowSession::CannotKeep(const QString& reason) {
-  Messages::Warning("no recovery file: " + reason.toStdString());
+  Messages::Warning(Fill(TrQ("TWindowSession", "нет файла восстановления: %1"), {reason.toStdString()}));
   if (warned_) return;
   warned_ = true;  // once: a full disk would say so twice a second
   QMessageBox box(QMessageBox::Warning, QString::fromUtf8("Dropminer"),
@@ -194,7 +195,9 @@ void TWindowSession::Mirror() {
   written = recovery_.SetWalk(walk ? std::optional<int32_t>(walk->Done) : std::nullopt,
                               walk ? walk->Lines : std::vector<std::string>{}) &&
             written;
-  if (!written) CannotKeep(recovery_.LinesPath(QCoreApplication::applicationPid()) + QStringLiteral(": write failed"));
+  if (!written)
+    CannotKeep(
+        TrQ("TWindowSession", "%1: запись не удалась").arg(recovery_.LinesPath(QCoreApplication::applicationPid())));
 }
 
 void TWindowSession::TakeFields(TWindowSettings::TValues& v) const {

@@ -9,13 +9,15 @@
 #include <QStandardPaths>
 
 #include "Entry.h"
+#include "Language.h"
 #include "Messages.h"
 #include "ZeroValidator.h"
 
 namespace {
 
 void Warn(const QString& path, const char* what) {
-  Messages::Warning("settings " + path.toStdString() + ": " + what + "; the default is used");
+  Messages::Warning(Fill(TrQ("TWindowSettings", "настройки %1: %2; взято значение по умолчанию"),
+                         {path.toStdString(), Tr("TWindowSettings", what)}));
 }
 
 // QSettings reads almost any text without an error; a line that is neither a
@@ -55,7 +57,7 @@ TWindowSettings::TValues TWindowSettings::Load() const {
   if (!QFileInfo::exists(path_)) return v;
   QSettings s(path_, QSettings::IniFormat);
   if (s.status() != QSettings::NoError || LooksDamaged(path_)) {
-    Warn(path_, "the file cannot be read as settings");
+    Warn(path_, QT_TRANSLATE_NOOP("TWindowSettings", "файл не читается как настройки"));
     return v;
   }
   bool ok = false;
@@ -64,42 +66,43 @@ TWindowSettings::TValues TWindowSettings::Load() const {
     if (ok && ms >= 0 && ms <= INT32_MAX)
       v.IntervalMs = static_cast<int32_t>(ms);
     else
-      Warn(path_, "the interval is not a whole number of milliseconds from 0 to 2147483647");
+      Warn(path_, QT_TRANSLATE_NOOP("TWindowSettings", "интервал не целое число миллисекунд от 0 до 2147483647"));
   }
   if (s.contains("zero")) {
     const std::string zero = Bytes(s.value("zero"));
     if (TZeroValidator::Takes(zero))
       v.Zero = zero;
     else
-      Warn(path_, "the zero-drop chance is not a plain number such as 0.001");
+      Warn(path_, QT_TRANSLATE_NOOP("TWindowSettings", "шанс нулевого дропа не простое число вроде 0.001"));
   }
   if (s.contains("base-url")) {
     const std::string url = Bytes(s.value("base-url"));
     if (IsValidBaseUrl(url))
       v.BaseUrl = url;
     else
-      Warn(path_, "the base address is not an http or https address ending in /npc/");
+      Warn(path_,
+           QT_TRANSLATE_NOOP("TWindowSettings", "базовый адрес не адрес http или https, который кончается на /npc/"));
   }
   if (s.contains("list-folder")) {
     const QString folder = s.value("list-folder").toString();
     if (QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir())
       v.ListFolder = folder;
     else
-      Warn(path_, "the folder of the last list is not a folder");
+      Warn(path_, QT_TRANSLATE_NOOP("TWindowSettings", "папка последнего списка не папка"));
   }
   if (s.contains("language")) {
     const std::string language = Bytes(s.value("language"));
     if (language == "ru" || language == "en")
       v.Language = language;
     else
-      Warn(path_, "the language is neither ru nor en");
+      Warn(path_, QT_TRANSLATE_NOOP("TWindowSettings", "язык ни ru, ни en"));
   }
   if (s.contains("window/geometry")) {
     const QByteArray geometry = s.value("window/geometry").toByteArray();
     if (!geometry.isEmpty())
       v.Geometry = geometry;
     else
-      Warn(path_, "the window's place is not a saved geometry");
+      Warn(path_, QT_TRANSLATE_NOOP("TWindowSettings", "место окна не сохранённая геометрия"));
   }
   v.Replace = s.value("script/replace", false).toBool();
   v.Names = s.value("script/names", false).toBool();
@@ -110,7 +113,7 @@ TWindowSettings::TValues TWindowSettings::Load() const {
       v.WalkDone = done;
       for (const QString& line : list) v.WalkList.push_back(Bytes(line));
     } else {
-      Warn(path_, "the walk to go on with is not a number of entries of its list");
+      Warn(path_, QT_TRANSLATE_NOOP("TWindowSettings", "перебор, который продолжить, не число записей его списка"));
     }
   }
   if (s.value("net/given", false).toBool()) v.Net = LoadNet(s);
@@ -126,12 +129,12 @@ TNetCommand TWindowSettings::LoadNet(QSettings& s) const {
                                                   : TNetOptions::TProxyMode::Environment;
   net.Proxy = Bytes(s.value("net/proxy"));
   if (net.ProxyMode == TNetOptions::TProxyMode::Given && net.Proxy.empty()) {
-    Warn(path_, "the proxy is empty");
+    Warn(path_, QT_TRANSLATE_NOOP("TWindowSettings", "прокси пуст"));
     net.ProxyMode = TNetOptions::TProxyMode::Environment;
   }
   net.UserAgent = Bytes(s.value("net/user-agent"));
   if (!net.UserAgent.empty() && !HeaderProblem("User-Agent: " + net.UserAgent).empty()) {
-    Warn(path_, "the agent text cannot be sent");
+    Warn(path_, QT_TRANSLATE_NOOP("TWindowSettings", "текст агента нельзя отправить"));
     net.UserAgent.clear();
   }
   for (const QString& header : s.value("net/headers").toStringList()) {
@@ -140,7 +143,8 @@ TNetCommand TWindowSettings::LoadNet(QSettings& s) const {
     if (HeaderProblem(line).empty())
       net.Headers.push_back(line);
     else
-      Messages::Warning("settings " + path_.toStdString() + ": a header that cannot be sent is passed over");
+      Messages::Warning(Fill(TrQ("TWindowSettings", "настройки %1: заголовок, который нельзя отправить, пропущен"),
+                             {path_.toStdString()}));
   }
   net.Cookies = Bytes(s.value("net/cookies"));
   net.CookieJar = Bytes(s.value("net/cookie-jar"));

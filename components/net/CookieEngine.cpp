@@ -70,7 +70,9 @@ bool TCookieEngine::Save(const std::string& path, std::string& error) {
   const int saved = errno;
   if (fd >= 0) ok = ::close(fd) == 0 && ok;
   if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  error = "cannot write the cookie jar " + path + ": " + std::strerror(ok ? errno : saved);
+  const int why = ok ? errno : saved;
+  error = "cannot write the cookie jar " + path + ": " + std::strerror(why);
   ::unlink(temporary.c_str());
+  errno = why;  // for a caller that says it in words of its own
   return false;
 }

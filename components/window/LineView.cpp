@@ -86,10 +86,11 @@ void TLineView::Measure(int first, int end) {
   if (!widths_ || widths_->Font() != font()) widths_.emplace(font());
   // The delegate's margins around the text, as the style draws a row.
   const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-  const auto* lines = dynamic_cast<const TLineModel*>(model());
+  const TLineModel* lines = dynamic_cast<const TLineModel*>(model());
+  if (rootIndex() != QModelIndex() || modelColumn() != 0) lines = nullptr;
   for (int row = first; row < end; ++row) {
     int width = 0;
-    if (lines != nullptr && rootIndex() == QModelIndex() && modelColumn() == 0) {
+    if (lines != nullptr) {
       const std::string_view bytes = lines->Bytes(static_cast<size_t>(row));
       width = widths_->OfBytes(bytes) + margin;
       // The row that widens the contents is shaped as well, so that kerning

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include <QFont>
@@ -28,8 +29,13 @@ class TRowWidth {
 
  private:
   static constexpr unsigned char kFirst = 0x20, kLast = 0x7E;
+  // Advances are kept in 1/64 pixel, the unit font files give them in.
+  static constexpr uint64_t kUnit = 64;
+  // The entry of a byte that is no printable ASCII: far above any sum of
+  // advances, and summed 4096 times still far below the sum's limit.
+  static constexpr uint64_t kNotPlain = uint64_t{1} << 48;
 
   QFont font_;
   QFontMetricsF metrics_;
-  std::array<qreal, kLast - kFirst + 1> advances_{};
+  std::array<uint64_t, 256> advances_{};  // by byte
 };

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "Share.h"
 
@@ -142,18 +143,29 @@ class THIWin {
   // applies it.
   template <class TComponent, class TMaker>
   void MakeViewWith(TMaker maker) {
-    if (Unshown == 0 && maker != nullptr && view_ == nullptr && (parent_ != nullptr || IsForm()))
+    if (Unshown == 0 && maker != nullptr && view_ == nullptr && (parent_ != nullptr || IsForm())) {
       view_ = maker(static_cast<TComponent&>(*this));
+      castType_ = nullptr;
+    }
   }
   // The view as the concrete component's own view interface, nullptr
   // without a view.
   template <class TView>
   TView* ViewAs() const {
-    return dynamic_cast<TView*>(view_.get());
+    // A list asks for its view once for every line a page adds: the cross
+    // cast is made once for each view and kept.
+    if (castType_ == nullptr || *castType_ != typeid(TView)) {
+      cast_ = dynamic_cast<TView*>(view_.get());
+      castType_ = &typeid(TView);
+    }
+    return static_cast<TView*>(cast_);
   }
   // Destroys the view first: a derived component calls it in its destructor,
   // so that no widget reports to a component part that is gone.
-  void DropView() { view_.reset(); }
+  void DropView() {
+    view_.reset();
+    castType_ = nullptr;
+  }
   // Called once the control has been destroyed by its parent.
   friend class TWinWidget;
   virtual void ControlDestroyed() {}
@@ -161,4 +173,7 @@ class THIWin {
  private:
   QWidget* parent_;
   std::unique_ptr<TWinView> view_;
+  // The view as the interface last asked for by ViewAs.
+  mutable void* cast_ = nullptr;
+  mutable const std::type_info* castType_ = nullptr;
 };
