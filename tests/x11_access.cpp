@@ -210,20 +210,50 @@ TEST_F(WindowTest, ASmallerWindowStillShowsEveryControl) {
   Shot(QStringLiteral("window-smallest"));
 }
 
+// A window kept on a screen that is gone comes back wholly on this one, its
+// frame too (its last pixel on the screen's last); one the user left partly
+// off this screen stays where it was.
 TEST_F(WindowTest, AWindowKeptOnAScreenThatIsGoneComesBackOnThisOne) {
-  // The place a window had on a second screen to the right of this one.
-  QWidget elsewhere;
-  elsewhere.setGeometry(3000, 200, 760, 376);
-  TWindowSettings::TValues settings;
-  settings.Geometry = elsewhere.saveGeometry();
-  Open(settings);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  // Its title bar and all of its inside on this screen.
-  EXPECT_TRUE(RunUntil(
-      [&] { return screen.contains(Form()->geometry()) && screen.contains(Form()->frameGeometry().topLeft()); },
-      kPatience))
-      << Form()->frameGeometry().x() << "," << Form()->frameGeometry().y() << " " << Form()->frameGeometry().width()
-      << "x" << Form()->frameGeometry().height() << " on " << screen.width() << "x" << screen.height();
+  const struct {
+    const char* what;
+    QRect kept;  // the window's inside, as a window without a frame keeps it
+    bool stays;  // left where it was, else wholly on the screen
+  } cases[] = {
+      {"a screen to the right", {screen.right() + 2000, 200, 760, 376}, false},
+      {"a screen to the left", {-3000, 100, 760, 376}, false},
+      {"a screen below", {100, screen.bottom() + 500, 760, 376}, false},
+      {"a screen above", {100, -2000, 760, 376}, false},
+      {"a larger screen to the right", {screen.right() + 100, 0, screen.width() + 400, screen.height() + 300}, false},
+      {"partly off this screen", {screen.right() - 300, 200, 760, 376}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget elsewhere;
+    elsewhere.setGeometry(c.kept);
+    TWindowSettings::TValues settings;
+    settings.Geometry = elsewhere.saveGeometry();
+    Open(settings);
+    const auto where = [&] {
+      const QRect f = Form()->frameGeometry();
+      return std::to_string(f.x()) + "," + std::to_string(f.y()) + " " + std::to_string(f.width()) + "x" +
+             std::to_string(f.height()) + " on " + std::to_string(screen.width()) + "x" +
+             std::to_string(screen.height());
+    };
+    if (c.stays) {
+      EXPECT_TRUE(RunUntil([&] { return Form()->geometry() == c.kept; }, kPatience)) << where();
+    } else {
+      // Framed by the window manager, and all of it on the screen.
+      EXPECT_TRUE(RunUntil(
+          [&] { return Form()->frameGeometry() != Form()->geometry() && screen.contains(Form()->frameGeometry()); },
+          kPatience))
+          << where();
+      EXPECT_TRUE(Form()->size().width() >= Form()->minimumWidth() && Form()->height() >= Form()->minimumHeight());
+    }
+    DisableDispatch();
+    session.reset();
+    schema.reset();
+  }
 }
 
 TEST_F(WindowTest, TheWindowComesBackWhereItWas) {
