@@ -23,8 +23,8 @@ QTranslator* English() {
   return translator;
 }
 
-// Whether the catalogue is installed in the running application.
-bool g_installed = false;
+// The application the catalogue is installed in, if any.
+QCoreApplication* g_installedIn = nullptr;
 
 }  // namespace
 
@@ -66,15 +66,16 @@ std::optional<TLanguage> LanguageAsked(const std::vector<std::string>& args) {
 void InstallLanguage(TLanguage language) {
   g_language = language;
   QCoreApplication* app = QCoreApplication::instance();
-  QTranslator* english = English();
-  if (app == nullptr || english == nullptr) return;
   const bool wanted = language == TLanguage::English;
-  if (wanted == g_installed) return;
+  // Russian needs no catalogue: a Russian start reads none.
+  if (app == nullptr || wanted == (g_installedIn == app)) return;
+  QTranslator* english = English();
+  if (english == nullptr) return;
   if (wanted)
     QCoreApplication::installTranslator(english);
   else
     QCoreApplication::removeTranslator(english);
-  g_installed = wanted;
+  g_installedIn = wanted ? app : nullptr;
 }
 
 TLanguage CurrentLanguage() { return g_language; }

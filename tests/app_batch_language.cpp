@@ -4,8 +4,9 @@
 // English no Cyrillic letter appears; in Russian none of the English words
 // the messages used to be made of, outside data (paths, addresses, option
 // names). The script's bytes are the same in both languages.
-#include <regex>
 #include <sstream>
+
+#include <QRegularExpression>
 
 #include "app_batch_pages.h"
 
@@ -22,16 +23,16 @@ bool HasCyrillic(const std::string& text) {
 // path and address (anything with a '/'), file and option names, and the
 // protocol words the Russian texts keep (a cookie is one).
 std::vector<std::string> EnglishWords(const std::string& text) {
-  static const std::regex data(R"(\S*/\S*|--?[a-z][a-z-]*|[\w.]+\.(txt|journal)|Crawl-delay|HTTP|GET|SQL)");
-  static const std::regex word(
+  static const QRegularExpression data(
+      QStringLiteral(R"(\S*/\S*|--?[a-z][a-z-]*|[\w.]+\.(txt|journal)|Crawl-delay|HTTP|GET|SQL)"));
+  static const QRegularExpression word(QStringLiteral(
       R"(\b(the|a|an|cannot|not|no|and|of|to|in|is|was|by|with|entries|entry|rows|row|pages|page|done|failed|)"
       R"(fetched|warning|Usage|Try|option|journal|store|received|network|bytes|answer|connection|written|touched|)"
       R"(disallows|asks|pause|interval|lines|comment|more|standard|error|output|default|proxy|retry|resuming|)"
-      R"(space|left|device|such|file|directory|line|holds|database)\b)");
-  const std::string plain = std::regex_replace(text, data, " ");
+      R"(space|left|device|such|file|directory|line|holds|database)\b)"));
+  const QString plain = QString::fromStdString(text).replace(data, QStringLiteral(" "));
   std::vector<std::string> found;
-  for (auto it = std::sregex_iterator(plain.begin(), plain.end(), word); it != std::sregex_iterator(); ++it)
-    found.push_back((*it)[1].str());
+  for (auto it = word.globalMatch(plain); it.hasNext();) found.push_back(it.next().captured(1).toStdString());
   return found;
 }
 
