@@ -13,7 +13,15 @@
 // output and with --output (the journal on); and, as the floor
 // of the program's start, what `dropminer --version` costs: its libraries
 // loaded, no application object made.
+//
+// The start on its own, many times over with its spread: from the spawn of
+// the process to the server seeing its first request, for the walk of the
+// 2,000-page list to standard output and with --output, and for curl asking
+// for one page, the three in turn so that they meet the same load of the
+// machine. Each walk is ended once its first request has come.
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -161,7 +169,52 @@ void BM_LibrariesOnly(benchmark::State& state) {
   }
 }
 
+// The first requests of the starts, in milliseconds from the spawn.
+struct TFirstRequests {
+  std::vector<double> Ms;
+  double Quantile(double q) const {
+    std::vector<double> sorted = Ms;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5)];
+  }
+};
+TFirstRequests g_startPlain, g_startFile, g_startCurl;
+
+// Milliseconds from the spawn of args to the server seeing its first request;
+// negative when none came. The program is then ended.
+double FirstRequestMs(const std::vector<std::string>& args) {
+  g_server->Reset();
+  pid_t pid = 0;
+  const TBenchClock::time_point start = TBenchClock::now();
+  if (!SpawnQuiet(args, {}, pid)) return -1;
+  const bool came = g_server->WaitFirstRequest(std::chrono::seconds(10));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return came ? std::chrono::duration<double, std::milli>(g_server->FirstRequest() - start).count() : -1;
+}
+
+void BM_FirstRequest(benchmark::State& state) {
+  std::vector<std::string> toFile = BatchArgs(g_list);
+  toFile.insert(toFile.end(), {"--output", g_output});
+  const std::vector<std::string> curl{"/usr/bin/curl", "-s", "-f", "--noproxy", "*", g_server->Base() + "200000"};
+  for (auto _ : state) {
+    std::remove(g_output.c_str());
+    std::remove((g_output + ".journal").c_str());
+    const double plain = FirstRequestMs(BatchArgs(g_list)), file = FirstRequestMs(toFile), floor = FirstRequestMs(curl);
+    if (plain < 0 || file < 0 || floor < 0) {
+      state.SkipWithError("a start sent no request");
+      break;
+    }
+    state.SetIterationTime(plain / 1e3);
+    g_startPlain.Ms.push_back(plain);
+    g_startFile.Ms.push_back(file);
+    g_startCurl.Ms.push_back(floor);
+  }
+}
+
 BENCHMARK(BM_LibrariesOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_FirstRequest)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 BENCHMARK(BM_CurlFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_BatchWalk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_BatchWalkToFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -210,7 +263,19 @@ void PrintPair(bool small, const TTotals& batch, const TTotals* toFile, const TT
   }
 }
 
+void PrintFirstRequests(const char* name, const TFirstRequests& t) {
+  std::printf("  %-26s median %5.1f ms  (quartiles %.1f-%.1f, least %.1f, most %.1f)\n", name, t.Quantile(0.5),
+              t.Quantile(0.25), t.Quantile(0.75), t.Quantile(0), t.Quantile(1));
+}
+
 void PrintSummary() {
+  if (!g_startCurl.Ms.empty()) {
+    std::printf("\nfirst request from the spawn, %zu starts each, in turn (goal: median at most 15 ms)\n",
+                g_startCurl.Ms.size());
+    PrintFirstRequests("dropminer --list (2,000)", g_startPlain);
+    PrintFirstRequests("dropminer --output", g_startFile);
+    PrintFirstRequests("curl, one page", g_startCurl);
+  }
   PrintPair(false, g_batch, &g_batchFile, g_curl, &g_peer);
   if (g_libraries.Runs > 0)
     std::printf("dropminer --version (its libraries loaded, nothing else): %.1f ms start to end, %.1f MB peak RSS\n",

@@ -434,9 +434,9 @@ void TBatchRun::KeepPage(const THIWalk::TPage& page) {
 
 int TBatchRun::OpenStore() {
   if (options_.Store.empty()) return 0;
-  store_ = std::make_unique<TPageStore>();
   std::string error;
-  if (store_->Open(options_.Store, options_.Export, error) != TPageStore::TOpen::Opened) {
+  store_ = TPageStore::Load(error);  // SQLite is loaded for a store alone
+  if (!store_ || store_->Open(options_.Store, options_.Export, error) != TPageStore::TOpen::Opened) {
     Messages::Error(error);
     return kExitUsage;
   }
