@@ -81,6 +81,30 @@ TEST(BatchJournalRecord, BytesAreTheJournalsFormat) {
   }
 }
 
+// A backslash, CR or LF anywhere in a line, among the bytes next to it in
+// value or none, is escaped: the line stays one line of the record.
+TEST(BatchJournalRecord, EscapesTheLineBreaksAndBackslashesWhereverTheyStand) {
+  const auto lineOf = [](const std::string& line) {
+    TJournalPage page;
+    page.Page.Id = "1";
+    page.Page.Entry = "/1";
+    page.Lines = {line};
+    const std::string record = TBatchJournal::RecordText(1, page);
+    const size_t at = record.find("\nline ") + 6;
+    return record.substr(at, record.find('\n', at) - at);
+  };
+  for (size_t size = 1; size <= 24; ++size) {
+    for (size_t at = 0; at < size; ++at) {
+      for (const char c : {'\\', '\r', '\n', '\x5d', '\x0c', '\x0b', '\xdc', '\x8a', '\x8d', '\0'}) {
+        std::string line(size, 'x');
+        line[at] = c;
+        ASSERT_EQ(lineOf(line), EscapeLineBreaks(line))
+            << size << " bytes, byte " << static_cast<int>(static_cast<unsigned char>(c)) << " at " << at;
+      }
+    }
+  }
+}
+
 // However long the walk pauses before a page (none, shorter than a sync,
 // long enough for the sync thread to go to sleep), the thread syncs its
 // record by itself; the journal then reads back as written.

@@ -67,14 +67,30 @@ void AppendNumber(std::string& out, T value) {
   out.append(digits, static_cast<size_t>(end - digits));
 }
 
+// Whether a text holds a byte the journal escapes: '\\', CR or LF. Eight
+// bytes a step: a byte of x is zero where the word equals the byte looked for
+// (the test for a zero byte in a word: borrow into the byte's top bit).
+bool NeedsEscape(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
+  const auto zeroByte = [](uint64_t x) { return (x - kOnes) & ~x & kTops; };
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    if (zeroByte(word ^ (kOnes * '\\')) | zeroByte(word ^ (kOnes * '\r')) | zeroByte(word ^ (kOnes * '\n')))
+      return true;
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] == '\\' || text[i] == '\r' || text[i] == '\n') return true;
+  return false;
+}
+
 // Appends a text escaped as the journal keeps it; most texts need no escape.
-// (One plain look at each byte: find_first_of searches its set once a byte.)
 void AppendEscaped(std::string& out, std::string_view text) {
-  const bool plain = std::none_of(text.begin(), text.end(), [](char c) { return c == '\\' || c == '\r' || c == '\n'; });
-  if (plain) {
-    out.append(text);
-  } else {
+  if (NeedsEscape(text)) {
     out += EscapeLineBreaks(text);
+  } else {
+    out.append(text);
   }
 }
 
@@ -130,8 +146,8 @@ bool ParseNumbers(std::string_view text, std::vector<uint64_t>& out, size_t coun
 }
 
 std::string Hex8(uint32_t value) {
-  char hex[9];
-  std::snprintf(hex, sizeof hex, "%08x", value);
+  std::string hex(8, '0');
+  for (int i = 7; i >= 0; --i, value >>= 4) hex[static_cast<size_t>(i)] = "0123456789abcdef"[value & 0xF];
   return hex;
 }
 
