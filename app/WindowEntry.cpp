@@ -2,6 +2,7 @@
 // with the window views installed. dropminer starts it in its own place.
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QFile>
@@ -217,7 +218,15 @@ int DropminerWindowMain(int argc, char** argv) {
   THIWebBrowser::PrepareEnvironment();
   InstallWindowViews();
   g_qtMessages = qInstallMessageHandler(&PassQtMessages);
-  QApplication app(argc, argv);
+  // The window is dropminer's whichever name started it (dropminer, or the
+  // desktop entry's dropminer-window): X takes the window's class (WM_CLASS,
+  // which the entry's StartupWMClass names) from the first argument.
+  static char windowName[] = "dropminer";
+  std::vector<char*> qtArgv{windowName};
+  for (int i = 1; i < argc; ++i) qtArgv.push_back(argv[i]);
+  qtArgv.push_back(nullptr);
+  int qtArgc = argc < 1 ? 1 : argc;
+  QApplication app(qtArgc, qtArgv.data());
   // The web engine's helper processes would say it again: they get the folder chosen.
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

@@ -13,7 +13,15 @@
 // output and with --output (the journal on); and, as the floor
 // of the program's start, what `dropminer --version` costs: its libraries
 // loaded, no application object made.
+//
+// The start on its own, many times over with its spread: from the spawn of
+// the process to the server seeing its first request, for the walk of the
+// 2,000-page list to standard output and with --output, and for curl asking
+// for one page, the three in turn so that they meet the same load of the
+// machine. Each walk is ended once its first request has come.
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -68,6 +76,9 @@ struct TTotals {
   double PagesPerSecond() const { return Seconds > 0 ? Pages / Seconds : 0; }
 };
 TTotals g_batch, g_batchFile, g_batchBeside, g_curl, g_peer, g_batchSmall, g_curlSmall;
+// Run by run: the pages/s of a walk with --output over those of the walk to
+// standard output just before it.
+std::vector<double> g_fileOverStdout;
 std::string g_output;  // the script file of the walks with --output
 
 // timed: the run's time is the iteration's.
@@ -110,10 +121,13 @@ void BM_BatchWalkToFile(benchmark::State& state) {
   std::vector<std::string> args = plain;
   args.insert(args.end(), {"--output", g_output});
   for (auto _ : state) {
+    const double plainBefore = g_batchBeside.Seconds, fileBefore = g_batchFile.Seconds;
     if (!RunChild(plain, g_batchBeside, state, false)) state.SkipWithError("the batch run failed");
     std::remove(g_output.c_str());
     std::remove((g_output + ".journal").c_str());
     if (!RunChild(args, g_batchFile, state)) state.SkipWithError("the batch run with --output failed");
+    if (g_batchFile.Seconds > fileBefore && g_batchBeside.Seconds > plainBefore)
+      g_fileOverStdout.push_back((g_batchBeside.Seconds - plainBefore) / (g_batchFile.Seconds - fileBefore));
   }
   state.counters["pages/s"] = g_batchFile.PagesPerSecond();
 }
@@ -161,10 +175,55 @@ void BM_LibrariesOnly(benchmark::State& state) {
   }
 }
 
+// The first requests of the starts, in milliseconds from the spawn.
+struct TFirstRequests {
+  std::vector<double> Ms;
+  double Quantile(double q) const {
+    std::vector<double> sorted = Ms;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5)];
+  }
+};
+TFirstRequests g_startPlain, g_startFile, g_startCurl;
+
+// Milliseconds from the spawn of args to the server seeing its first request;
+// negative when none came. The program is then ended.
+double FirstRequestMs(const std::vector<std::string>& args) {
+  g_server->Reset();
+  pid_t pid = 0;
+  const TBenchClock::time_point start = TBenchClock::now();
+  if (!SpawnQuiet(args, {}, pid)) return -1;
+  const bool came = g_server->WaitFirstRequest(std::chrono::seconds(10));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return came ? std::chrono::duration<double, std::milli>(g_server->FirstRequest() - start).count() : -1;
+}
+
+void BM_FirstRequest(benchmark::State& state) {
+  std::vector<std::string> toFile = BatchArgs(g_list);
+  toFile.insert(toFile.end(), {"--output", g_output});
+  const std::vector<std::string> curl{"/usr/bin/curl", "-s", "-f", "--noproxy", "*", g_server->Base() + "200000"};
+  for (auto _ : state) {
+    std::remove(g_output.c_str());
+    std::remove((g_output + ".journal").c_str());
+    const double plain = FirstRequestMs(BatchArgs(g_list)), file = FirstRequestMs(toFile), floor = FirstRequestMs(curl);
+    if (plain < 0 || file < 0 || floor < 0) {
+      state.SkipWithError("a start sent no request");
+      break;
+    }
+    state.SetIterationTime(plain / 1e3);
+    g_startPlain.Ms.push_back(plain);
+    g_startFile.Ms.push_back(file);
+    g_startCurl.Ms.push_back(floor);
+  }
+}
+
 BENCHMARK(BM_LibrariesOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_FirstRequest)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 BENCHMARK(BM_CurlFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_BatchWalk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_BatchWalkToFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_BatchWalkToFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 BENCHMARK(BM_PythonPeer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_CurlFloorSmallPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_BatchWalkSmallPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -203,14 +262,33 @@ void PrintPair(bool small, const TTotals& batch, const TTotals* toFile, const TT
     PrintAgainstPeer("to standard output", batch, curl, *peer);
     if (toFile) PrintAgainstPeer("with --output", *toFile, curl, *peer);
   }
-  if (toFile && toFile->Runs > 0 && g_batchBeside.PagesPerSecond() > 0) {
+  if (toFile && toFile->Runs > 0 && g_batchBeside.PagesPerSecond() > 0 && !g_fileOverStdout.empty()) {
     PrintRow("  beside it, to stdout", g_batchBeside);
-    std::printf("--output / standard output pages/s, run by run = %.3f (goal: at least 0.9)\n",
-                toFile->PagesPerSecond() / g_batchBeside.PagesPerSecond());
+    // The median of the pairs, so that a run slowed by the rest of the machine
+    // weighs no more than any other.
+    std::vector<double> r = g_fileOverStdout;
+    std::sort(r.begin(), r.end());
+    const double median = r.size() % 2 ? r[r.size() / 2] : (r[r.size() / 2 - 1] + r[r.size() / 2]) / 2;
+    std::printf(
+        "--output / standard output pages/s: %.3f over all runs, median of %zu pairs %.3f (%.3f to %.3f) "
+        "(goal: at least 0.9)\n",
+        toFile->PagesPerSecond() / g_batchBeside.PagesPerSecond(), r.size(), median, r.front(), r.back());
   }
 }
 
+void PrintFirstRequests(const char* name, const TFirstRequests& t) {
+  std::printf("  %-26s median %5.1f ms  (quartiles %.1f-%.1f, least %.1f, most %.1f)\n", name, t.Quantile(0.5),
+              t.Quantile(0.25), t.Quantile(0.75), t.Quantile(0), t.Quantile(1));
+}
+
 void PrintSummary() {
+  if (!g_startCurl.Ms.empty()) {
+    std::printf("\nfirst request from the spawn, %zu starts each, in turn (goal: median at most 15 ms)\n",
+                g_startCurl.Ms.size());
+    PrintFirstRequests("dropminer --list (2,000)", g_startPlain);
+    PrintFirstRequests("dropminer --output", g_startFile);
+    PrintFirstRequests("curl, one page", g_startCurl);
+  }
   PrintPair(false, g_batch, &g_batchFile, g_curl, &g_peer);
   if (g_libraries.Runs > 0)
     std::printf("dropminer --version (its libraries loaded, nothing else): %.1f ms start to end, %.1f MB peak RSS\n",
@@ -262,6 +340,19 @@ int main(int argc, char** argv) {
       list << "/" << 200000 + i << "\r\n";
       small << "/" << kSmallIds + i << "\r\n";
     }
+  }
+  // --serve: only the page server and the list, for running the program by
+  // hand (under a profiler, say). It serves until standard input ends; each
+  // line read there prints the requests served so far.
+  if (argc > 1 && std::string(argv[1]) == "--serve") {
+    std::printf("base %s\nlist %s\n", server.Base().c_str(), g_list.c_str());
+    std::fflush(stdout);
+    for (int c = 0; (c = std::getchar()) != EOF;) {
+      if (c != '\n') continue;
+      std::printf("requests %d\n", server.Requests());
+      std::fflush(stdout);
+    }
+    return 0;
   }
   if (!PeerGivesTheSameRows(dir)) {
     std::fprintf(stderr, "the Python peer does not give the program's rows\n");

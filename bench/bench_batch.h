@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <fcntl.h>
+#include <mutex>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -30,7 +32,10 @@ class TPageServer {
     server_.set_tcp_nodelay(true);  // else each answer waits on a delayed ACK
     server_.Get(R"(/npc/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
       int64_t none = 0;
-      firstRequest_.compare_exchange_strong(none, TBenchClock::now().time_since_epoch().count());
+      if (firstRequest_.compare_exchange_strong(none, TBenchClock::now().time_since_epoch().count())) {
+        std::lock_guard<std::mutex> hold(firstLock_);
+        firstCame_.notify_all();
+      }
       ++requests_;
       res.set_content(std::stoi(req.matches[1]) >= otherFrom_ ? other_ : page_, "text/html");
     });
@@ -51,6 +56,11 @@ class TPageServer {
     requests_ = 0;
   }
   int Requests() const { return requests_; }
+  // Waits until the first request since Reset has come; false after timeout.
+  bool WaitFirstRequest(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> hold(firstLock_);
+    return firstCame_.wait_for(hold, timeout, [this] { return firstRequest_.load() != 0; });
+  }
   TBenchClock::time_point FirstRequest() const {
     return TBenchClock::time_point(TBenchClock::duration(firstRequest_.load()));
   }
@@ -63,6 +73,8 @@ class TPageServer {
   std::thread thread_;
   int port_ = 0;
   std::atomic<int64_t> firstRequest_{0};
+  std::mutex firstLock_;
+  std::condition_variable firstCame_;
   std::atomic<int> requests_{0};
 };
 

@@ -2,7 +2,8 @@
 # Checks the installed form of Dropminer (the package stage of ./test.sh):
 #  1. builds the two Debian packages (scripts/package.sh, reusing build/):
 #     dropminer-cli (batch mode) and dropminer (the window); checks each with
-#     lintian (no errors), that each holds exactly its expected files, the
+#     lintian (no errors, no warnings), that each holds exactly its expected
+#     files, that the desktop entry runs a command of its own package, the
 #     window's desktop entry and AppStream metadata, and that the closure of
 #     dropminer-cli's dependencies, as apt resolves them against the
 #     machine's archive, holds no desktop library (Qt Gui, Qt Widgets, the web
@@ -27,12 +28,13 @@ fail() { echo "package check: $*" >&2; exit 1; }
 
 # The files each package installs, below its prefix.
 cli_files() {
-  printf '%s\n' bin/dropminer lib/dropminer/libdm_demo.so share/man/man1/dropminer.1.gz \
+  printf '%s\n' bin/dropminer lib/dropminer/libdm_demo.so lib/dropminer/libdm_store.so share/man/man1/dropminer.1.gz \
     share/doc/dropminer-cli/copyright share/doc/dropminer-cli/changelog.gz \
     share/doc/dropminer-cli/examples/dropminer-nightly.service share/doc/dropminer-cli/examples/dropminer-nightly.timer
 }
 window_files() {
-  printf '%s\n' lib/dropminer/dropminer-window lib/dropminer/libdm_webview.so \
+  printf '%s\n' bin/dropminer-window lib/dropminer/dropminer-window lib/dropminer/libdm_webview.so \
+    share/man/man1/dropminer-window.1.gz \
     "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
     share/doc/dropminer/copyright share/doc/dropminer/changelog.gz
   for size in 16 22 24 32 48 64; do echo "share/icons/hicolor/${size}x${size}/apps/dropminer.png"; done
@@ -74,7 +76,7 @@ check_runs() {
 # package brings it, with exit status 2, and opens nothing.
 check_window_missing() {
   local program=$1 code=0
-  DISPLAY=:0 "$program" >"$work/window.out" 2>"$work/window.err" || code=$?
+  LANGUAGE=en DISPLAY=:0 "$program" >"$work/window.out" 2>"$work/window.err" || code=$?  # its English words
   [ "$code" -eq 2 ] || fail "$program without the window package ended with $code, not 2"
   grep -q 'package dropminer' "$work/window.err" || fail "$program does not name the window's package: $(cat "$work/window.err")"
 }
@@ -101,7 +103,7 @@ printf '%s\n' "$cli_deb" "$window_deb"
   fail "package.sh gave ${debs[*]}"
 version=$(sed -n 's/^Dropminer //p' <("$build/app/dropminer" --version))
 for deb in "$cli_deb" "$window_deb"; do
-  lintian --fail-on error "$deb"
+  lintian --fail-on error,warning "$deb"
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb: the package's version is not the program's"
 done
 mkdir "$work/cli" "$work/window"
@@ -112,6 +114,11 @@ check_tree "$work/window/usr" window_files
 dpkg-deb -f "$window_deb" Depends | tr ',' '\n' | grep -qx " *dropminer-cli (= $version)" ||
   fail "dropminer does not depend on dropminer-cli (= $version)"
 desktop-file-validate "$work/window/usr/share/applications/$app_id.desktop"
+# The menu entry runs the window program of its own package, through bin/.
+exec_command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$work/window/usr/share/applications/$app_id.desktop")
+[ "$exec_command" = dropminer-window ] || fail "the desktop entry runs '$exec_command', not dropminer-window"
+[ "$(readlink "$work/window/usr/bin/dropminer-window")" = ../lib/dropminer/dropminer-window ] ||
+  fail "bin/dropminer-window does not name ../lib/dropminer/dropminer-window"
 appstreamcli validate --no-net "$work/window/usr/share/metainfo/$app_id.metainfo.xml"
 grep -q '<project_license>MIT</project_license>' "$work/window/usr/share/metainfo/$app_id.metainfo.xml" ||
   fail "the AppStream metadata names no MIT licence"
@@ -159,6 +166,10 @@ check_window_missing dropminer
 [ "$(man -w dropminer)" = /usr/share/man/man1/dropminer.1.gz ] || fail "man -w dropminer: $(man -w dropminer 2>&1)"
 apt_get install -y --no-install-recommends "$work/$(basename "$window_deb")"
 /usr/lib/dropminer/dropminer-window --version | grep -qx 'Dropminer [0-9.]*' || fail "the window program's --version"
+[ "$(command -v dropminer-window)" = /usr/bin/dropminer-window ] || fail "dropminer-window is not on the PATH"
+dropminer-window --version | grep -qx 'Dropminer [0-9.]*' || fail "dropminer-window --version, the desktop entry's command"
+[ "$(man -w dropminer-window)" = /usr/share/man/man1/dropminer-window.1.gz ] ||
+  fail "man -w dropminer-window: $(man -w dropminer-window 2>&1)"
 check_runs dropminer
 dpkg -L dropminer-cli dropminer >"$work/listed"
 apt_get remove -y dropminer-cli  # takes dropminer, which depends on it, along

@@ -1,6 +1,7 @@
 // The page store's parts on a real SQLite file: the body record (hash,
-// compression, damage found), and the store itself (pages kept, a 304 kept,
-// failures, foreign and damaged files, other versions, a second program).
+// compression, damage found), the store itself (pages kept, a 304 kept,
+// failures, foreign and damaged files, other versions, a second program),
+// and the module the program loads it from.
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include "Language.h"
 #include "PageStore.h"
 #include "Sha256.h"
+#include "SqlitePageStore.h"
 #include "StoredBody.h"
 #include "TestFiles.h"
 
@@ -126,7 +128,7 @@ class PageStoreTest : public ::testing::Test {
 TEST_F(PageStoreTest, KeepsPagesAcrossOpeningsInWalMode) {
   const std::string a = "http://127.0.0.1/npc/1", b = "http://127.0.0.1/npc/2";
   {
-    TPageStore store;
+    TSqlitePageStore store;
     std::string error;
     ASSERT_EQ(store.Open(Path(), false, error), TPageStore::TOpen::Opened) << error;
     ASSERT_TRUE(store.KeepBody(Page(a, "page one"), error)) << error;
@@ -134,7 +136,7 @@ TEST_F(PageStoreTest, KeepsPagesAcrossOpeningsInWalMode) {
     ASSERT_TRUE(store.KeepBody(Page(a, "page one, changed"), error)) << error;  // replaces, adds no row
     ASSERT_TRUE(store.KeepUnchanged(b, 1798765200, 304, "", "", error)) << error;
   }
-  TPageStore store;
+  TSqlitePageStore store;
   std::string error;
   ASSERT_EQ(store.Open(Path(), true, error), TPageStore::TOpen::Opened) << error;
   TPageStore::TPage page;
@@ -163,7 +165,7 @@ TEST_F(PageStoreTest, KeepsPagesAcrossOpeningsInWalMode) {
 
 TEST_F(PageStoreTest, AFailureKeepsTheBodyKeptBefore) {
   const std::string url = "http://127.0.0.1/npc/7";
-  TPageStore store;
+  TSqlitePageStore store;
   std::string error;
   ASSERT_EQ(store.Open(Path(), false, error), TPageStore::TOpen::Opened) << error;
   ASSERT_TRUE(store.KeepFailure("http://127.0.0.1/npc/8", "8", 1798761700, "HTTP 503", error)) << error;
@@ -216,7 +218,7 @@ TEST_F(PageStoreTest, RefusesWhatIsNoStoreOfThisVersionAndLeavesItAlone) {
     ::stat(path.c_str(), &before);
     const std::string bytes = ReadFile(path);
     for (const bool readOnly : {false, true}) {
-      TPageStore store;
+      TSqlitePageStore store;
       std::string error;
       EXPECT_EQ(store.Open(path, readOnly, error), c.expected) << c.what;
       EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
@@ -227,7 +229,7 @@ TEST_F(PageStoreTest, RefusesWhatIsNoStoreOfThisVersionAndLeavesItAlone) {
 
 TEST_F(PageStoreTest, ADamagedStoreIsRefusedOrItsBodiesFoundDamaged) {
   {
-    TPageStore store;
+    TSqlitePageStore store;
     std::string error;
     ASSERT_EQ(store.Open(Path(), false, error), TPageStore::TOpen::Opened) << error;
     ASSERT_TRUE(store.KeepBody(Page("http://h/npc/1", std::string(20000, 'z')), error)) << error;
@@ -239,14 +241,14 @@ TEST_F(PageStoreTest, ADamagedStoreIsRefusedOrItsBodiesFoundDamaged) {
   std::string copy = bytes;
   for (size_t i = 0; i < 100; ++i) copy[i] = static_cast<char>(0xA5);
   WriteTextFile(wrecked, copy);
-  TPageStore store;
+  TSqlitePageStore store;
   std::string error;
   EXPECT_EQ(store.Open(wrecked, true, error), TPageStore::TOpen::NotAStore) << error;
   // A body changed inside the file: the store opens, the body reads as damaged.
   const std::string edited = dir.filePath("edited").toStdString();
   WriteTextFile(edited, bytes);
   Sql(edited, "UPDATE body SET bytes = zeroblob(length(bytes))");
-  TPageStore other;
+  TSqlitePageStore other;
   ASSERT_EQ(other.Open(edited, true, error), TPageStore::TOpen::Opened) << error;
   TPageStore::TPage page;
   ASSERT_TRUE(other.Find("http://h/npc/1", page, error));
@@ -255,11 +257,11 @@ TEST_F(PageStoreTest, ADamagedStoreIsRefusedOrItsBodiesFoundDamaged) {
 }
 
 TEST_F(PageStoreTest, ASecondProgramWaitsItsTurnOrHearsTheStoreIsInUse) {
-  TPageStore first;
+  TSqlitePageStore first;
   std::string error;
   ASSERT_EQ(first.Open(Path(), false, error), TPageStore::TOpen::Opened) << error;
   // Two writers on one file, page after page in turn: every page arrives.
-  TPageStore second;
+  TSqlitePageStore second;
   ASSERT_EQ(second.Open(Path(), false, error), TPageStore::TOpen::Opened) << error;
   for (int i = 0; i < 20; ++i) {
     ASSERT_TRUE(first.KeepBody(Page("http://h/npc/a" + std::to_string(i), "a"), error)) << error;
@@ -271,14 +273,14 @@ TEST_F(PageStoreTest, ASecondProgramWaitsItsTurnOrHearsTheStoreIsInUse) {
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open(Path().c_str(), &holder), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  TPageStore third;
+  TSqlitePageStore third;
   EXPECT_EQ(third.Open(Path(), false, error), TPageStore::TOpen::InUse);
   EXPECT_NE(error.find("in use by another program"), std::string::npos) << error;
   EXPECT_FALSE(first.KeepBody(Page("http://h/npc/c", "c"), error));
   EXPECT_NE(error.find("in use by another program"), std::string::npos) << error;
   // Reading goes on meanwhile (WAL), and an export can open it.
   EXPECT_TRUE(first.Find("http://h/npc/a0", page, error)) << error;
-  TPageStore reader;
+  TSqlitePageStore reader;
   EXPECT_EQ(reader.Open(Path(), true, error), TPageStore::TOpen::Opened) << error;
   sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(holder);
@@ -286,11 +288,40 @@ TEST_F(PageStoreTest, ASecondProgramWaitsItsTurnOrHearsTheStoreIsInUse) {
 }
 
 TEST_F(PageStoreTest, AnExportNeedsAnExistingStore) {
-  TPageStore store;
+  TSqlitePageStore store;
   std::string error;
   EXPECT_EQ(store.Open(Path(), true, error), TPageStore::TOpen::Failed);
   EXPECT_NE(error.find("there is no page store"), std::string::npos) << error;
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path()))) << "an export makes no store";
+}
+
+// The program's way to a store: the module beside it gives one that keeps
+// pages in the same file format and says its messages in the program's
+// language; a module that is not there is said.
+TEST_F(PageStoreTest, TheModuleGivesAStoreAndAMissingOneIsSaid) {
+  std::string error;
+  std::unique_ptr<TPageStore> loaded = TPageStore::Load(error);
+  ASSERT_TRUE(loaded) << error;
+  EXPECT_EQ(loaded->Open(dir.path().toStdString(), false, error), TPageStore::TOpen::NotAStore);
+  EXPECT_EQ(error, dir.path().toStdString() + " is not a file, so no page store");
+  loaded = TPageStore::Load(error);
+  ASSERT_TRUE(loaded) << error;
+  ASSERT_EQ(loaded->Open(Path(), false, error), TPageStore::TOpen::Opened) << error;
+  ASSERT_TRUE(loaded->KeepBody(Page("http://h/npc/7", "page seven"), error)) << error;
+  EXPECT_EQ(loaded->Path(), Path());
+  loaded.reset();
+  TSqlitePageStore direct;
+  ASSERT_EQ(direct.Open(Path(), true, error), TPageStore::TOpen::Opened) << error;
+  TPageStore::TPage page;
+  ASSERT_TRUE(direct.Find("http://h/npc/7", page, error)) << error;
+  std::string body;
+  ASSERT_TRUE(page.Body.Unpack(body, error)) << error;
+  EXPECT_EQ(body, "page seven");
+
+  const std::string missing = dir.filePath("no-such-module.so").toStdString();
+  error.clear();
+  EXPECT_FALSE(TPageStore::LoadFrom(missing, error));
+  EXPECT_EQ(error, "the page store's module cannot be loaded: there is no file " + missing);
 }
 
 }  // namespace

@@ -210,20 +210,50 @@ TEST_F(WindowTest, ASmallerWindowStillShowsEveryControl) {
   Shot(QStringLiteral("window-smallest"));
 }
 
+// A window kept on a screen that is gone comes back wholly on this one, its
+// frame too (its last pixel on the screen's last); one the user left partly
+// off this screen stays where it was.
 TEST_F(WindowTest, AWindowKeptOnAScreenThatIsGoneComesBackOnThisOne) {
-  // The place a window had on a second screen to the right of this one.
-  QWidget elsewhere;
-  elsewhere.setGeometry(3000, 200, 760, 376);
-  TWindowSettings::TValues settings;
-  settings.Geometry = elsewhere.saveGeometry();
-  Open(settings);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  // Its title bar and all of its inside on this screen.
-  EXPECT_TRUE(RunUntil(
-      [&] { return screen.contains(Form()->geometry()) && screen.contains(Form()->frameGeometry().topLeft()); },
-      kPatience))
-      << Form()->frameGeometry().x() << "," << Form()->frameGeometry().y() << " " << Form()->frameGeometry().width()
-      << "x" << Form()->frameGeometry().height() << " on " << screen.width() << "x" << screen.height();
+  const struct {
+    const char* what;
+    QRect kept;  // the window's inside, as a window without a frame keeps it
+    bool stays;  // left where it was, else wholly on the screen
+  } cases[] = {
+      {"a screen to the right", {screen.right() + 2000, 200, 760, 376}, false},
+      {"a screen to the left", {-3000, 100, 760, 376}, false},
+      {"a screen below", {100, screen.bottom() + 500, 760, 376}, false},
+      {"a screen above", {100, -2000, 760, 376}, false},
+      {"a larger screen to the right", {screen.right() + 100, 0, screen.width() + 400, screen.height() + 300}, false},
+      {"partly off this screen", {screen.right() - 300, 200, 760, 376}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget elsewhere;
+    elsewhere.setGeometry(c.kept);
+    TWindowSettings::TValues settings;
+    settings.Geometry = elsewhere.saveGeometry();
+    Open(settings);
+    const auto where = [&] {
+      const QRect f = Form()->frameGeometry();
+      return std::to_string(f.x()) + "," + std::to_string(f.y()) + " " + std::to_string(f.width()) + "x" +
+             std::to_string(f.height()) + " on " + std::to_string(screen.width()) + "x" +
+             std::to_string(screen.height());
+    };
+    if (c.stays) {
+      EXPECT_TRUE(RunUntil([&] { return Form()->geometry() == c.kept; }, kPatience)) << where();
+    } else {
+      // Framed by the window manager, and all of it on the screen.
+      EXPECT_TRUE(RunUntil(
+          [&] { return Form()->frameGeometry() != Form()->geometry() && screen.contains(Form()->frameGeometry()); },
+          kPatience))
+          << where();
+      EXPECT_TRUE(Form()->size().width() >= Form()->minimumWidth() && Form()->height() >= Form()->minimumHeight());
+    }
+    DisableDispatch();
+    session.reset();
+    schema.reset();
+  }
 }
 
 TEST_F(WindowTest, TheWindowComesBackWhereItWas) {
@@ -284,20 +314,34 @@ TEST_F(WindowTest, AWindowAloneKeepsItsTitle) {
 }
 
 // A logout asks about unsaved rows as a close does: the same question, and
-// "Отмена" keeps the session from ending.
+// "Отмена" keeps the session from ending. The session is driven through the
+// same function Qt's commitDataRequest reaches, with a session of the test's
+// own in place of the QSessionManager that Qt makes only for a session
+// manager's request.
 TEST_F(WindowTest, ALogoutAsksAsACloseDoes) {
   Open();
+  struct TSession : TListGuard::TLogout {
+    bool allows = true;
+    std::vector<std::string> calls;
+    bool AllowsInteraction() override {
+      calls.push_back("may I ask");
+      return allows;
+    }
+    void Release() override { calls.push_back("done asking"); }
+    void Cancel() override { calls.push_back("cancel the logout"); }
+  };
+  using Calls = std::vector<std::string>;
   const struct {
     const char* what;
     bool rows;           // unsaved rows in the list
     bool mayAsk;         // the session lets the program ask
     const char* answer;  // the button pressed; nullptr: no question is expected
-    bool logoutGoesOn;
+    Calls calls;         // what the session hears, in order
   } cases[] = {
-      {"nothing unsaved", false, true, nullptr, true},
-      {"cancelled", true, true, "Отмена", false},
-      {"closed without saving", true, true, "Закрыть без сохранения", true},
-      {"no question allowed: the recovery file keeps the rows", true, false, nullptr, true},
+      {"nothing unsaved: the session is not even asked", false, true, nullptr, {}},
+      {"cancelled", true, true, "Отмена", {"may I ask", "done asking", "cancel the logout"}},
+      {"closed without saving", true, true, "Закрыть без сохранения", {"may I ask", "done asking"}},
+      {"no question allowed: the recovery file keeps the rows", true, false, nullptr, {"may I ask"}},
   };
   for (const auto& c : cases) {
     schema->ListGuard()->SetUnsaved(c.rows);
@@ -307,19 +351,17 @@ TEST_F(WindowTest, ALogoutAsksAsACloseDoes) {
       for (QAbstractButton* b : box->buttons())
         if (c.answer != nullptr && b->text() == QString::fromUtf8(c.answer)) b->click();
     });
-    int mayAskCalls = 0;
-    const bool goesOn = schema->ListGuard()->AgreeToLogout([&] {
-      ++mayAskCalls;
-      return c.mayAsk;
-    });
-    EXPECT_EQ(goesOn, c.logoutGoesOn) << c.what;
+    TSession session;
+    session.allows = c.mayAsk;
+    schema->ListGuard()->AnswerLogout(session);
+    EXPECT_EQ(session.calls, c.calls) << c.what;
     EXPECT_EQ(asked.size(), c.answer != nullptr ? 1 : 0) << c.what;
     if (!asked.isEmpty()) {
       EXPECT_TRUE(asked[0].contains(QString::fromUtf8("несохранённые строки"))) << c.what;
     }
-    // The session is asked for the user's attention only when there is something to ask.
-    EXPECT_EQ(mayAskCalls, c.rows ? 1 : 0) << c.what;
   }
+  // And the guard hears the application's request: its handler is connected.
+  EXPECT_TRUE(QObject::disconnect(qApp, &QGuiApplication::commitDataRequest, schema->ListGuard(), nullptr));
 }
 
 // ---------------------------------------------------------------- message boxes

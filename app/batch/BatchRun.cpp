@@ -292,13 +292,13 @@ void TBatchRun::Replay(const std::vector<TJournalPage>& pages) {
 
 void TBatchRun::JournalPage() {
   if (!Journaling() || !journalError_.empty()) return;
-  const THIWalk& walk = *schema_->Walk;
-  TJournalPage record{walk.Pages().back(), {}};
+  // The page's lines go to the journal as they stand in the list, uncopied.
   const THIListBox& list = *schema_->DropList;
   const int count = list.LineCount();
-  for (int i = journaledLines_; i < count; ++i) record.Lines.push_back(list.LineText(i));
+  journalLines_.clear();
+  for (int i = journaledLines_; i < count; ++i) journalLines_.push_back(list.LineView(i));
   std::string error;
-  if (!journal_->Append(record, error)) {
+  if (!journal_->Append(schema_->Walk->Pages().back(), journalLines_, error)) {
     journalError_ = error;
     Messages::Error(error);
     EndWalk(true);
@@ -434,9 +434,9 @@ void TBatchRun::KeepPage(const THIWalk::TPage& page) {
 
 int TBatchRun::OpenStore() {
   if (options_.Store.empty()) return 0;
-  store_ = std::make_unique<TPageStore>();
   std::string error;
-  if (store_->Open(options_.Store, options_.Export, error) != TPageStore::TOpen::Opened) {
+  store_ = TPageStore::Load(error);  // SQLite is loaded for a store alone
+  if (!store_ || store_->Open(options_.Store, options_.Export, error) != TPageStore::TOpen::Opened) {
     Messages::Error(error);
     return kExitUsage;
   }

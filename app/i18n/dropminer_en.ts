@@ -1247,6 +1247,14 @@ Save the list before closing?</translation>
         <source>не записать хранилище страниц %1: %2</source>
         <translation>cannot write the page store %1: %2</translation>
     </message>
+    <message>
+        <source>модуль хранилища страниц не загружается: нет файла %1</source>
+        <translation>the page store's module cannot be loaded: there is no file %1</translation>
+    </message>
+    <message>
+        <source>модуль хранилища страниц не загружается: %1</source>
+        <translation>the page store's module cannot be loaded: %1</translation>
+    </message>
 </context>
 <context>
     <name>TRecoveryFile</name>

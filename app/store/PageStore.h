@@ -1,23 +1,27 @@
-// The page store: an SQLite database file that keeps, for every page a walk
-// fetched, its address and NPC id, when it was fetched, its HTTP status, its
-// ETag and Last-Modified, its body (TStoredBody: compressed, with its hash)
-// and, for a page whose last fetch failed, that failure and its reason.
+// The page store: a file that keeps, for every page a walk fetched, its
+// address and NPC id, when it was fetched, its HTTP status, its ETag and
+// Last-Modified, its body (TStoredBody: compressed, with its hash) and, for a
+// page whose last fetch failed, that failure and its reason.
 //
-// The file is in WAL mode; every page is written in a transaction of its own,
-// so a process killed at any moment leaves every page that was written and
-// nothing half-written. A second program on the same file waits up to
-// BusyMs for its turn; a store that stays locked longer is reported as in
-// use. A file that is no store (another SQLite database, or no database at
-// all) and a store of another format version are refused when opened.
+// Every page is written in a transaction of its own, so a process killed at
+// any moment leaves every page that was written and nothing half-written. A
+// second program on the same file waits up to kBusyMs for its turn; a store
+// that stays locked longer is reported as in use. A file that is no store and
+// a store of another format version are refused when opened.
+//
+// The store is an SQLite database (TSqlitePageStore). SQLite lives in a module
+// of its own (libdm_store.so), loaded by Load only when a walk uses a store:
+// every other start of the program goes without loading that library.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include <QString>
 
 #include "StoredBody.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 class TPageStore {
  public:
@@ -42,48 +46,47 @@ class TPageStore {
 
   enum class TOpen { Opened, InUse, NotAStore, OtherVersion, Failed };
 
-  TPageStore() = default;
-  ~TPageStore();
-  TPageStore(const TPageStore&) = delete;
-  TPageStore& operator=(const TPageStore&) = delete;
+  virtual ~TPageStore() = default;
+
+  // A store not yet opened, made by the module in the program's module folder
+  // (ModuleFolder.h). Null when the module cannot be loaded, with the reason
+  // in error.
+  static std::unique_ptr<TPageStore> Load(std::string& error);
+  // The same from the module file given.
+  static std::unique_ptr<TPageStore> LoadFrom(const std::string& module, std::string& error);
 
   // Opens the file, making a new store when it does not exist or is empty.
   // readOnly: an existing store is only read (export); a missing file is
   // then Failed. Anything but Opened leaves a message in error.
-  TOpen Open(const std::string& path, bool readOnly, std::string& error);
+  virtual TOpen Open(const std::string& path, bool readOnly, std::string& error) = 0;
 
   // The page kept for an address; false when there is none (or on an error,
   // which is then in error).
-  bool Find(const std::string& url, TPage& page, std::string& error);
+  virtual bool Find(const std::string& url, TPage& page, std::string& error) = 0;
   // Keeps a page taken whole: its body, validators and status, clearing an
   // earlier failure. One transaction.
-  bool KeepBody(const TPage& page, std::string& error);
+  virtual bool KeepBody(const TPage& page, std::string& error) = 0;
   // Keeps that the body kept for url is still current (a 304): the time, the
   // status and any validators sent with it. One transaction.
-  bool KeepUnchanged(const std::string& url, int64_t at, int32_t status, const std::string& etag,
-                     const std::string& lastModified, std::string& error);
+  virtual bool KeepUnchanged(const std::string& url, int64_t at, int32_t status, const std::string& etag,
+                             const std::string& lastModified, std::string& error) = 0;
   // Keeps the failure of a page's last fetch; a body kept before stays. One transaction.
-  bool KeepFailure(const std::string& url, const std::string& id, int64_t at, const std::string& reason,
-                   std::string& error);
+  virtual bool KeepFailure(const std::string& url, const std::string& id, int64_t at, const std::string& reason,
+                           std::string& error) = 0;
 
-  const std::string& Path() const { return path_; }
-
- private:
-  TOpen Setup(bool readOnly, std::string& error);
-  // Puts the store into WAL mode unless it is already; an SQLite code.
-  int UseWal();
-  bool Prepare(sqlite3_stmt*& statement, const char* sql, std::string& error);
-  bool Run(sqlite3_stmt* statement, std::string& error);
-  std::string Reason() const;
-
-  sqlite3* db_ = nullptr;
-  std::string path_;
-  sqlite3_stmt* find_ = nullptr;
-  sqlite3_stmt* keepPage_ = nullptr;
-  sqlite3_stmt* keepBody_ = nullptr;
-  sqlite3_stmt* keepUnchanged_ = nullptr;
-  sqlite3_stmt* keepFailure_ = nullptr;
-  sqlite3_stmt* begin_ = nullptr;
-  sqlite3_stmt* commit_ = nullptr;
-  sqlite3_stmt* rollback_ = nullptr;
+  virtual const std::string& Path() const = 0;
 };
+
+// What the module takes from the program: its texts in the language the
+// program has installed (Language.h), so that the store's messages follow it.
+struct TPageStoreHost {
+  std::string (*Tr)(const char* context, const char* text);
+  QString (*TrQ)(const char* context, const char* text);
+  std::string (*Fill)(const QString& text, const std::vector<std::string>& args);
+};
+
+// The module's entry point: a new store, not yet opened, that says its texts
+// through host (which outlives it).
+using TMakePageStore = TPageStore* (*)(const TPageStoreHost* host);
+inline constexpr const char* kMakePageStoreSymbol = "dm_make_page_store";
+inline constexpr const char* kPageStoreModuleName = "libdm_store.so";

@@ -21,17 +21,34 @@ TListGuard::TListGuard(THIMainForm& form, THIWalk& walk, TDropListMenu& menu) : 
     connect(app, &QGuiApplication::commitDataRequest, this, &TListGuard::CommitData);
 }
 
+namespace {
+
+// The session manager Qt hands over with commitDataRequest.
+class TQtLogout : public TListGuard::TLogout {
+ public:
+  explicit TQtLogout(QSessionManager& manager) : manager_(manager) {}
+  bool AllowsInteraction() override { return manager_.allowsInteraction(); }
+  void Release() override { manager_.release(); }
+  void Cancel() override { manager_.cancel(); }
+
+ private:
+  QSessionManager& manager_;
+};
+
+}  // namespace
+
 void TListGuard::CommitData(QSessionManager& manager) {
-  bool asked = false;
-  const bool agreed = AgreeToLogout([&] { return asked = manager.allowsInteraction(); });
-  if (asked) manager.release();
-  if (!agreed) manager.cancel();
+  TQtLogout logout(manager);
+  AnswerLogout(logout);
 }
 
-bool TListGuard::AgreeToLogout(const std::function<bool()>& mayAsk) {
-  if (!unsaved_ && !walk_.Running()) return true;
-  if (!mayAsk()) return true;
-  return MayClose();
+void TListGuard::AnswerLogout(TLogout& logout) {
+  if (!unsaved_ && !walk_.Running()) return;
+  // Granted, the session waits for the user until it is released.
+  if (!logout.AllowsInteraction()) return;
+  const bool agreed = MayClose();
+  logout.Release();
+  if (!agreed) logout.Cancel();
 }
 
 void TListGuard::SetUnsaved(bool unsaved) {

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include <QObject>
@@ -48,10 +47,22 @@ class TListGuard : public QObject {
   TAnswer Ask() const;
   // True when the window may close now, having asked whatever it had to.
   bool MayClose();
-  // A logout of the desktop session: true lets it go on. It asks as a close
-  // does, when mayAsk (asked only then) says the session lets it ask; without
-  // that the recovery file keeps the lines for the next start.
-  bool AgreeToLogout(const std::function<bool()>& mayAsk);
+  // What a logout needs of the desktop session: whether the program may ask
+  // the user now (asked once at most), that it has done asking, that the
+  // logout is to stop. Qt's QSessionManager behind commitDataRequest, or a
+  // test's own.
+  class TLogout {
+   public:
+    virtual ~TLogout() = default;
+    virtual bool AllowsInteraction() = 0;
+    virtual void Release() = 0;
+    virtual void Cancel() = 0;
+  };
+  // A logout of the desktop session asks as a close does, when there is
+  // something to ask and the session lets it; without that the recovery file
+  // keeps the lines for the next start. An answer that keeps the window
+  // cancels the logout.
+  void AnswerLogout(TLogout& logout);
 
  signals:
   // The lines were rewritten (Rewritten was called).

@@ -100,7 +100,7 @@ void TWindowSession::ApplyFields() {
 
 void TWindowSession::Begin() {
   QWidget* form = schema_.MainForm->Control();
-  if (places_.KeepSettings && settings_.Geometry) form->restoreGeometry(*settings_.Geometry);
+  if (places_.KeepSettings && settings_.Geometry) place_.Restore(*form, *settings_.Geometry);
   if (number_ > 1) MoveAside(*form, number_ - 1);
   QString error;
   const bool open = recovery_.Open(error);

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "RecoveryFile.h"
+#include "WindowPlace.h"
 #include "WindowSettings.h"
 
 class TClassMainForm_1FEF530;
@@ -64,6 +65,7 @@ class TWindowSession : public QObject {
   TPlaces places_;
   TWindowSettings::TValues settings_;
   TRecoveryFile recovery_;
+  TWindowPlace place_;
   QTimer timer_;
   int closedHandler_ = 0;
   bool closed_ = false;
