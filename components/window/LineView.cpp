@@ -12,6 +12,7 @@
 #include <QStyle>
 
 #include "DisplayText.h"
+#include "LineDelegate.h"
 #include "LineModel.h"
 
 // QListView keeps a position for every row and lays all of them out again on
@@ -19,6 +20,7 @@
 // here from the row number instead, and none calls into QListView's own.
 
 TLineView::TLineView(QWidget* parent) : QListView(parent) {
+  setItemDelegate(new TLineDelegate(this));
   setUniformItemSizes(true);
   setHorizontalScrollMode(ScrollPerPixel);
 }
