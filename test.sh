@@ -28,11 +28,12 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DDROPMINER_BENCH=OFF \
 cmake --build build-asan -j"$(nproc)"
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 
-echo "== network tests under ThreadSanitizer"
+echo "== network tests and the batch journal's under ThreadSanitizer"
 # app_fetch is not in this set: the getter hands its events to the window
 # through Qt's event queue, whose lock (a futex inside uninstrumented Qt)
-# ThreadSanitizer cannot see, so it reports that hand-over as a race.
-tsan_tests='^(net|netqt)_'
+# ThreadSanitizer cannot see, so it reports that hand-over as a race. The batch
+# journal's test is, for its sync thread, which shares no Qt object.
+tsan_tests='^(net|netqt)_|^app_batch_journal$'
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDROPMINER_BENCH=OFF \
       -DDROPMINER_TSAN=ON -DDROPMINER_WERROR=ON >/dev/null
 # Each test program is the target of the same name; only those are built.

@@ -76,6 +76,9 @@ struct TTotals {
   double PagesPerSecond() const { return Seconds > 0 ? Pages / Seconds : 0; }
 };
 TTotals g_batch, g_batchFile, g_batchBeside, g_curl, g_peer, g_batchSmall, g_curlSmall;
+// Run by run: the pages/s of a walk with --output over those of the walk to
+// standard output just before it.
+std::vector<double> g_fileOverStdout;
 std::string g_output;  // the script file of the walks with --output
 
 // timed: the run's time is the iteration's.
@@ -118,10 +121,13 @@ void BM_BatchWalkToFile(benchmark::State& state) {
   std::vector<std::string> args = plain;
   args.insert(args.end(), {"--output", g_output});
   for (auto _ : state) {
+    const double plainBefore = g_batchBeside.Seconds, fileBefore = g_batchFile.Seconds;
     if (!RunChild(plain, g_batchBeside, state, false)) state.SkipWithError("the batch run failed");
     std::remove(g_output.c_str());
     std::remove((g_output + ".journal").c_str());
     if (!RunChild(args, g_batchFile, state)) state.SkipWithError("the batch run with --output failed");
+    if (g_batchFile.Seconds > fileBefore && g_batchBeside.Seconds > plainBefore)
+      g_fileOverStdout.push_back((g_batchBeside.Seconds - plainBefore) / (g_batchFile.Seconds - fileBefore));
   }
   state.counters["pages/s"] = g_batchFile.PagesPerSecond();
 }
@@ -217,7 +223,7 @@ BENCHMARK(BM_LibrariesOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 BENCHMARK(BM_FirstRequest)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 BENCHMARK(BM_CurlFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_BatchWalk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_BatchWalkToFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_BatchWalkToFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 BENCHMARK(BM_PythonPeer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_CurlFloorSmallPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_BatchWalkSmallPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -256,10 +262,17 @@ void PrintPair(bool small, const TTotals& batch, const TTotals* toFile, const TT
     PrintAgainstPeer("to standard output", batch, curl, *peer);
     if (toFile) PrintAgainstPeer("with --output", *toFile, curl, *peer);
   }
-  if (toFile && toFile->Runs > 0 && g_batchBeside.PagesPerSecond() > 0) {
+  if (toFile && toFile->Runs > 0 && g_batchBeside.PagesPerSecond() > 0 && !g_fileOverStdout.empty()) {
     PrintRow("  beside it, to stdout", g_batchBeside);
-    std::printf("--output / standard output pages/s, run by run = %.3f (goal: at least 0.9)\n",
-                toFile->PagesPerSecond() / g_batchBeside.PagesPerSecond());
+    // The median of the pairs, so that a run slowed by the rest of the machine
+    // weighs no more than any other.
+    std::vector<double> r = g_fileOverStdout;
+    std::sort(r.begin(), r.end());
+    const double median = r.size() % 2 ? r[r.size() / 2] : (r[r.size() / 2 - 1] + r[r.size() / 2]) / 2;
+    std::printf(
+        "--output / standard output pages/s: %.3f over all runs, median of %zu pairs %.3f (%.3f to %.3f) "
+        "(goal: at least 0.9)\n",
+        toFile->PagesPerSecond() / g_batchBeside.PagesPerSecond(), r.size(), median, r.front(), r.back());
   }
 }
 
@@ -327,6 +340,19 @@ int main(int argc, char** argv) {
       list << "/" << 200000 + i << "\r\n";
       small << "/" << kSmallIds + i << "\r\n";
     }
+  }
+  // --serve: only the page server and the list, for running the program by
+  // hand (under a profiler, say). It serves until standard input ends; each
+  // line read there prints the requests served so far.
+  if (argc > 1 && std::string(argv[1]) == "--serve") {
+    std::printf("base %s\nlist %s\n", server.Base().c_str(), g_list.c_str());
+    std::fflush(stdout);
+    for (int c = 0; (c = std::getchar()) != EOF;) {
+      if (c != '\n') continue;
+      std::printf("requests %d\n", server.Requests());
+      std::fflush(stdout);
+    }
+    return 0;
   }
   if (!PeerGivesTheSameRows(dir)) {
     std::fprintf(stderr, "the Python peer does not give the program's rows\n");

@@ -3,6 +3,9 @@
 // came: kills at several moments and resumes from the journal, journals that
 // do not fit the run, a full disk, polite retries, blocked pages and the
 // automatic stop, and the outputs that are not plain files.
+#include <map>
+#include <random>
+
 #include "app_batch_pages.h"
 
 namespace {
@@ -51,6 +54,41 @@ TEST_F(LongWalk, KilledAtSeveralMomentsAndResumedGivesTheUninterruptedScript) {
   EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(before), log.end()),
             (std::vector<std::string>{"101", "102", "103", "103", "104"}));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"drops.sql", "npc.txt", "reference.sql"}));
+}
+
+// A walk without pauses killed at random moments (once a random number of
+// pages more is journaled) and resumed until it ends gives the uninterrupted
+// script, and each kill costs at most the page in flight: every other page is
+// fetched once.
+TEST_F(LongWalk, WalkWithoutPausesKilledAtRandomMomentsGivesTheUninterruptedScript) {
+  constexpr int kEntries = 200;
+  std::string text;
+  for (int i = 0; i < kEntries; ++i) text += "/" + std::to_string(3000 + i) + "\n";
+  const std::string list = List(text);
+  const std::string reference = Path("reference.sql");
+  ASSERT_EQ(RunProgram(Args({"--list", list, "--output", reference})).code, 0);
+  const size_t before = pages.Log().size();
+
+  const std::string out = Path("drops.sql");
+  const std::string journal = out + ".journal";
+  std::mt19937 random(20270101);
+  int kills = 0;
+  for (int done = 0; done < kEntries * 3 / 4;) {
+    done = std::min(done + std::uniform_int_distribution<int>(1, 30)(random), kEntries - 10);
+    QProcess p;
+    StartProgram(p, Args({"--list", list, "--output", out, "--resume"}));
+    ASSERT_TRUE(WaitForRecords(journal, done));
+    Kill9(p);
+    ++kills;
+  }
+  const TRun last = RunProgram(Args({"--list", list, "--output", out, "--resume"}));
+  ASSERT_EQ(last.code, 0) << last.err;
+  EXPECT_EQ(Read(out), Read(reference));
+  const std::vector<std::string> log = pages.Log();
+  std::map<std::string, int> asked;
+  for (size_t i = before; i < log.size(); ++i) ++asked[log[i]];
+  EXPECT_EQ(asked.size(), static_cast<size_t>(kEntries));
+  EXPECT_LE(log.size() - before, static_cast<size_t>(kEntries + kills)) << kills << " kills";
 }
 
 // A list that names an NPC again, or ranges that overlap, walk each NPC once:

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +29,70 @@ constexpr size_t kRoomChunk = size_t{64} << 10;
 constexpr size_t kMostHeaderBytes = 64;
 // A page's body is at most 64 MiB, and its lines say less than that.
 constexpr uint64_t kMostRecordBytes = uint64_t{256} << 20;
+// The room EncodeRecord leaves for a record's first line: "page", two numbers
+// of at most 20 digits, the CRC, blanks and the line end.
+constexpr size_t kFirstLineRoom = 64;
+// Syncs are spaced: one begins no sooner than kSyncSpacing after the one
+// before began (a Flush does not wait for that), so that on a walk without
+// pauses one sync covers the few records written meanwhile rather than each
+// record getting one of its own, and the disk's work does not slow the walk.
+// A record waits at most that long for its sync to begin (and for the one
+// running when it was written to end).
+constexpr std::chrono::microseconds kSyncSpacing{2000};
+// When the thread has synced every record, it looks for more after
+// kSyncSpacing, then each time twice as late up to kLastLook; then it sleeps
+// until Append wakes it. On a walk without pauses the next record is there at
+// the first look, and Append never wakes it.
+constexpr std::chrono::microseconds kLastLook{16000};
+
+// CRC-32 (the polynomial of zlib and PNG), eight bytes a step: table k gives
+// the CRC of a byte followed by k zero bytes.
+constexpr std::array<std::array<uint32_t, 256>, 8> kCrcTables = [] {
+  std::array<std::array<uint32_t, 256>, 8> t{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    t[0][i] = c;
+  }
+  for (size_t k = 1; k < 8; ++k)
+    for (size_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+  return t;
+}();
+
+// Appends a number's digits.
+template <class T>
+void AppendNumber(std::string& out, T value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<size_t>(end - digits));
+}
+
+// Whether a text holds a byte the journal escapes: '\\', CR or LF. Eight
+// bytes a step: a byte of x is zero where the word equals the byte looked for
+// (the test for a zero byte in a word: borrow into the byte's top bit).
+bool NeedsEscape(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
+  const auto zeroByte = [](uint64_t x) { return (x - kOnes) & ~x & kTops; };
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    if (zeroByte(word ^ (kOnes * '\\')) | zeroByte(word ^ (kOnes * '\r')) | zeroByte(word ^ (kOnes * '\n')))
+      return true;
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] == '\\' || text[i] == '\r' || text[i] == '\n') return true;
+  return false;
+}
+
+// Appends a text escaped as the journal keeps it; most texts need no escape.
+void AppendEscaped(std::string& out, std::string_view text) {
+  if (NeedsEscape(text)) {
+    out += EscapeLineBreaks(text);
+  } else {
+    out.append(text);
+  }
+}
 
 std::string SystemError() { return Messages::SystemText(errno); }
 
@@ -79,8 +146,8 @@ bool ParseNumbers(std::string_view text, std::vector<uint64_t>& out, size_t coun
 }
 
 std::string Hex8(uint32_t value) {
-  char hex[9];
-  std::snprintf(hex, sizeof hex, "%08x", value);
+  std::string hex(8, '0');
+  for (int i = 7; i >= 0; --i, value >>= 4) hex[static_cast<size_t>(i)] = "0123456789abcdef"[value & 0xF];
   return hex;
 }
 
@@ -159,17 +226,20 @@ void TBatchJournal::Close() {
 }
 
 uint32_t TBatchJournal::Crc32(const char* data, size_t size, uint32_t crc) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
+  const auto& t = kCrcTables;
+  const auto* p = reinterpret_cast<const unsigned char*>(data);
   crc = ~crc;
-  for (size_t i = 0; i < size; ++i) crc = table[(crc ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (crc >> 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; size >= 8; p += 8, size -= 8) {
+      uint32_t low = 0, high = 0;
+      std::memcpy(&low, p, 4);
+      std::memcpy(&high, p + 4, 4);
+      low ^= crc;
+      crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+            t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+    }
+  }
+  for (; size > 0; ++p, --size) crc = t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 
@@ -204,26 +274,55 @@ std::string TBatchJournal::HeadText(const THead& head) {
   return text + "begin " + Hex8(Crc32(text.data(), text.size())) + "\n";
 }
 
-std::string TBatchJournal::RecordText(size_t number, const TJournalPage& page) {
-  const std::string k = std::to_string(number);
-  const THIWalk::TPage& p = page.Page;
-  std::string body;
-  body.reserve(256);
-  body += "id " + Escape(p.Id) + "\nentry " + Escape(p.Entry) + "\noutcome ";
-  body += p.Failure.empty() ? std::string("whole") : "failed " + Escape(p.Failure);
-  body += "\nfigures " + std::to_string(p.Rows) + " " + std::to_string(p.Comments) + " " + std::to_string(p.Status) +
-          " " + std::to_string(p.Bytes) + " " + std::to_string(p.Attempts) + "\n";
-  for (const std::string& line : page.Lines) {
-    body += "line ";
-    body += Escape(line);
-    body += '\n';
+size_t TBatchJournal::EncodeRecord(size_t number, const THIWalk::TPage& page, std::span<const std::string_view> lines,
+                                   std::string& out) {
+  out.assign(kFirstLineRoom, ' ');
+  out += "id ";
+  AppendEscaped(out, page.Id);
+  out += "\nentry ";
+  AppendEscaped(out, page.Entry);
+  if (page.Failure.empty()) {
+    out += "\noutcome whole";
+  } else {
+    out += "\noutcome failed ";
+    AppendEscaped(out, page.Failure);
   }
-  body += "end " + k + "\n";
-  // The CRC covers the first line without the CRC, and the body.
-  std::string text = "page " + k + " " + std::to_string(body.size()) + "\n";
-  const uint32_t crc = Crc32(body.data(), body.size(), Crc32(text.data(), text.size()));
-  text.pop_back();
-  return text + " " + Hex8(crc) + "\n" + body;
+  out += "\nfigures ";
+  for (const int32_t figure : {page.Rows, page.Comments, page.Status, page.Bytes, page.Attempts}) {
+    AppendNumber(out, figure);
+    out += ' ';
+  }
+  out.back() = '\n';
+  for (const std::string_view line : lines) {
+    out += "line ";
+    AppendEscaped(out, line);
+    out += '\n';
+  }
+  out += "end ";
+  AppendNumber(out, number);
+  out += '\n';
+  // The first line, "page K LENGTH CRC", goes right before the body; the CRC
+  // covers the line without the CRC, and the body.
+  std::string first = "page ";
+  AppendNumber(first, number);
+  first += ' ';
+  AppendNumber(first, out.size() - kFirstLineRoom);
+  first += '\n';
+  const uint32_t crc = Crc32(out.data() + kFirstLineRoom, out.size() - kFirstLineRoom,
+                             Crc32(first.data(), first.size()));
+  first.back() = ' ';
+  first += Hex8(crc);
+  first += '\n';
+  const size_t at = kFirstLineRoom - first.size();
+  out.replace(at, first.size(), first);
+  return at;
+}
+
+std::string TBatchJournal::RecordText(size_t number, const TJournalPage& page) {
+  const std::vector<std::string_view> lines(page.Lines.begin(), page.Lines.end());
+  std::string text;
+  const size_t at = EncodeRecord(number, page.Page, lines, text);
+  return text.substr(at);
 }
 
 TBatchJournal::TRead TBatchJournal::Parse(const std::string& text, const THead& head,
@@ -446,15 +545,26 @@ bool TBatchJournal::Start(const THead& head, std::string& error) {
 
 void TBatchJournal::SyncLoop() {
   std::unique_lock<std::mutex> hold(lock_);
+  const auto due = [this] { return stopping_ || written_.load() > synced_; };
+  auto lastStart = std::chrono::steady_clock::now() - kSyncSpacing;
   for (;;) {
-    changed_.wait(hold, [this] { return stopping_ || written_ > synced_; });
-    if (written_ == synced_) return;  // stopping, with nothing left to sync
-    const uint64_t target = written_;
+    changed_.wait_until(hold, lastStart + kSyncSpacing, [this] { return stopping_ || hurry_; });
+    for (auto look = kSyncSpacing; !due() && look <= kLastLook; look *= 2) changed_.wait_for(hold, look);
+    if (!due()) {
+      // Set before due() looks at written_ again, while Append counts its
+      // record in before it looks at asleep_: one of the two sees the other.
+      asleep_.store(true);
+      changed_.wait(hold, due);
+      asleep_.store(false);
+    }
+    const uint64_t target = written_.load();
+    if (target == synced_) return;  // stopping, with nothing left to sync
+    lastStart = std::chrono::steady_clock::now();
     hold.unlock();
     const int result = ::fdatasync(fd_);
     const int why = errno;
     hold.lock();
-    if (result != 0 && syncErrno_ == 0) syncErrno_ = why;
+    if (result != 0 && syncErrno_.load() == 0) syncErrno_.store(why);
     synced_ = target;
     changed_.notify_all();
   }
@@ -469,35 +579,51 @@ void TBatchJournal::StopSyncing() {
   changed_.notify_all();
   syncer_.join();
   stopping_ = false;
+  asleep_.store(false);
+}
+
+bool TBatchJournal::WaitSynced(uint64_t records, std::chrono::milliseconds within) {
+  std::unique_lock<std::mutex> hold(lock_);
+  return changed_.wait_for(hold, within, [&] { return synced_ >= records; });
 }
 
 bool TBatchJournal::Flush(std::string& error) {
-  std::unique_lock<std::mutex> hold(lock_);
-  changed_.wait(hold, [this] { return synced_ == written_; });
-  if (syncErrno_ == 0) return true;
-  errno = syncErrno_;
+  {
+    std::unique_lock<std::mutex> hold(lock_);
+    // The thread may be waiting for its next sync or look: it is told to sync at once.
+    hurry_ = true;
+    changed_.notify_all();
+    changed_.wait(hold, [this] { return synced_ == written_.load(); });
+    hurry_ = false;
+  }
+  if (syncErrno_.load() == 0) return true;
+  errno = syncErrno_.load();
   error = CannotWrite(path_, SystemError());
   return false;
 }
 
 bool TBatchJournal::Append(const TJournalPage& page, std::string& error) {
+  const std::vector<std::string_view> lines(page.Lines.begin(), page.Lines.end());
+  return Append(page.Page, lines, error);
+}
+
+bool TBatchJournal::Append(const THIWalk::TPage& page, std::span<const std::string_view> lines, std::string& error) {
   if (fd_ < 0) {
     error = CannotWrite(path_, Tr("TBatchJournal", "он не открыт"));
     return false;
   }
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (syncErrno_ != 0) {
-      errno = syncErrno_;
-      error = CannotWrite(path_, SystemError());
-      return false;
-    }
+  if (const int why = syncErrno_.load(); why != 0) {
+    errno = why;
+    error = CannotWrite(path_, SystemError());
+    return false;
   }
-  const std::string text = RecordText(starts_.size() + 1, page);
-  if (size_ + text.size() > room_) MakeRoom(size_ + text.size());
+  const size_t at = EncodeRecord(starts_.size() + 1, page, lines, record_);
+  const char* const text = record_.data() + at;
+  const size_t size = record_.size() - at;
+  if (size_ + size > room_) MakeRoom(size_ + size);
   size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(size_ + done));
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd_, text + done, size - done, static_cast<off_t>(size_ + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
@@ -508,16 +634,17 @@ bool TBatchJournal::Append(const TJournalPage& page, std::string& error) {
     }
     done += static_cast<size_t>(n);
   }
-  room_ = std::max(room_, size_ + text.size());
+  room_ = std::max(room_, size_ + size);
   starts_.push_back(size_);
-  size_ += text.size();
+  size_ += size;
   empty_ = false;
-  {
+  written_.fetch_add(1);
+  if (!syncer_.joinable()) {
+    syncer_ = std::thread([this] { SyncLoop(); });
+  } else if (asleep_.load()) {
     std::lock_guard<std::mutex> hold(lock_);
-    ++written_;
+    changed_.notify_one();
   }
-  if (!syncer_.joinable()) syncer_ = std::thread([this] { SyncLoop(); });
-  changed_.notify_one();
   return true;
 }
 

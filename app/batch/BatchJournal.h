@@ -4,7 +4,11 @@
 // in the file (and survives a kill) when Append returns; a thread of the
 // journal's own syncs it to the disk (fdatasync) meanwhile, so the walk does not
 // wait for the disk: every record is covered by a sync begun after it was
-// written, and Flush waits for the last one.
+// written, and Flush waits for the last one. Append only counts its record in
+// for that thread: it wakes the thread only when the thread has gone to sleep
+// for lack of records (a walk with pauses), so a walk without pauses pays no
+// wake-up a page. On such a walk one sync covers the records of a few pages
+// (syncs begin at most every 2 ms); a walk with pauses gets a sync a page.
 // While a run has it open it holds a write lock on it (fcntl): a second run on
 // the same output learns the first one's process id and stops; the lock of a
 // killed run goes with its process.
@@ -26,10 +30,14 @@
 // damage, reported with the byte and record where it was found.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <thread>
 #include <vector>
@@ -88,13 +96,19 @@ class TBatchJournal {
   // Empties the opened journal down to a new head. False with the system's
   // reason in error.
   bool Start(const THead& head, std::string& error);
-  // Appends one page record; its sync to the disk follows on the journal's
-  // thread. False, with the reason in error, when the write fails (the
-  // journal is cut back to its last whole record) or an earlier sync failed.
+  // Appends one page record: the page and the lines it added to the script;
+  // its sync to the disk follows on the journal's thread. False, with the
+  // reason in error, when the write fails (the journal is cut back to its last
+  // whole record) or an earlier sync failed.
+  bool Append(const THIWalk::TPage& page, std::span<const std::string_view> lines, std::string& error);
   bool Append(const TJournalPage& page, std::string& error);
   // Waits until every record appended is synced to the disk; false with the
   // reason in error when a sync failed.
   bool Flush(std::string& error);
+  // Waits until the first records records are covered by a finished sync,
+  // without hurrying the sync thread as Flush does; false when within passed
+  // first.
+  bool WaitSynced(uint64_t records, std::chrono::milliseconds within);
   // Cuts the last count records off (their pages are fetched again).
   bool DropLast(size_t count, std::string& error);
   size_t Records() const { return starts_.size(); }
@@ -115,6 +129,11 @@ class TBatchJournal {
   static std::string HashEntries(const std::vector<std::string>& entries);
   static std::string HeadText(const THead& head);
   static std::string RecordText(size_t number, const TJournalPage& page);
+  // The same record into out, which is emptied first; its bytes begin at the
+  // offset returned (the room before them is for the first line, whose
+  // length is known only once the body is).
+  static size_t EncodeRecord(size_t number, const THIWalk::TPage& page, std::span<const std::string_view> lines,
+                             std::string& out);
   static std::string Escape(const std::string& text);
   static bool Unescape(const std::string& text, std::string& out);
   static uint32_t Crc32(const char* data, size_t size, uint32_t crc = 0);
@@ -133,12 +152,18 @@ class TBatchJournal {
   uint64_t room_ = 0;             // the file's size: zeros after size_
   std::vector<uint64_t> starts_;  // where each whole record begins
 
-  // The sync thread and what it shares with the walk's thread.
+  std::string record_;  // the bytes of the record being appended, kept for the next one
+
+  // The sync thread and what it shares with the walk's thread. The walk's
+  // thread takes no lock to append: it counts the record in written_ and
+  // wakes the thread only when asleep_ says it sleeps until woken.
   std::thread syncer_;
   std::mutex lock_;
   std::condition_variable changed_;
-  uint64_t written_ = 0;  // records appended ...
-  uint64_t synced_ = 0;   // ... and those of them a finished sync covers
-  int syncErrno_ = 0;     // the first sync that failed
-  bool stopping_ = false;
+  std::atomic<uint64_t> written_{0};  // records appended ...
+  uint64_t synced_ = 0;               // ... and those of them a finished sync covers (under lock_)
+  std::atomic<int> syncErrno_{0};     // the first sync that failed
+  std::atomic<bool> asleep_{false};   // the thread waits for a wake-up, not for its next look
+  bool stopping_ = false;             // under lock_
+  bool hurry_ = false;                // under lock_: Flush waits, the next sync begins at once
 };

@@ -292,13 +292,13 @@ void TBatchRun::Replay(const std::vector<TJournalPage>& pages) {
 
 void TBatchRun::JournalPage() {
   if (!Journaling() || !journalError_.empty()) return;
-  const THIWalk& walk = *schema_->Walk;
-  TJournalPage record{walk.Pages().back(), {}};
+  // The page's lines go to the journal as they stand in the list, uncopied.
   const THIListBox& list = *schema_->DropList;
   const int count = list.LineCount();
-  for (int i = journaledLines_; i < count; ++i) record.Lines.push_back(list.LineText(i));
+  journalLines_.clear();
+  for (int i = journaledLines_; i < count; ++i) journalLines_.push_back(list.LineView(i));
   std::string error;
-  if (!journal_->Append(record, error)) {
+  if (!journal_->Append(schema_->Walk->Pages().back(), journalLines_, error)) {
     journalError_ = error;
     Messages::Error(error);
     EndWalk(true);

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QObject>
@@ -130,9 +131,10 @@ class TBatchRun {
   TScriptOutput output_;
   std::unique_ptr<TClassMainForm_1FEF530> schema_;
   std::unique_ptr<TBatchJournal> journal_;
-  std::vector<THIWalk::TPage> journaled_;  // the pages of the journal a resume began with
-  int journaledLines_ = 0;                 // script lines journaled so far
-  std::string journalError_;               // the journal could not be written: the run ends
+  std::vector<THIWalk::TPage> journaled_;       // the pages of the journal a resume began with
+  int journaledLines_ = 0;                      // script lines journaled so far
+  std::vector<std::string_view> journalLines_;  // those of the page being journaled
+  std::string journalError_;                    // the journal could not be written: the run ends
   std::unique_ptr<TPageStore> store_;
   std::unique_ptr<THIPageStore> pageStore_;
   std::string storeError_;       // the page store could not be read or written: the run ends
