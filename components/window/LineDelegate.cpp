@@ -11,8 +11,8 @@
 namespace {
 
 bool PlainLine(const QStyleOptionViewItem& option) {
-  constexpr auto kOther =
-      QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText;
+  constexpr auto kOther = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
+                          QStyleOptionViewItem::WrapText;
   if ((option.features & kOther) != 0 || option.text.isEmpty()) return false;
   if ((option.displayAlignment & Qt::AlignHorizontal_Mask & ~Qt::AlignLeft) != 0) return false;
   if ((option.displayAlignment & Qt::AlignVertical_Mask & ~Qt::AlignVCenter) != 0) return false;
@@ -52,8 +52,8 @@ void TLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   painter->save();
   painter->setClipRect(opt.rect, Qt::IntersectClip);
   painter->setFont(opt.font);
-  painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) != 0 ? QPalette::HighlightedText
-                                                                                      : QPalette::Text));
+  painter->setPen(
+      opt.palette.color(group, (opt.state & QStyle::State_Selected) != 0 ? QPalette::HighlightedText : QPalette::Text));
   painter->drawText(QPointF(box.left(), top + metrics.ascent()), text);
   painter->restore();
 }
