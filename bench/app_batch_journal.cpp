@@ -40,8 +40,8 @@ TRecords MakeRecords() {
   for (int i = 0; i < kRecords; ++i) {
     const std::string id = std::to_string(200000 + i);
     entries.push_back("/" + id);
-    r.Pages.push_back({.Id = id, .Rows = 20, .Status = 200, .Bytes = 41671, .Failure = {}, .Entry = "/" + id,
-                       .Attempts = 1});
+    r.Pages.push_back(
+        {.Id = id, .Rows = 20, .Status = 200, .Bytes = 41671, .Failure = {}, .Entry = "/" + id, .Attempts = 1});
     std::vector<std::string> lines;
     for (int k = 0; k < 20; ++k)
       lines.push_back("(" + id + ", " + std::to_string(100000 + k) + ", " + std::to_string(k) + ".5, 1, " +

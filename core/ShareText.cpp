@@ -25,12 +25,24 @@ unsigned BothEnds(const char* at, size_t n, __m128i firstByte, __m128i finalByte
   return static_cast<unsigned>(
       _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firstByte), _mm_cmpeq_epi8(b, finalByte))));
 }
+
+// Whether any of the 64 places from at is a candidate.
+bool AnyOfBothEnds64(const char* at, size_t n, __m128i firstByte, __m128i finalByte) {
+  __m128i any = _mm_setzero_si128();
+  for (size_t k = 0; k < 64; k += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k + n - 1));
+    any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(a, firstByte), _mm_cmpeq_epi8(b, finalByte)));
+  }
+  return _mm_movemask_epi8(any) != 0;
+}
 #endif
 
 }  // namespace
 
 // Candidates are the places where both the first and the last byte of s
-// match; sixteen places are tested at once where SSE2 is there. Pages are
+// match; sixteen places are tested at once where SSE2 is there, and a
+// stretch of 64 places without any candidate is passed over in one test. Pages are
 // full of the markers' first bytes (quotes, commas), so testing the first
 // byte alone would stop at nearly every one of them.
 size_t FindText(std::string_view t, std::string_view s, size_t from) {
@@ -45,6 +57,10 @@ size_t FindText(std::string_view t, std::string_view s, size_t from) {
     const __m128i firstByte = _mm_set1_epi8(s.front());
     const __m128i finalByte = _mm_set1_epi8(s.back());
     const auto candidates = [&](size_t at) { return BothEnds(p + at, n, firstByte, finalByte); };
+    // Stretches without a candidate, most of a big page, go by 64 places at once.
+    for (; last - i >= 64; i += 64) {
+      if (AnyOfBothEnds64(p + i, n, firstByte, finalByte)) break;
+    }
     for (; last - i >= 16; i += 16) {
       for (unsigned mask = candidates(i); mask != 0; mask &= mask - 1) {
         const size_t at = i + static_cast<size_t>(__builtin_ctz(mask));

@@ -40,6 +40,28 @@ TEST(FindText, AgreesWithFindOnGeneratedTexts) {
   }
 }
 
+// A big page is mostly places where no candidate is: the one match, at any
+// place of a long stretch and for needles of any length, is found there, as
+// is a failed candidate's neighbour.
+TEST(FindText, OneMatchInALongStretch) {
+  const std::string needles[] = {"ab", "<title>", "<div class=\"map-box middle\">", std::string(70, '<') + ">"};
+  for (const std::string& needle : needles) {
+    for (size_t at = 0; at + needle.size() <= 300; ++at) {
+      std::string t(300, '.');
+      t.replace(at, needle.size(), needle);
+      ASSERT_EQ(FindText(t, needle, 0), at) << needle << " at " << at;
+      ASSERT_EQ(FindText(t, needle, at + 1), std::string_view::npos) << needle << " at " << at;
+      // Only the first and the last byte: a candidate that is not the needle.
+      std::string decoy(300, '.');
+      decoy[at] = needle.front();
+      decoy[at + needle.size() - 1] = needle.back();
+      if (needle.size() > 2) {
+        ASSERT_EQ(FindText(decoy, needle, 0), std::string_view::npos) << needle << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(FindText, Table) {
   const std::string longNeedle = std::string(40, 'x') + "y";
   const std::string quotes = std::string(200, '"') + "\"id\":\"loot\"";

@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -711,6 +712,44 @@ TEST_F(ListBox, AWideLineCanBeScrolledTo) {
     EXPECT_GE(list->horizontalScrollBar()->maximum() + list->viewport()->width(), width);
     // Not far wider than the row either: the scroll bar ends near the row's end.
     EXPECT_LE(list->horizontalScrollBar()->maximum() + list->viewport()->width(), width + width / 20 + 16);
+  }
+}
+
+// The list paints its rows' text itself, laying each out once: the rows look
+// exactly as the style paints them, selected, current with its focus frame,
+// in an inactive window or not, Cyrillic and Windows-1251 text included.
+TEST_F(ListBox, RowsLookAsTheStylePaintsThem) {
+  THIListBox lb(&form_);
+  Make(lb, kHeader);
+  for (const char* row : {"(215644, 110000001, 12.5, 1, 2),", "-- (215644, \"abc\", 1, 1, 1),",
+                          "\xD0\xA9\xD0\xB8\xD1\x82 \xD0\xA8\xD1\x88\xD1\x8E 12", "\xD9\xE8\xF2 AVAWATAY", "a\tb",
+                          "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"})
+    Add(lb, row);
+  QListView* list = lb.ListWidget();
+  ASSERT_TRUE(RunUntil([&] { return RowCount(list) == 17; }));
+  list->scrollToBottom();
+  SetCurrentRow(list, 13);
+  list->selectionModel()->select(list->model()->index(15, 0), QItemSelectionModel::Select);
+  list->setFocus();
+  QCoreApplication::processEvents();
+  const auto shot = [&] {
+    QCoreApplication::processEvents();
+    return list->viewport()->grab().toImage();
+  };
+  const QImage ours = shot();
+  QAbstractItemDelegate* own = list->itemDelegate();
+  QStyledItemDelegate styles;
+  list->setItemDelegate(&styles);
+  const QImage theirs = shot();
+  list->setItemDelegate(own);
+  ASSERT_EQ(ours.size(), theirs.size());
+  int differ = 0;
+  for (int y = 0; y < ours.height(); ++y)
+    for (int x = 0; x < ours.width(); ++x) differ += ours.pixel(x, y) != theirs.pixel(x, y);
+  EXPECT_EQ(differ, 0);
+  if (differ != 0) {
+    ours.save(QDir::temp().filePath("rows-ours.png"));
+    theirs.save(QDir::temp().filePath("rows-style.png"));
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QStyle>
 
 #include "DisplayText.h"
+#include "LineDelegate.h"
 #include "LineModel.h"
 
 // QListView keeps a position for every row and lays all of them out again on
@@ -19,6 +20,7 @@
 // here from the row number instead, and none calls into QListView's own.
 
 TLineView::TLineView(QWidget* parent) : QListView(parent) {
+  setItemDelegate(new TLineDelegate(this));
   setUniformItemSizes(true);
   setHorizontalScrollMode(ScrollPerPixel);
 }
@@ -191,6 +193,27 @@ void TLineView::currentChanged(const QModelIndex& current, const QModelIndex& pr
 
 void TLineView::scrollContentsBy(int, int) { viewport()->update(); }
 
+// QAbstractItemView asks where the pointer is at every move of a scroll bar,
+// to update the row under it; a page of rows moves them twice. Only a pointer
+// over the rows needs that; the rest of the base's work is a model's fetchMore.
+void TLineView::verticalScrollbarValueChanged(int value) {
+  if (viewport()->underMouse()) {
+    QAbstractItemView::verticalScrollbarValueChanged(value);
+    return;
+  }
+  if (model() != nullptr && value == verticalScrollBar()->maximum() && model()->canFetchMore(rootIndex()))
+    model()->fetchMore(rootIndex());
+}
+
+void TLineView::horizontalScrollbarValueChanged(int value) {
+  if (viewport()->underMouse()) {
+    QAbstractItemView::horizontalScrollbarValueChanged(value);
+    return;
+  }
+  if (model() != nullptr && value == horizontalScrollBar()->maximum() && model()->canFetchMore(rootIndex()))
+    model()->fetchMore(rootIndex());
+}
+
 void TLineView::resizeEvent(QResizeEvent* event) { QAbstractItemView::resizeEvent(event); }
 
 QSize TLineView::viewportSizeHint() const { return QAbstractItemView::viewportSizeHint(); }
@@ -247,8 +270,10 @@ void TLineView::paintEvent(QPaintEvent* event) {
   const QStyle::State base = option.state;
   const QModelIndex current = currentIndex();
   const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
-  const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
-  const QModelIndex hover = viewport()->underMouse() ? indexAt(mouse) : QModelIndex();
+  // Where the pointer is takes a round trip to the display server: asked
+  // only while the pointer is over the rows.
+  const QModelIndex hover = viewport()->underMouse() ? indexAt(viewport()->mapFromGlobal(QCursor::pos()))
+                                                     : QModelIndex();
   const QItemSelectionModel* selection = selectionModel();
   const int first = std::max(0, RowAtY(event->rect().top()));
   const int last = std::min(rows - 1, RowAtY(event->rect().bottom()));
