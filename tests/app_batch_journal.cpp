@@ -1,6 +1,7 @@
 // The batch journal as a file: the bytes of its records, their CRC, and its
 // sync thread, which syncs every record appended by itself, however long the
 // walk paused before it, and reads back as written.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -152,6 +153,82 @@ TEST(BatchJournalFile, EveryRecordIsSyncedWithoutAFlushAndReadsBack) {
     EXPECT_EQ(read[i].Page.Id, written[i].Page.Id);
     EXPECT_EQ(read[i].Page.Entry, written[i].Page.Entry);
     EXPECT_EQ(read[i].Lines, written[i].Lines);
+  }
+}
+
+// After a power cut the journal is whole up to its last finished sync; of the
+// tail after it, blocks may be missing (read back as zeros, the room the file
+// grows ahead by) while later ones arrived. A journal never holds a zero
+// byte: the record the first zero falls in, and all after it, are cut off as
+// a record that runs past the end; bytes that are not zeros stay damage.
+TEST(BatchJournalRead, ZerosBeginTheUnwrittenTailAndOtherBytesAreDamage) {
+  std::vector<std::string> entries;
+  std::vector<TBatchJournal::TExpected> list;
+  for (int i = 1; i <= 4; ++i) {
+    entries.push_back("/" + std::to_string(i));
+    list.push_back({entries.back(), std::to_string(i)});
+  }
+  const TBatchJournal::THead head{TBatchJournal::HashEntries(entries), 4, {"zero=0.001"}};
+  const std::string headText = TBatchJournal::HeadText(head);
+  std::string text = headText;
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < 3; ++i) {
+    starts.push_back(text.size());
+    TJournalPage page;
+    page.Page = {.Id = list[i].Id,
+                 .Rows = 2,
+                 .Status = 200,
+                 .Bytes = 41000,
+                 .Failure = {},
+                 .Entry = list[i].Entry,
+                 .Attempts = 1};
+    page.Lines = {"(" + list[i].Id + ", 1, 5, 1, 2),", "(" + list[i].Id + ", 2, 0.5, 1, 1),"};
+    text += TBatchJournal::RecordText(i + 1, page);
+  }
+  const size_t end = text.size();
+  starts.push_back(end);
+  const auto at = [&](size_t record, const char* what) { return text.find(what, starts[record]); };
+  const struct {
+    const char* what;
+    size_t from, to;  // the bytes overwritten
+    char with;
+    TBatchJournal::TRead read;
+    size_t pages;
+  } cases[] = {
+      {"zeros grown ahead of the last record", end, end + 4096, '\0', TBatchJournal::TRead::Read, 3},
+      {"a hole inside the second record's lines", at(1, "line "), at(1, "end "), '\0', TBatchJournal::TRead::Read, 1},
+      {"a hole in the second record's first line", starts[1] + 3, starts[1] + 9, '\0', TBatchJournal::TRead::Read, 1},
+      {"a hole between records, a whole record after it", starts[1], starts[2], '\0', TBatchJournal::TRead::Read, 1},
+      {"a hole from inside the second record into the third", at(1, "figures"), at(2, "entry"), '\0',
+       TBatchJournal::TRead::Read, 1},
+      {"a hole in the last record", at(2, "outcome"), at(2, "outcome") + 1, '\0', TBatchJournal::TRead::Read, 2},
+      {"a hole inside the head", 20, 30, '\0', TBatchJournal::TRead::Read, 0},
+      {"garbage inside the second record", at(1, "line "), at(1, "end "), 'x', TBatchJournal::TRead::Damaged, 0},
+      {"garbage between records", starts[1], starts[1] + 4, '#', TBatchJournal::TRead::Damaged, 0},
+      {"garbage, then a hole", starts[1], starts[1] + 4, 'x', TBatchJournal::TRead::Damaged, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string journal = text;
+    if (journal.size() < c.to) journal.resize(c.to, '\0');
+    std::fill(journal.begin() + static_cast<std::ptrdiff_t>(c.from),
+              journal.begin() + static_cast<std::ptrdiff_t>(c.to), c.with);
+    if (std::string_view(c.what).ends_with("then a hole"))
+      std::fill(journal.begin() + static_cast<std::ptrdiff_t>(c.from + 4),
+                journal.begin() + static_cast<std::ptrdiff_t>(starts[2]), '\0');
+    std::vector<TJournalPage> pages;
+    std::vector<uint64_t> read;
+    size_t whole = 0;
+    std::string error;
+    ASSERT_EQ(TBatchJournal::Parse(journal, head, list, pages, whole, error, &read), c.read) << error;
+    ASSERT_EQ(pages.size(), c.pages);
+    if (c.read == TBatchJournal::TRead::Damaged) {
+      EXPECT_NE(error.find(std::to_string(starts[1])), std::string::npos) << "where: " << error;
+      continue;
+    }
+    EXPECT_EQ(whole, c.pages == 0 ? 0 : starts[c.pages]) << "cut back to the last whole record before the hole";
+    EXPECT_EQ(read, std::vector<uint64_t>(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(c.pages)));
+    for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i].Page.Id, list[i].Id);
   }
 }
 

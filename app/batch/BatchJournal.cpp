@@ -331,10 +331,14 @@ TBatchJournal::TRead TBatchJournal::Parse(const std::string& text, const THead& 
   pages.clear();
   whole = 0;
   if (starts) starts->clear();
-  // The room the writer makes ahead of its records is zeros; no record ends
-  // with a zero byte, so they are no part of one.
-  const size_t used = text.find_last_not_of('\0') == std::string::npos ? 0 : text.find_last_not_of('\0') + 1;
-  if (used < text.size()) return Parse(text.substr(0, used), head, list, pages, whole, error, starts);
+  // The journal is text: it never holds a zero byte. Zeros are where the
+  // file was not written: the room the writer makes ahead of its records, or,
+  // after a power cut, blocks of the tail that had not reached the disk
+  // while later ones had. The first zero begins the unwritten tail: the
+  // record it falls in, and all after it, are read as a record that runs
+  // past the end (cut off, their pages fetched again).
+  if (const size_t zero = text.find('\0'); zero != std::string::npos)
+    return Parse(text.substr(0, zero), head, list, pages, whole, error, starts);
   const std::string expected = HeadText(head);
   // A run killed while it wrote its head leaves a part of it: nothing to lose.
   if (text.size() < expected.size() && expected.compare(0, text.size(), text) == 0) return TRead::Read;

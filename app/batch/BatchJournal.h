@@ -26,8 +26,11 @@
 // Reading checks every record: its number, its CRC, its layout, and that it
 // names the entry and NPC id the list has at its position. A record that runs
 // past the end of the file (the page in flight at a kill) is no record: it is
-// cut off, and its page is fetched again. Anything else that does not fit is
-// damage, reported with the byte and record where it was found.
+// cut off, and its page is fetched again. So is a record that runs into zero
+// bytes, with all after it: a journal never holds one, they are where a power
+// cut left the not yet synced tail unwritten (the file grows ahead by zeros).
+// Anything else that does not fit is damage, reported with the byte and
+// record where it was found.
 #pragma once
 
 #include <atomic>
