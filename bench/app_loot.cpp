@@ -252,16 +252,22 @@ TRatio RatioOf(const std::vector<double>& over, const std::vector<double>& under
 void PrintRatios(const TRunTimes& times) {
   std::printf("\n%-14s %4s %10s %12s %9s   %-28s %-22s\n", "page", "runs", "window ms", "component ms", "floor ms",
               "window/component (low-high)", "component/floor");
-  for (const char* args : {"20000/5242880", "300/307200"}) {
+  // The goal for the shown window is the big page's: a small one is mostly
+  // the window's cost of a page (its repaint, the page views), not its rows'.
+  const struct {
+    const char* args;
+    const char* goal;
+  } pages[] = {{"20000/5242880", "<=1.5"}, {"300/307200", "     "}};
+  for (const auto& [args, goal] : pages) {
     const std::vector<double> window = times.Seconds(std::string("BM_WindowLootPath/") + args);
     const std::vector<double> component = times.Seconds(std::string("BM_ComponentLootPath/") + args);
     const std::vector<double> floor = times.Seconds(std::string("BM_OnePassFloor/") + args);
     if (window.empty() || component.empty() || floor.empty()) continue;
     const TRatio shown = RatioOf(window, component), rows = RatioOf(component, floor);
-    std::printf("%-14s %4zu %10.2f %12.2f %9.2f   %5.2fx (%.2f-%.2f) <=1.5     %5.2fx (%.2f-%.2f) <=4\n", args,
+    std::printf("%-14s %4zu %10.2f %12.2f %9.2f   %5.2fx (%.2f-%.2f) %s     %5.2fx (%.2f-%.2f) <=4\n", args,
                 std::min(window.size(), component.size()), TRunTimes::MedianOf(window) * 1e3,
                 TRunTimes::MedianOf(component) * 1e3, TRunTimes::MedianOf(floor) * 1e3, shown.median, shown.low,
-                shown.high, rows.median, rows.low, rows.high);
+                shown.high, goal, rows.median, rows.low, rows.high);
   }
 }
 

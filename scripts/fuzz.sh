@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets into build-fuzz/ (clang, libFuzzer, ASan+UBSan) and
-# runs each one for FUZZ_SECONDS seconds (default 60), all at the same time,
-# starting from its seeds in tests/data/fuzz/<target>/. Arguments name the
-# targets to run (default: all).
+# runs each one for FUZZ_SECONDS seconds (default 60), starting from its seeds
+# in tests/data/fuzz/<target>/. Arguments name the targets to run (default:
+# all). As many targets run at the same time as there are cores (FUZZ_JOBS),
+# so each gets a core of its own for its whole time and the memory they hold
+# together stays bounded on a small machine: with 2 cores the stage takes
+# about (targets / 2) x FUZZ_SECONDS.
 #
 # A crash, a hang longer than FUZZ_TIMEOUT seconds (default 10), a leak or
 # memory use above FUZZ_RSS_MB (default 2048) fails the run; the input that
@@ -13,6 +16,8 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 timeout=${FUZZ_TIMEOUT:-10}
 rss=${FUZZ_RSS_MB:-2048}
+jobs=${FUZZ_JOBS:-$(nproc)}
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "FUZZ_JOBS must be a positive number, not '$jobs'" >&2; exit 2; }
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDROPMINER_FUZZ=ON \
       -DDROPMINER_BENCH=OFF >/dev/null
@@ -23,23 +28,36 @@ if [ ${#targets[@]} -eq 0 ]; then
   for f in build-fuzz/fuzz/fuzz_*; do [ -x "$f" ] && targets+=("$(basename "$f")"); done
 fi
 
-declare -A pids
 for t in "${targets[@]}"; do
+  [ -d "tests/data/fuzz/$t" ] || { echo "no seed folder tests/data/fuzz/$t for $t" >&2; exit 1; }
+done
+running=0
+for t in "${targets[@]}"; do
+  # A free core first: one of the running targets has to end.
+  while ((running >= jobs)); do
+    wait -n || true
+    running=$((running - 1))
+  done
   seeds=tests/data/fuzz/$t
   work=build-fuzz/corpus/$t
   found=build-fuzz/found/$t
-  [ -d "$seeds" ] || { echo "no seed folder $seeds for $t" >&2; exit 1; }
-  rm -rf "$found"
+  rm -rf "$found" build-fuzz/"$t".status
   mkdir -p "$work" "$found"
-  # New inputs go into the work corpus; the seed folder is only read.
-  build-fuzz/fuzz/"$t" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb="$rss" \
-      -artifact_prefix="$found/" -print_final_stats=1 "$work" "$seeds" >build-fuzz/"$t".log 2>&1 &
-  pids[$t]=$!
+  # New inputs go into the work corpus; the seed folder is only read. The
+  # exit status is kept in a file, read once all targets have ended.
+  (
+    status=0
+    build-fuzz/fuzz/"$t" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb="$rss" \
+        -artifact_prefix="$found/" -print_final_stats=1 "$work" "$seeds" >build-fuzz/"$t".log 2>&1 || status=$?
+    echo "$status" >build-fuzz/"$t".status
+  ) &
+  running=$((running + 1))
 done
+wait
 
 failed=()
 for t in "${targets[@]}"; do
-  if wait "${pids[$t]}"; then
+  if [ "$(cat build-fuzz/"$t".status 2>/dev/null)" = 0 ]; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' build-fuzz/"$t".log | grep -o '[0-9]*$' || true)
     echo "== fuzz $t: ${runs:-?} inputs in ${seconds} s, no fault"
   else

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QListView>
@@ -713,6 +714,25 @@ TEST_F(ListBox, AWideLineCanBeScrolledTo) {
     // Not far wider than the row either: the scroll bar ends near the row's end.
     EXPECT_LE(list->horizontalScrollBar()->maximum() + list->viewport()->width(), width + width / 20 + 16);
   }
+}
+
+// A row is one line of the list's font high; a larger font gives taller rows
+// at once, a smaller one shorter rows again.
+TEST_F(ListBox, RowsFollowTheFontsHeight) {
+  THIListBox lb(&form_);
+  Make(lb, "a\r\nb\r\nc");
+  QListView* list = lb.ListWidget();
+  QCoreApplication::processEvents();
+  const auto height = [&] { return RowRect(list, 1).top() - RowRect(list, 0).top(); };
+  const int normal = height();
+  ASSERT_GT(normal, 0);
+  const QFont original = list->font();
+  QFont big = original;
+  big.setPixelSize(QFontInfo(big).pixelSize() * 3);
+  list->setFont(big);
+  EXPECT_TRUE(RunUntil([&] { return height() >= 2 * normal; })) << normal << " " << height();
+  list->setFont(original);
+  EXPECT_TRUE(RunUntil([&] { return height() == normal; })) << normal << " " << height();
 }
 
 // The list paints its rows' text itself, laying each out once: the rows look

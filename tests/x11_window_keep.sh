@@ -33,12 +33,22 @@ has_window() { [ -n "$(window_named "$1")" ]; }
 is_active() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
 visible() { xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l; }
 count_is() { [ "$(visible)" -eq "$1" ]; }
-# The whole script as "Копировать всё" gives it.
+# The whole script as "Копировать всё" gives it. The clipboard gets a marker
+# first, so what is read is the copy the keys made, not what it held before
+# (a busy machine may take a while to handle the keys).
+mark="nothing copied yet"
+clipboard() { xclip -selection clipboard -o 2>/dev/null; }
+marked() { [ "$(clipboard)" = "$mark" ]; }
+copied() { local now; now=$(clipboard) && [ -n "$now" ] && [ "$now" != "$mark" ]; }
 script() {
+  # xclip stays behind to serve the marker until the program takes the
+  # clipboard; it must not hold the output that $(script) reads.
+  printf '%s' "$mark" | xclip -selection clipboard >/dev/null 2>&1
+  until_true 10 marked || fail "the clipboard did not take the marker"
   xdotool mousemove --window "$main" 100 300 click 1
   xdotool key ctrl+shift+c
-  sleep 0.2
-  xclip -selection clipboard -o 2>/dev/null | tr -d '\r'
+  until_true 10 copied || fail "Ctrl+Shift+C copied nothing"
+  clipboard | tr -d '\r'
 }
 rows_of() { script | grep -c "^($1, " ; }
 requests_of() { grep -cx "$1" "$work/requests"; }
@@ -51,7 +61,9 @@ until_true 10 read_main || fail "no main window"
 until_true 10 count_is 1 || fail "the start-up notice stayed"
 
 # A pasted address with blanks around it, over the field's whole text.
-printf '  %s777 \n' "$base" | xclip -selection clipboard
+printf '  %s777 \n' "$base" | xclip -selection clipboard >/dev/null 2>&1
+offered() { [[ "$(clipboard)" == *"${base}777"* ]]; }
+until_true 10 offered || fail "the clipboard did not take the address"
 xdotool mousemove --window "$main" 200 15 click 1
 xdotool key ctrl+a ctrl+v
 fetched() { [ "$(requests_of 777)" -ge 1 ] && [ "$(rows_of 777)" -eq 2 ]; }

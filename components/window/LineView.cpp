@@ -109,10 +109,18 @@ void TLineView::Measure(int first, int end) {
 void TLineView::updateGeometries() {
   const int rows = Rows();
   if (rows > 0) {
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
+    // A row is one text line high whatever its text: the delegate is asked
+    // again only when the font, the style or the delegate is another.
     const QModelIndex first = model()->index(0, modelColumn(), rootIndex());
-    rowHeight_ = std::max(1, itemDelegateForIndex(first)->sizeHint(option, first).height());
+    const QAbstractItemDelegate* delegate = itemDelegateForIndex(first);
+    if (delegate != heightDelegate_ || style() != heightStyle_ || font() != heightFont_) {
+      QStyleOptionViewItem option;
+      initViewItemOption(&option);
+      rowHeight_ = std::max(1, delegate->sizeHint(option, first).height());
+      heightDelegate_ = delegate;
+      heightStyle_ = style();
+      heightFont_ = font();
+    }
   }
   if (isVisible() && measured_ < rows) {
     Measure(measured_, rows);

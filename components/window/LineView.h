@@ -62,6 +62,10 @@ class TLineView : public QListView {
   void Measure(int first, int end);
 
   int rowHeight_ = 1;
+  // What rowHeight_ was found with.
+  const QAbstractItemDelegate* heightDelegate_ = nullptr;
+  const QStyle* heightStyle_ = nullptr;
+  QFont heightFont_;
   int widest_ = 0;                   // the widest row measured, in pixels
   int measured_ = 0;                 // rows [0, measured_) are measured
   std::optional<TRowWidth> widths_;  // for the font the view has

@@ -30,4 +30,4 @@ dm_asan_options(new_delete_type_mismatch=0 window_webbrowser app_fetch app_batch
 # program on an X server have both checks off; the same code's leaks are
 # checked in every offscreen program.
 dm_asan_options(new_delete_type_mismatch=0:strict_string_checks=0:detect_leaks=0 x11_shortcuts x11_window_keep x11_access
-                app_exit)
+                x11_desktop_entry app_exit)
