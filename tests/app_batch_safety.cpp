@@ -197,6 +197,9 @@ TEST_F(BatchSafety, ADamagedJournalIsFoundAndNothingIsTouched) {
     QProcess p;
     StartProgram(p, Args({"--list", list, "--output", out}));
     ASSERT_TRUE(WaitForRecords(out + ".journal", 2));
+    // Killed while 823 is held, once its request is in: a request still on
+    // its way at the kill would reach the server later and count below.
+    ASSERT_TRUE(pages.WaitFor("823"));
     Kill9(p);
   }
   pages.Plain("823");
