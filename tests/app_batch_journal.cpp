@@ -157,11 +157,13 @@ TEST(BatchJournalFile, EveryRecordIsSyncedWithoutAFlushAndReadsBack) {
 }
 
 // After a power cut the journal is whole up to its last finished sync; of the
-// tail after it, blocks may be missing (read back as zeros, the room the file
-// grows ahead by) while later ones arrived. A journal never holds a zero
-// byte: the record the first zero falls in, and all after it, are cut off as
-// a record that runs past the end; bytes that are not zeros stay damage.
-TEST(BatchJournalRead, ZerosBeginTheUnwrittenTailAndOtherBytesAreDamage) {
+// tail after it, sectors may be missing (read back as zeros, the room the
+// file grows ahead by) while later ones arrived. A journal never holds a zero
+// byte: the record a hole of whole sectors begins in, and all after it, are
+// cut off as a record that runs past the end; a few zeros, or bytes that are
+// not zeros, stay damage.
+TEST(BatchJournalRead, AHoleOfZeroSectorsBeginsTheUnwrittenTailAndOtherBytesAreDamage) {
+  constexpr size_t kSector = 512;
   std::vector<std::string> entries;
   std::vector<TBatchJournal::TExpected> list;
   for (int i = 1; i <= 4; ++i) {
@@ -169,53 +171,78 @@ TEST(BatchJournalRead, ZerosBeginTheUnwrittenTailAndOtherBytesAreDamage) {
     list.push_back({entries.back(), std::to_string(i)});
   }
   const TBatchJournal::THead head{TBatchJournal::HashEntries(entries), 4, {"zero=0.001"}};
-  const std::string headText = TBatchJournal::HeadText(head);
-  std::string text = headText;
+  std::string text = TBatchJournal::HeadText(head);
+  const size_t headBytes = text.size();
+  // Three records of some sectors each, as pages with many rows make.
   std::vector<size_t> starts;
   for (size_t i = 0; i < 3; ++i) {
     starts.push_back(text.size());
     TJournalPage page;
     page.Page = {.Id = list[i].Id,
-                 .Rows = 2,
+                 .Rows = 100,
                  .Status = 200,
                  .Bytes = 41000,
                  .Failure = {},
                  .Entry = list[i].Entry,
                  .Attempts = 1};
-    page.Lines = {"(" + list[i].Id + ", 1, 5, 1, 2),", "(" + list[i].Id + ", 2, 0.5, 1, 1),"};
+    for (int row = 0; row < 100; ++row)
+      page.Lines.push_back("(" + list[i].Id + ", " + std::to_string(row) + ", 5, 1, 2),");
     text += TBatchJournal::RecordText(i + 1, page);
   }
   const size_t end = text.size();
   starts.push_back(end);
-  const auto at = [&](size_t record, const char* what) { return text.find(what, starts[record]); };
+  ASSERT_GT(starts[2] - starts[1], 4 * kSector);
+  const auto sector = [](size_t at) { return at / kSector * kSector; };
+  const size_t inSecond = sector(starts[1]) + 2 * kSector;  // a sector wholly inside the second record
+  struct TFill {
+    size_t from, to;
+    char with;
+  };
   const struct {
     const char* what;
-    size_t from, to;  // the bytes overwritten
-    char with;
+    std::vector<TFill> fills;
     TBatchJournal::TRead read;
     size_t pages;
   } cases[] = {
-      {"zeros grown ahead of the last record", end, end + 4096, '\0', TBatchJournal::TRead::Read, 3},
-      {"a hole inside the second record's lines", at(1, "line "), at(1, "end "), '\0', TBatchJournal::TRead::Read, 1},
-      {"a hole in the second record's first line", starts[1] + 3, starts[1] + 9, '\0', TBatchJournal::TRead::Read, 1},
-      {"a hole between records, a whole record after it", starts[1], starts[2], '\0', TBatchJournal::TRead::Read, 1},
-      {"a hole from inside the second record into the third", at(1, "figures"), at(2, "entry"), '\0',
-       TBatchJournal::TRead::Read, 1},
-      {"a hole in the last record", at(2, "outcome"), at(2, "outcome") + 1, '\0', TBatchJournal::TRead::Read, 2},
-      {"a hole inside the head", 20, 30, '\0', TBatchJournal::TRead::Read, 0},
-      {"garbage inside the second record", at(1, "line "), at(1, "end "), 'x', TBatchJournal::TRead::Damaged, 0},
-      {"garbage between records", starts[1], starts[1] + 4, '#', TBatchJournal::TRead::Damaged, 0},
-      {"garbage, then a hole", starts[1], starts[1] + 4, 'x', TBatchJournal::TRead::Damaged, 0},
+      {"the room grown ahead of the last record", {{end, end + 4096, '\0'}}, TBatchJournal::TRead::Read, 3},
+      {"a few zeros at the end", {{end, end + 5, '\0'}}, TBatchJournal::TRead::Read, 3},
+      {"a hole inside the second record", {{inSecond, inSecond + kSector, '\0'}}, TBatchJournal::TRead::Read, 1},
+      {"a hole between records, a whole record after it",
+       {{sector(starts[1]) + kSector, sector(starts[2]), '\0'}},
+       TBatchJournal::TRead::Read,
+       1},
+      {"a hole across the end of the first record",
+       {{sector(starts[1]), sector(starts[1]) + kSector, '\0'}},
+       TBatchJournal::TRead::Read,
+       0},
+      {"a hole in the last record, the room after it",
+       {{sector(starts[2]) + kSector, end + 4096, '\0'}},
+       TBatchJournal::TRead::Read,
+       2},
+      {"a hole from the head on", {{0, kSector, '\0'}}, TBatchJournal::TRead::Read, 0},
+      {"a zero byte inside the second record", {{inSecond + 9, inSecond + 10, '\0'}}, TBatchJournal::TRead::Damaged, 0},
+      {"zeros short of a sector inside the second record",
+       {{inSecond - 200, inSecond + 300, '\0'}},
+       TBatchJournal::TRead::Damaged,
+       0},
+      {"garbage inside the second record", {{inSecond, inSecond + kSector, 'x'}}, TBatchJournal::TRead::Damaged, 0},
+      {"garbage, then a hole in the next record",
+       {{inSecond, inSecond + kSector, 'x'}, {sector(starts[2]) + kSector, end, '\0'}},
+       TBatchJournal::TRead::Damaged,
+       0},
+      {"garbage in the record a hole cuts off goes with it",
+       {{inSecond, inSecond + kSector, 'x'}, {inSecond + kSector, inSecond + 2 * kSector, '\0'}},
+       TBatchJournal::TRead::Read,
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string journal = text;
-    if (journal.size() < c.to) journal.resize(c.to, '\0');
-    std::fill(journal.begin() + static_cast<std::ptrdiff_t>(c.from),
-              journal.begin() + static_cast<std::ptrdiff_t>(c.to), c.with);
-    if (std::string_view(c.what).ends_with("then a hole"))
-      std::fill(journal.begin() + static_cast<std::ptrdiff_t>(c.from + 4),
-                journal.begin() + static_cast<std::ptrdiff_t>(starts[2]), '\0');
+    for (const TFill& fill : c.fills) {
+      if (journal.size() < fill.to) journal.resize(fill.to, '\0');
+      std::fill(journal.begin() + static_cast<std::ptrdiff_t>(fill.from),
+                journal.begin() + static_cast<std::ptrdiff_t>(fill.to), fill.with);
+    }
     std::vector<TJournalPage> pages;
     std::vector<uint64_t> read;
     size_t whole = 0;
@@ -226,9 +253,10 @@ TEST(BatchJournalRead, ZerosBeginTheUnwrittenTailAndOtherBytesAreDamage) {
       EXPECT_NE(error.find(std::to_string(starts[1])), std::string::npos) << "where: " << error;
       continue;
     }
-    EXPECT_EQ(whole, c.pages == 0 ? 0 : starts[c.pages]) << "cut back to the last whole record before the hole";
+    const size_t kept = c.pages > 0 ? starts[c.pages] : c.fills[0].from < headBytes ? 0 : headBytes;
+    EXPECT_EQ(whole, kept) << "cut back to the last whole record before the hole";
     EXPECT_EQ(read, std::vector<uint64_t>(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(c.pages)));
-    for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i].Page.Id, list[i].Id);
+    for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i].Lines.size(), 100u);
   }
 }
 

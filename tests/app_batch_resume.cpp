@@ -162,6 +162,14 @@ TEST_F(LongWalk, TornRecordAtTheJournalsEndIsFetchedAgain) {
 // later one did. The resume cuts back to the last whole record before the
 // hole, fetches the rest again and gives the uninterrupted script.
 TEST_F(LongWalk, PowerCutHoleInTheJournalIsCutBackAndFetchedAgain) {
+  // Pages of many rows: records of several sectors each.
+  const auto manyRows = [](const std::string& id) {
+    std::vector<TLootItem> items;
+    for (int i = 0; i < 100; ++i)
+      items.push_back({.id = id + std::to_string(100 + i), .pct = "5", .mia = "1", .mxa = "2", .name = "A"});
+    return Answer(Closing("200 OK", NpcPageOf({.title = "NPC " + id, .loot = LootListview(items)})), false, true);
+  };
+  for (const char* id : {"141", "142", "143", "144"}) pages.Script(id, {manyRows});
   const std::string list = List("/141\n/142\n/143\n/144\n");
   const std::string reference = Path("reference.sql");
   ASSERT_EQ(RunProgram(Args({"--list", list, "--output", reference})).code, 0);
@@ -175,8 +183,10 @@ TEST_F(LongWalk, PowerCutHoleInTheJournalIsCutBackAndFetchedAgain) {
   std::string journal = Read(out + ".journal");
   const size_t second = journal.find("page 2 "), third = journal.find("page 3 ");
   ASSERT_NE(third, std::string::npos);
-  const size_t hole = journal.find("figures", second);
-  std::fill(journal.begin() + static_cast<std::ptrdiff_t>(hole), journal.begin() + static_cast<std::ptrdiff_t>(third),
+  // The sectors from the first one wholly inside the second record up to the one the third begins in.
+  const size_t hole = (second / 512 + 1) * 512, holeEnd = third / 512 * 512;
+  ASSERT_LT(hole, holeEnd);
+  std::fill(journal.begin() + static_cast<std::ptrdiff_t>(hole), journal.begin() + static_cast<std::ptrdiff_t>(holeEnd),
             '\0');
   ASSERT_NE(journal.find("end 3\n", third), std::string::npos) << "a whole record after the hole";
   Write(out + ".journal", journal);

@@ -207,10 +207,8 @@ TEST_F(BatchSafety, ADamagedJournalIsFoundAndNothingIsTouched) {
   const std::string raw = Read(out + ".journal");
   const std::string whole = raw.substr(0, raw.find('\0'));
   ASSERT_GT(raw.size(), whole.size());
-  // A byte that is not a zero where the next record would begin is damage;
-  // one after the first zero lies in the unwritten tail a power cut leaves.
   std::string roomTouched = raw;
-  roomTouched[whole.size()] = 'x';
+  roomTouched[whole.size() + 100] = 'x';
   const size_t one = whole.find("page 1 "), two = whole.find("page 2 ");
   ASSERT_NE(two, std::string::npos);
   const TKilledJournal j{whole.substr(0, one), whole.substr(one, two - one), whole.substr(two)};
@@ -241,8 +239,7 @@ TEST_F(BatchSafety, ADamagedJournalIsFoundAndNothingIsTouched) {
       {"a record twice", j.head + j.first + j.first, "page record 2: it is numbered 1"},
       {"junk after the last record", whole + "x\n", "page record 3: its first line is not one it writes"},
       {"junk without a line end", whole + "pagf", "page record 3: its first line is not one it writes"},
-      {"a byte where the room after the records begins", roomTouched,
-       "page record 3: its first line is not one it writes"},
+      {"a byte in the room after the records", roomTouched, "page record 3: its first line is not one it writes"},
       {"a flipped bit in the head", std::string(1, static_cast<char>(j.head[0] ^ 0x20)) + whole.substr(1),
        "its head (bytes 0 to"},
   };
