@@ -19,9 +19,9 @@ constexpr size_t kPiece = 1025;  // the most one read hands on
 constexpr size_t kMaxBody = static_cast<size_t>(THIHTTP_Get::MaxBody);
 constexpr uint64_t kMostReserved = 16 * 1024 * 1024;  // of a body, before it has come
 constexpr long kMaxRedirects = 10;
-constexpr size_t kMaxLengthText = 19;  // longer Content-Length texts give 0
-constexpr int kLongestPollMs = 1000;
-constexpr long kReadBuffer = 128 * 1024;  // a waiting transfer looks at its gate this often
+constexpr size_t kMaxLengthText = 19;     // longer Content-Length texts give 0
+constexpr int kLongestPollMs = 1000;      // a waiting transfer looks at its gate this often
+constexpr long kReadBuffer = 128 * 1024;  // libcurl's read buffer
 
 // Set from a signal handler: every transfer is given up. A signal also ends
 // the poll a transfer waits in, and no wait is longer than kLongestPollMs.
