@@ -186,7 +186,9 @@ TSqlitePageStore::TOpen TSqlitePageStore::Setup(bool readOnly, std::string& erro
     application = QueryInt(db_, "PRAGMA application_id", code);
     if (code == SQLITE_OK) version = QueryInt(db_, "PRAGMA user_version", code);
     if (code == SQLITE_OK) tables = QueryInt(db_, "SELECT count(*) FROM sqlite_schema", code);
-    if (sqlite3_get_autocommit(db_) == 0) Exec(db_, "ROLLBACK");  // nothing was written
+    // Nothing was written. After a failed read the transaction is left to the
+    // store's close, so that the message below still names what failed.
+    if (code == SQLITE_OK) code = Exec(db_, "ROLLBACK");
   }
   if (code == SQLITE_OK) {
     if (application == 0 && version == 0 && tables == 0) {
