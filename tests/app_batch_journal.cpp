@@ -1,6 +1,7 @@
 // The batch journal as a file: the bytes of its records, their CRC, and its
 // sync thread, which syncs every record appended by itself, however long the
 // walk paused before it, and reads back as written.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -152,6 +153,110 @@ TEST(BatchJournalFile, EveryRecordIsSyncedWithoutAFlushAndReadsBack) {
     EXPECT_EQ(read[i].Page.Id, written[i].Page.Id);
     EXPECT_EQ(read[i].Page.Entry, written[i].Page.Entry);
     EXPECT_EQ(read[i].Lines, written[i].Lines);
+  }
+}
+
+// After a power cut the journal is whole up to its last finished sync; of the
+// tail after it, sectors may be missing (read back as zeros, the room the
+// file grows ahead by) while later ones arrived. A journal never holds a zero
+// byte: the record a hole of whole sectors begins in, and all after it, are
+// cut off as a record that runs past the end; a few zeros, or bytes that are
+// not zeros, stay damage.
+TEST(BatchJournalRead, AHoleOfZeroSectorsBeginsTheUnwrittenTailAndOtherBytesAreDamage) {
+  constexpr size_t kSector = 512;
+  std::vector<std::string> entries;
+  std::vector<TBatchJournal::TExpected> list;
+  for (int i = 1; i <= 4; ++i) {
+    entries.push_back("/" + std::to_string(i));
+    list.push_back({entries.back(), std::to_string(i)});
+  }
+  const TBatchJournal::THead head{TBatchJournal::HashEntries(entries), 4, {"zero=0.001"}};
+  std::string text = TBatchJournal::HeadText(head);
+  const size_t headBytes = text.size();
+  // Three records of some sectors each, as pages with many rows make.
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < 3; ++i) {
+    starts.push_back(text.size());
+    TJournalPage page;
+    page.Page = {.Id = list[i].Id,
+                 .Rows = 100,
+                 .Status = 200,
+                 .Bytes = 41000,
+                 .Failure = {},
+                 .Entry = list[i].Entry,
+                 .Attempts = 1};
+    for (int row = 0; row < 100; ++row)
+      page.Lines.push_back("(" + list[i].Id + ", " + std::to_string(row) + ", 5, 1, 2),");
+    text += TBatchJournal::RecordText(i + 1, page);
+  }
+  const size_t end = text.size();
+  starts.push_back(end);
+  ASSERT_GT(starts[2] - starts[1], 4 * kSector);
+  const auto sector = [](size_t at) { return at / kSector * kSector; };
+  const size_t inSecond = sector(starts[1]) + 2 * kSector;  // a sector wholly inside the second record
+  struct TFill {
+    size_t from, to;
+    char with;
+  };
+  const struct {
+    const char* what;
+    std::vector<TFill> fills;
+    TBatchJournal::TRead read;
+    size_t pages;
+  } cases[] = {
+      {"the room grown ahead of the last record", {{end, end + 4096, '\0'}}, TBatchJournal::TRead::Read, 3},
+      {"a few zeros at the end", {{end, end + 5, '\0'}}, TBatchJournal::TRead::Read, 3},
+      {"a hole inside the second record", {{inSecond, inSecond + kSector, '\0'}}, TBatchJournal::TRead::Read, 1},
+      {"a hole between records, a whole record after it",
+       {{sector(starts[1]) + kSector, sector(starts[2]), '\0'}},
+       TBatchJournal::TRead::Read,
+       1},
+      {"a hole across the end of the first record",
+       {{sector(starts[1]), sector(starts[1]) + kSector, '\0'}},
+       TBatchJournal::TRead::Read,
+       0},
+      {"a hole in the last record, the room after it",
+       {{sector(starts[2]) + kSector, end + 4096, '\0'}},
+       TBatchJournal::TRead::Read,
+       2},
+      {"a hole from the head on", {{0, kSector, '\0'}}, TBatchJournal::TRead::Read, 0},
+      {"a zero byte inside the second record", {{inSecond + 9, inSecond + 10, '\0'}}, TBatchJournal::TRead::Damaged, 0},
+      {"zeros short of a sector inside the second record",
+       {{inSecond - 200, inSecond + 300, '\0'}},
+       TBatchJournal::TRead::Damaged,
+       0},
+      {"garbage inside the second record", {{inSecond, inSecond + kSector, 'x'}}, TBatchJournal::TRead::Damaged, 0},
+      {"garbage, then a hole in the next record",
+       {{inSecond, inSecond + kSector, 'x'}, {sector(starts[2]) + kSector, end, '\0'}},
+       TBatchJournal::TRead::Damaged,
+       0},
+      {"garbage in the record a hole cuts off goes with it",
+       {{inSecond, inSecond + kSector, 'x'}, {inSecond + kSector, inSecond + 2 * kSector, '\0'}},
+       TBatchJournal::TRead::Read,
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string journal = text;
+    for (const TFill& fill : c.fills) {
+      if (journal.size() < fill.to) journal.resize(fill.to, '\0');
+      std::fill(journal.begin() + static_cast<std::ptrdiff_t>(fill.from),
+                journal.begin() + static_cast<std::ptrdiff_t>(fill.to), fill.with);
+    }
+    std::vector<TJournalPage> pages;
+    std::vector<uint64_t> read;
+    size_t whole = 0;
+    std::string error;
+    ASSERT_EQ(TBatchJournal::Parse(journal, head, list, pages, whole, error, &read), c.read) << error;
+    ASSERT_EQ(pages.size(), c.pages);
+    if (c.read == TBatchJournal::TRead::Damaged) {
+      EXPECT_NE(error.find(std::to_string(starts[1])), std::string::npos) << "where: " << error;
+      continue;
+    }
+    const size_t kept = c.pages > 0 ? starts[c.pages] : c.fills[0].from < headBytes ? 0 : headBytes;
+    EXPECT_EQ(whole, kept) << "cut back to the last whole record before the hole";
+    EXPECT_EQ(read, std::vector<uint64_t>(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(c.pages)));
+    for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i].Lines.size(), 100u);
   }
 }
 

@@ -3,6 +3,7 @@
 // came: kills at several moments and resumes from the journal, journals that
 // do not fit the run, a full disk, polite retries, blocked pages and the
 // automatic stop, and the outputs that are not plain files.
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -154,6 +155,49 @@ TEST_F(LongWalk, TornRecordAtTheJournalsEndIsFetchedAgain) {
   const std::vector<std::string> log = pages.Log();
   EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(before), log.end()),
             (std::vector<std::string>{"112", "113"}));
+}
+
+// A power cut: the journal is whole up to its last finished sync, but of the
+// tail after it a block in the middle never reached the disk (zeros) while a
+// later one did. The resume cuts back to the last whole record before the
+// hole, fetches the rest again and gives the uninterrupted script.
+TEST_F(LongWalk, PowerCutHoleInTheJournalIsCutBackAndFetchedAgain) {
+  // Pages of many rows: records of several sectors each.
+  const auto manyRows = [](const std::string& id) {
+    std::vector<TLootItem> items;
+    for (int i = 0; i < 100; ++i)
+      items.push_back({.id = id + std::to_string(100 + i), .pct = "5", .mia = "1", .mxa = "2", .name = "A"});
+    return Answer(Closing("200 OK", NpcPageOf({.title = "NPC " + id, .loot = LootListview(items)})), false, true);
+  };
+  for (const char* id : {"141", "142", "143", "144"}) pages.Script(id, {manyRows});
+  const std::string list = List("/141\n/142\n/143\n/144\n");
+  const std::string reference = Path("reference.sql");
+  ASSERT_EQ(RunProgram(Args({"--list", list, "--output", reference})).code, 0);
+  const std::string out = Path("drops.sql");
+  {
+    QProcess p;
+    StartProgram(p, Args({"--list", list, "--output", out}, "1000"));
+    ASSERT_TRUE(WaitForRecords(out + ".journal", 3));
+    Kill9(p);
+  }
+  std::string journal = Read(out + ".journal");
+  const size_t second = journal.find("page 2 "), third = journal.find("page 3 ");
+  ASSERT_NE(third, std::string::npos);
+  // The sectors from the first one wholly inside the second record up to the one the third begins in.
+  const size_t hole = (second / 512 + 1) * 512, holeEnd = third / 512 * 512;
+  ASSERT_LT(hole, holeEnd);
+  std::fill(journal.begin() + static_cast<std::ptrdiff_t>(hole), journal.begin() + static_cast<std::ptrdiff_t>(holeEnd),
+            '\0');
+  ASSERT_NE(journal.find("end 3\n", third), std::string::npos) << "a whole record after the hole";
+  Write(out + ".journal", journal);
+  const size_t before = pages.Log().size();
+  const TRun run = RunProgram(Args({"--list", list, "--output", out, "--resume"}));
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "resuming after 1 of 4 entries")) << run.err;
+  EXPECT_EQ(Read(out), Read(reference));
+  const std::vector<std::string> log = pages.Log();
+  EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(before), log.end()),
+            (std::vector<std::string>{"142", "143", "144"}));
 }
 
 // Replace mode and names shape the script: a resumed run deletes the rows of

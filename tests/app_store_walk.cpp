@@ -303,6 +303,24 @@ TEST_F(StoreWalk, KillsAtAnyMomentOfAFastWalkLeaveAWholeStore) {
   EXPECT_EQ(exported.out, refresh.out);
 }
 
+// Programs that start together on a store that is not there yet: one makes
+// it, the others wait for it and use it; none takes it, half made, for
+// another program's database.
+TEST_F(StoreWalk, ProgramsStartingTogetherOnANewStoreAllUseIt) {
+  const std::string list = List("/3601\n");
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    const std::string store = File(("new-" + std::to_string(round) + ".store").c_str());
+    QProcess programs[4];
+    for (QProcess& p : programs) StartProgram(p, Args({"--list", list, "--store", store}));
+    for (QProcess& p : programs) {
+      const TRun run = Finish(p);
+      EXPECT_EQ(run.code, 0) << run.err;
+    }
+    EXPECT_EQ(Sqlite(store, "PRAGMA integrity_check"), "ok\n");
+  }
+}
+
 TEST_F(StoreWalk, TwoProgramsOnOneStoreBothGetThrough) {
   std::string a, b;
   for (int i = 0; i < 30; ++i) {

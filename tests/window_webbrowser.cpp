@@ -22,7 +22,6 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
-#include "EngineProcesses.h"
 #include "Share.h"
 #include "TextRecorder.h"
 #include "hiWebBrowser.h"
@@ -194,24 +193,18 @@ TEST_F(WebBrowser, EmptyTextGivesEmptyDocument) {
   EXPECT_EQ(text->toStdString(), "");
 }
 
-// The web engine's renderers below this process that are running now.
-std::set<int> Renderers() {
-  std::set<int> renderers;
-  for (const TEngineProcess& p : EngineProcesses()) {
-    if (p.Renderer && !p.Ended) renderers.insert(p.Pid);
-  }
-  return renderers;
-}
-
-// Page after page is shown by the one renderer that showed the first.
+// Page after page is shown by the one renderer that showed the first. The
+// page names its renderer: a count of the engine's processes would also meet
+// the renderer of an earlier test's view, which may still be ending.
 TEST_F(WebBrowser, TextsShareOneRenderer) {
-  std::set<int> seen;
+  std::set<qint64> seen;
   for (int i = 0; i < 4; ++i) {
     const std::string title = "page" + std::to_string(i);
     Load("<html><head><title>" + title + "</title></head><body>text " + title + "</body></html>");
     ASSERT_TRUE(WaitTitle(title));
-    const std::set<int> now = Renderers();
-    seen.insert(now.begin(), now.end());
+    const qint64 renderer = web_->View()->page()->renderProcessPid();
+    EXPECT_GT(renderer, 0) << title;
+    seen.insert(renderer);
   }
   EXPECT_EQ(seen.size(), 1u);
 }

@@ -27,6 +27,8 @@ constexpr uint64_t kLeastRoomBytes = uint64_t{64} << 10;
 constexpr size_t kRoomChunk = size_t{64} << 10;
 // A record's first line is short; a longer one is no record line.
 constexpr size_t kMostHeaderBytes = 64;
+// The least a disk writes or loses at once.
+constexpr size_t kSector = 512;
 // A page's body is at most 64 MiB, and its lines say less than that.
 constexpr uint64_t kMostRecordBytes = uint64_t{256} << 20;
 // The room EncodeRecord leaves for a record's first line: "page", two numbers
@@ -207,6 +209,19 @@ bool TornFirstLine(std::string_view rest, size_t number) {
   return StartsWith(rest, start) && rest.find_first_not_of("0123456789abcdef ", start.size()) == std::string_view::npos;
 }
 
+// Where the unwritten part of a journal's text begins: its first run of zeros
+// that reaches the end or covers a whole sector; the text's size when there
+// is none.
+size_t UnwrittenTail(std::string_view text) {
+  for (size_t zero = text.find('\0'); zero != std::string_view::npos;) {
+    const size_t end = std::min(text.find_first_not_of('\0', zero), text.size());
+    const size_t sector = (zero + kSector - 1) / kSector * kSector;
+    if (end == text.size() || sector + kSector <= end) return zero;
+    zero = text.find('\0', end);
+  }
+  return text.size();
+}
+
 // A text from the journal or the list as a message may show it.
 std::string Printable(std::string text) {
   if (text.size() > 60) text = text.substr(0, 60) + "...";
@@ -331,10 +346,16 @@ TBatchJournal::TRead TBatchJournal::Parse(const std::string& text, const THead& 
   pages.clear();
   whole = 0;
   if (starts) starts->clear();
-  // The room the writer makes ahead of its records is zeros; no record ends
-  // with a zero byte, so they are no part of one.
-  const size_t used = text.find_last_not_of('\0') == std::string::npos ? 0 : text.find_last_not_of('\0') + 1;
-  if (used < text.size()) return Parse(text.substr(0, used), head, list, pages, whole, error, starts);
+  // The journal is text: it never holds a zero byte. Zeros are where the
+  // file was not written: the room the writer makes ahead of its records, or,
+  // after a power cut, the blocks of the not yet synced tail that never
+  // reached the disk while later ones did. A disk loses whole sectors, so the
+  // zeros of such a hole cover at least one whole sector: they begin the
+  // unwritten tail, read as a record that runs past the end (the record they
+  // fall in and all after it are cut off, their pages fetched again). Fewer
+  // zeros than that are no hole: they stay in the text, as damage.
+  if (const size_t tail = UnwrittenTail(text); tail < text.size())
+    return Parse(text.substr(0, tail), head, list, pages, whole, error, starts);
   const std::string expected = HeadText(head);
   // A run killed while it wrote its head leaves a part of it: nothing to lose.
   if (text.size() < expected.size() && expected.compare(0, text.size(), text) == 0) return TRead::Read;

@@ -26,8 +26,13 @@
 // Reading checks every record: its number, its CRC, its layout, and that it
 // names the entry and NPC id the list has at its position. A record that runs
 // past the end of the file (the page in flight at a kill) is no record: it is
-// cut off, and its page is fetched again. Anything else that does not fit is
-// damage, reported with the byte and record where it was found.
+// cut off, and its page is fetched again. So is a record that runs into a
+// hole of zeros covering a whole sector, with all after it: a journal never
+// holds a zero byte, such a hole is where a power cut left blocks of the not
+// yet synced tail unwritten (the file grows ahead by zeros) while later ones
+// arrived. A few zeros are no hole.
+// Anything else that does not fit is damage, reported with the byte and
+// record where it was found.
 #pragma once
 
 #include <atomic>

@@ -176,59 +176,66 @@ TSqlitePageStore::TOpen TSqlitePageStore::Open(const std::string& path, bool rea
 }
 
 TSqlitePageStore::TOpen TSqlitePageStore::Setup(bool readOnly, std::string& error) {
-  int code = SQLITE_OK;
-  const int64_t application = QueryInt(db_, "PRAGMA application_id", code);
+  // The marks and the tables are read in one transaction, from one state of
+  // the file: read one by one, they could straddle another program's making
+  // of the store (its marks not yet there, then its tables), and a store just
+  // made would look like another program's database.
+  int code = Exec(db_, "BEGIN");
+  int64_t application = 0, version = 0, tables = 0;
   if (code == SQLITE_OK) {
-    const int64_t version = QueryInt(db_, "PRAGMA user_version", code);
-    const int64_t tables = code == SQLITE_OK ? QueryInt(db_, "SELECT count(*) FROM sqlite_schema", code) : 0;
-    if (code == SQLITE_OK) {
-      if (application == 0 && version == 0 && tables == 0) {
-        if (readOnly) {
-          error = Fill(TrQ("TPageStore", "%1 — пустой файл, а не хранилище страниц"), {path_});
-          return TOpen::NotAStore;
-        }
-        // A new store: WAL first (it cannot change inside a transaction),
-        // then the table and the marks, all at once or not at all.
-        if ((code = UseWal()) == SQLITE_OK && (code = Exec(db_, "BEGIN IMMEDIATE")) == SQLITE_OK) {
-          // Another program may have made it meanwhile.
-          if (QueryInt(db_, "SELECT count(*) FROM sqlite_schema", code) == 0 && code == SQLITE_OK) {
-            code = Exec(db_, kSchema);
-            if (code == SQLITE_OK)
-              code = Exec(db_, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
-            if (code == SQLITE_OK)
-              code = Exec(db_, ("PRAGMA user_version = " + std::to_string(kFormatVersion)).c_str());
-          }
-          code = code == SQLITE_OK ? Exec(db_, "COMMIT") : (Exec(db_, "ROLLBACK"), code);
-        }
-        if (code != SQLITE_OK) {
-          if (IsBusy(code)) {
-            error = Fill(TrQ("TPageStore", "хранилище страниц %1 занято другой программой"), {path_});
-            return TOpen::InUse;
-          }
-          error = Fill(TrQ("TPageStore", "не создать хранилище страниц %1: %2"), {path_, Reason()});
-          return TOpen::Failed;
-        }
-        return Setup(readOnly, error);  // read the new marks back like any store's
-      }
-      if (application != kApplicationId) {
-        error = Fill(TrQ("TPageStore", "%1 — база данных SQLite, но не хранилище страниц этой программы"), {path_});
+    application = QueryInt(db_, "PRAGMA application_id", code);
+    if (code == SQLITE_OK) version = QueryInt(db_, "PRAGMA user_version", code);
+    if (code == SQLITE_OK) tables = QueryInt(db_, "SELECT count(*) FROM sqlite_schema", code);
+    // Nothing was written. After a failed read the transaction is left to the
+    // store's close, so that the message below still names what failed.
+    if (code == SQLITE_OK) code = Exec(db_, "ROLLBACK");
+  }
+  if (code == SQLITE_OK) {
+    if (application == 0 && version == 0 && tables == 0) {
+      if (readOnly) {
+        error = Fill(TrQ("TPageStore", "%1 — пустой файл, а не хранилище страниц"), {path_});
         return TOpen::NotAStore;
       }
-      if (version != kFormatVersion) {
-        error = Fill(TrQ("TPageStore", "у хранилища страниц %1 версия формата %2; эта программа читает версию %3"),
-                     {path_, std::to_string(version), std::to_string(kFormatVersion)});
-        return TOpen::OtherVersion;
+      // A new store: WAL first (it cannot change inside a transaction),
+      // then the table and the marks, all at once or not at all.
+      if ((code = UseWal()) == SQLITE_OK && (code = Exec(db_, "BEGIN IMMEDIATE")) == SQLITE_OK) {
+        // Another program may have made it meanwhile.
+        if (QueryInt(db_, "SELECT count(*) FROM sqlite_schema", code) == 0 && code == SQLITE_OK) {
+          code = Exec(db_, kSchema);
+          if (code == SQLITE_OK)
+            code = Exec(db_, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
+          if (code == SQLITE_OK) code = Exec(db_, ("PRAGMA user_version = " + std::to_string(kFormatVersion)).c_str());
+        }
+        code = code == SQLITE_OK ? Exec(db_, "COMMIT") : (Exec(db_, "ROLLBACK"), code);
       }
-      if (!readOnly) code = UseWal();
-      // A writer that holds the store longer than the busy timeout is known
-      // now, before any page is fetched.
-      if (!readOnly && code == SQLITE_OK && (code = Exec(db_, "BEGIN IMMEDIATE")) == SQLITE_OK)
-        code = Exec(db_, "COMMIT");
-      // A kill can lose no written page; a power cut at most the last pages
-      // written before it, which the next walk fetches again.
-      if (code == SQLITE_OK) code = Exec(db_, "PRAGMA synchronous = NORMAL");
-      if (code == SQLITE_OK) return TOpen::Opened;
+      if (code != SQLITE_OK) {
+        if (IsBusy(code)) {
+          error = Fill(TrQ("TPageStore", "хранилище страниц %1 занято другой программой"), {path_});
+          return TOpen::InUse;
+        }
+        error = Fill(TrQ("TPageStore", "не создать хранилище страниц %1: %2"), {path_, Reason()});
+        return TOpen::Failed;
+      }
+      return Setup(readOnly, error);  // read the new marks back like any store's
     }
+    if (application != kApplicationId) {
+      error = Fill(TrQ("TPageStore", "%1 — база данных SQLite, но не хранилище страниц этой программы"), {path_});
+      return TOpen::NotAStore;
+    }
+    if (version != kFormatVersion) {
+      error = Fill(TrQ("TPageStore", "у хранилища страниц %1 версия формата %2; эта программа читает версию %3"),
+                   {path_, std::to_string(version), std::to_string(kFormatVersion)});
+      return TOpen::OtherVersion;
+    }
+    if (!readOnly) code = UseWal();
+    // A writer that holds the store longer than the busy timeout is known
+    // now, before any page is fetched.
+    if (!readOnly && code == SQLITE_OK && (code = Exec(db_, "BEGIN IMMEDIATE")) == SQLITE_OK)
+      code = Exec(db_, "COMMIT");
+    // A kill can lose no written page; a power cut at most the last pages
+    // written before it, which the next walk fetches again.
+    if (code == SQLITE_OK) code = Exec(db_, "PRAGMA synchronous = NORMAL");
+    if (code == SQLITE_OK) return TOpen::Opened;
   }
   if (IsBusy(code)) {
     error = Fill(TrQ("TPageStore", "хранилище страниц %1 занято другой программой"), {path_});

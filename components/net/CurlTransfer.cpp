@@ -19,8 +19,9 @@ constexpr size_t kPiece = 1025;  // the most one read hands on
 constexpr size_t kMaxBody = static_cast<size_t>(THIHTTP_Get::MaxBody);
 constexpr uint64_t kMostReserved = 16 * 1024 * 1024;  // of a body, before it has come
 constexpr long kMaxRedirects = 10;
-constexpr size_t kMaxLengthText = 19;  // longer Content-Length texts give 0
-constexpr int kLongestPollMs = 1000;   // a waiting transfer looks at its gate this often
+constexpr size_t kMaxLengthText = 19;     // longer Content-Length texts give 0
+constexpr int kLongestPollMs = 1000;      // a waiting transfer looks at its gate this often
+constexpr long kReadBuffer = 128 * 1024;  // libcurl's read buffer
 
 // Set from a signal handler: every transfer is given up. A signal also ends
 // the poll a transfer waits in, and no wait is longer than kLongestPollMs.
@@ -102,6 +103,9 @@ void SetCommonOptions(CURL* easy, const THTTPRequest& request, const std::atomic
   static const TNetOptions kDefaults;
   const TNetOptions& net = request.Net ? *request.Net : kDefaults;
   curl_easy_setopt(easy, CURLOPT_URL, request.URL.c_str());
+  // A page of some tens of KB in one read (libcurl's own buffer is 16 KB:
+  // three reads and their polls a page).
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReadBuffer);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, net.Agent().c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

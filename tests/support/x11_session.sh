@@ -32,11 +32,12 @@ until_true() {
 
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-until_true 10 test -s "$work/display" || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+# The deadlines are generous: a busy 2-core machine may take seconds to start either.
+until_true 60 test -s "$work/display" || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
 export DISPLAY=:$(tr -d '\n' <"$work/display")
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-until_true 10 xdotool search --class openbox || fail "openbox did not start"
+until_true 60 xdotool search --class openbox || { cat "$work/openbox.log"; fail "openbox did not start"; }
 
 export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
 unset QT_QPA_PLATFORM
